@@ -1,0 +1,274 @@
+// App: command line, start-up of the world, the frame loop and the end-of-run outputs.
+#include "engine/app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "engine/core/dump.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+struct InstallerEntry {
+    int order;
+    std::string name;
+    Installer install;
+};
+std::vector<InstallerEntry>& installers() {
+    static std::vector<InstallerEntry> v;
+    return v;
+}
+ScreenshotWriter& screenshotWriter() {
+    static ScreenshotWriter w;
+    return w;
+}
+std::vector<std::function<void()>>& shutdownHooks() {
+    static std::vector<std::function<void()>> v;
+    return v;
+}
+
+LocalDate today() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+}
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+}  // namespace
+
+void registerInstaller(int order, const char* name, Installer install) {
+    auto& v = installers();
+    v.push_back({order, name, std::move(install)});
+    std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.order < b.order; });
+}
+
+void installSubsystems(World& world, const AppOptions& options) {
+    for (auto& e : installers()) e.install(world, options);
+}
+
+void setScreenshotWriter(ScreenshotWriter w) { screenshotWriter() = std::move(w); }
+void addShutdownHook(std::function<void()> f) { shutdownHooks().push_back(std::move(f)); }
+
+std::string findAssetsDir(const char* argv0) {
+    if (const char* e = std::getenv("FIVE_MORNINGS_ASSETS"); e && *e) return e;
+    std::error_code ec;
+    if (argv0) {
+        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+            if (fs::exists(p / "assets" / "scenes", ec)) return (p / "assets").string();
+    }
+    return std::string(FM_SOURCE_DIR) + "/assets";
+}
+
+namespace {
+
+// The kind of a `--set` value comes from the game's table of settings keys.
+void applySet(Settings& s, const std::string& key, const std::string& value) {
+    auto kind = Settings::declaredKind(key);
+    if (!kind) throw UsageError("--set: unknown settings key \"" + key + "\"");
+    try {
+        size_t used = 0;
+        if (*kind == Settings::Kind::Int) {
+            int v = std::stoi(value, &used);
+            if (used != value.size()) throw std::invalid_argument("x");
+            s.setInt(key, v);
+        } else {
+            float v = std::stof(value, &used);
+            if (used != value.size()) throw std::invalid_argument("x");
+            s.setFloat(key, v);
+        }
+    } catch (const std::exception&) {
+        throw UsageError("--set " + key + "=" + value + ": expected " + (*kind == Settings::Kind::Int ? "an integer" : "a number"));
+    }
+}
+
+int parseOptions(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{"Five Mornings: wake up, hide, escape."};
+    cli.set_version_flag("--version", std::string("five-mornings ") + FM_VERSION);
+    std::string size, date, dt, logLevel, sets;
+    std::vector<std::string> setList;
+    cli.add_flag("--headless", o.headless, "No window, no sound device, no GL (unless --screenshot asks for a frame)");
+    cli.add_option("--scene", o.scene, "Start in this scene instead of the boot scene")->default_str("Boot");
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit");
+    cli.add_option("--dt", dt, "Fixed frame time in seconds (headless default 1/60)");
+    cli.add_option("--seed", o.seed, "Seed of the random source")->default_str("0");
+    cli.add_option("--size", size, "Window size, or the virtual screen in headless runs (WxH)")->default_str("1280x720");
+    cli.add_option("--date", date, "The device's local date as the game sees it (YYYY-MM-DD)");
+    cli.add_option("--settings-dir", o.settingsDir, "Folder of the settings file");
+    cli.add_option("--set", setList, "Write a settings key before the first scene starts (KEY=VALUE, repeatable)");
+    cli.add_option("--input", o.inputFile, "Scripted input file");
+    cli.add_option("--dump", o.dumpFile, "Write the world as JSON at exit");
+    cli.add_flag("--trace", o.trace, "Print a line when each scene's first frame runs");
+    cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG");
+    cli.add_option("--log-level", logLevel, "debug, info, warn, error or off")->default_str("info");
+    cli.add_flag("--touch", o.touch, "Use the touch controls, with the mouse as a finger");
+    cli.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int rc = cli.exit(e);
+        return rc == 0 ? 0 : 2;
+    }
+    if (!dt.empty()) {
+        try {
+            size_t used;
+            o.dt = std::stod(dt, &used);
+            if (used != dt.size() || !(o.dt > 0) || o.dt > 1) throw std::invalid_argument("x");
+            o.dtGiven = true;
+        } catch (...) {
+            throw UsageError("--dt " + dt + ": expected seconds between 0 and 1");
+        }
+    }
+    if (!size.empty()) {
+        std::smatch m;
+        if (!std::regex_match(size, m, std::regex("([0-9]{1,5})x([0-9]{1,5})")) || std::stoi(m[1]) < 16 || std::stoi(m[2]) < 16)
+            throw UsageError("--size " + size + ": expected WxH, for example 1280x720");
+        o.width = std::stoi(m[1]);
+        o.height = std::stoi(m[2]);
+    }
+    if (!date.empty()) {
+        std::smatch m;
+        if (!std::regex_match(date, m, std::regex("([0-9]{4})-([0-9]{2})-([0-9]{2})")) || std::stoi(m[2]) < 1 || std::stoi(m[2]) > 12 ||
+            std::stoi(m[3]) < 1 || std::stoi(m[3]) > 31)
+            throw UsageError("--date " + date + ": expected YYYY-MM-DD");
+        o.date = LocalDate{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+    }
+    if (!logLevel.empty() && !Log::parseLevel(logLevel, o.logLevel)) throw UsageError("--log-level " + logLevel + ": expected debug, info, warn, error or off");
+    for (auto& s : setList) {
+        auto eq = s.find('=');
+        if (eq == std::string::npos || eq == 0) throw UsageError("--set " + s + ": expected KEY=VALUE");
+        o.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
+    }
+    if (o.frames < -1) throw UsageError("--frames must not be negative");
+    return -1;
+}
+
+}  // namespace
+
+int runApp(int argc, char** argv) {
+    AppOptions o;
+    try {
+        int rc = parseOptions(argc, argv, o);
+        if (rc >= 0) return rc;
+    } catch (const UsageError& e) {
+        std::cerr << "five-mornings: " << e.what() << "\n";
+        return 2;
+    }
+    Log::setLevel(o.logLevel);
+
+    try {
+        World world;
+        world.setAssetsDir(findAssetsDir(argc > 0 ? argv[0] : nullptr));
+        world.random().reseed(o.seed);
+        world.system().date = o.date ? *o.date : today();
+        world.system().streamingAssetsDir = world.assetsDir() + "/streaming";
+
+        const std::string dir = o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir;
+        if (std::string msg = world.settings().open(dir); !msg.empty()) logWarn(msg);
+        try {
+            for (auto& [k, v] : o.sets) applySet(world.settings(), k, v);
+        } catch (const UsageError& e) {
+            std::cerr << "five-mornings: " << e.what() << "\n";
+            return 2;
+        }
+        world.settings().save();
+
+        std::vector<ScriptedInput::Event> script;
+        if (!o.inputFile.empty()) {
+            std::ifstream in(o.inputFile, std::ios::binary);
+            if (!in) {
+                std::cerr << "five-mornings: --input: cannot read " << o.inputFile << "\n";
+                return 2;
+            }
+            std::stringstream ss;
+            ss << in.rdbuf();
+            try {
+                script = ScriptedInput::parse(ss.str(), o.inputFile, o.dt);
+            } catch (const std::exception& e) {
+                std::cerr << "five-mornings: --input: " << e.what() << "\n";
+                return 2;
+            }
+        }
+
+        installSubsystems(world, o);
+        auto* input = world.subsystem<Input>();
+        if (!input) {
+            input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
+        }
+        input->attach(&world);
+        input->setScreenSize({float(o.width), float(o.height)});
+        input->mouseAsTouch = o.touch;
+        if (!script.empty()) input->addSource(std::make_unique<ScriptedInput>(std::move(script), world.time()));
+
+        try {
+            world.loadSceneNow(o.scene);
+        } catch (const SceneError& e) {
+            std::cerr << "five-mornings: " << e.what() << "\n";
+            return 3;
+        }
+
+        using Clock = std::chrono::steady_clock;
+        auto last = Clock::now();
+        const bool fixedDt = o.headless || o.dtGiven;
+        std::string announced;
+        uint64_t announcedFrame = ~0ull;
+        for (long long f = 0; o.frames < 0 || f < o.frames; ++f) {
+            if (o.trace && (world.sceneStartFrame() != announcedFrame || world.sceneName() != announced)) {
+                announced = world.sceneName();
+                announcedFrame = world.sceneStartFrame();
+                std::cout << "scene " << announced << " loaded frame " << world.time().frameCount() << " time "
+                          << world.time().unscaledTime() << std::endl;
+            }
+            double dt = o.dt;
+            if (!fixedDt) {
+                auto now = Clock::now();
+                dt = std::chrono::duration<double>(now - last).count();
+                last = now;
+                if (f == 0) dt = o.dt;
+            }
+            world.runFrame(dt);
+            if (world.system().quitRequested) break;
+        }
+        world.settings().save();
+
+        int rc = 0;
+        if (!o.screenshot.empty()) {
+            std::string err;
+            if (!screenshotWriter()) {
+                std::cerr << "five-mornings: --screenshot: this build has no renderer to take it\n";
+                rc = 1;
+            } else if (!screenshotWriter()(world, o.screenshot, err)) {
+                std::cerr << "five-mornings: --screenshot: " << err << "\n";
+                rc = 1;
+            }
+        }
+        if (!o.dumpFile.empty()) {
+            std::ofstream out(o.dumpFile, std::ios::binary | std::ios::trunc);
+            out << dumpWorld(world).dump(1) << "\n";
+            if (!out) {
+                std::cerr << "five-mornings: --dump: cannot write " << o.dumpFile << "\n";
+                rc = 1;
+            }
+        }
+        for (auto& h : shutdownHooks()) h();
+        return rc;
+    } catch (const std::exception& e) {
+        std::cerr << "five-mornings: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,450 @@
+// Scene and SceneLoader: scene files to objects, with includes, prefabs, assets and clear errors.
+#include "engine/core/scene.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/core/field_json.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace engine {
+
+SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d)
+    : std::runtime_error("scene file " + f + (o.empty() ? "" : ": object \"" + o + "\"") + (fld.empty() ? "" : ", field \"" + fld + "\"") + ": " + d),
+      file(std::move(f)), objectPath(std::move(o)), field(std::move(fld)), detail(std::move(d)) {}
+
+Scene::Scene(World& world, std::string name) : world_(world), name_(std::move(name)), settings_(std::make_unique<json>(json::object())) {}
+Scene::~Scene() = default;
+
+std::vector<Object*> Scene::roots() const {
+    std::vector<Object*> out;
+    for (auto& o : objects_)
+        if (!o->parent()) out.push_back(o.get());
+    return out;
+}
+
+Object* Scene::adopt(std::unique_ptr<Object> o) {
+    o->scene_ = this;
+    objects_.push_back(std::move(o));
+    return objects_.back().get();
+}
+
+namespace {
+// One step of a path: a name and an optional "[i]" among siblings of that name.
+bool splitStep(std::string_view step, std::string& name, int& index) {
+    index = -1;
+    name = std::string(step);
+    if (!step.empty() && step.back() == ']') {
+        auto open = step.rfind('[');
+        if (open == std::string_view::npos) return false;
+        try {
+            index = std::stoi(std::string(step.substr(open + 1, step.size() - open - 2)));
+        } catch (...) {
+            return false;
+        }
+        name = std::string(step.substr(0, open));
+    }
+    return true;
+}
+Object* pick(const std::vector<Object*>& among, std::string_view step) {
+    std::string name;
+    int index;
+    if (!splitStep(step, name, index)) return nullptr;
+    int seen = 0;
+    for (auto* o : among) {
+        if (o->name() != name) continue;
+        if (index < 0 || seen == index) return o;
+        ++seen;
+    }
+    return nullptr;
+}
+std::vector<std::string_view> splitPath(std::string_view p) {
+    std::vector<std::string_view> out;
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t slash = p.find('/', start);
+        if (slash == std::string_view::npos) slash = p.size();
+        if (slash > start) out.push_back(p.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return out;
+}
+}  // namespace
+
+Object* Scene::findPath(std::string_view path) const {
+    auto steps = splitPath(path);
+    if (steps.empty()) return nullptr;
+    Object* cur = pick(roots(), steps[0]);
+    for (size_t i = 1; cur && i < steps.size(); ++i) cur = pick(cur->children(), steps[i]);
+    return cur;
+}
+
+Object* Scene::findRelative(Object* from, std::string_view path) {
+    Object* cur = from;
+    for (auto step : splitPath(path)) {
+        if (!cur) return nullptr;
+        if (step == ".") continue;
+        if (step == "..") { cur = cur->parent(); continue; }
+        cur = pick(cur->children(), step);
+    }
+    return cur;
+}
+
+// --- Field pieces that need the asset store -------------------------------------------------
+
+void JsonReader::field(const char* n, quat& v) {
+    auto* j = get(n);
+    if (!j) return;
+    if (j->is_array() && j->size() == 3) {
+        auto a = nums(j, n, 3);
+        v = eulerToQuat({a[0], a[1], a[2]});
+    } else {
+        auto a = nums(j, n, 4);
+        v = glm::normalize(quat(a[3], a[0], a[1], a[2]));
+    }
+}
+
+void JsonReader::field(const char* n, AssetSlot& v) {
+    auto* j = get(n);
+    if (!j) return;
+    if (j->is_null()) { v.name().clear(); v.set(nullptr); return; }
+    expect(j, n, j->is_string(), "an asset name");
+    std::string name = j->get<std::string>();
+    if (name.rfind("asset:", 0) == 0) name = name.substr(6);
+    if (name.empty()) { v.name().clear(); v.set(nullptr); return; }
+    auto p = assets_ ? assets_->find(v.type(), name) : nullptr;
+    if (!p) fail(n, "no asset named \"" + name + "\"");
+    v.name() = name;
+    v.set(p);
+}
+
+// --- Loader ---------------------------------------------------------------------------------
+
+namespace {
+
+struct NameCollector final : FieldVisitor {
+    std::set<std::string> names;
+    void add(const char* n) { names.insert(n); }
+    void field(const char* n, bool&) override { add(n); }
+    void field(const char* n, int&) override { add(n); }
+    void field(const char* n, float&) override { add(n); }
+    void field(const char* n, double&) override { add(n); }
+    void field(const char* n, std::string&) override { add(n); }
+    void field(const char* n, vec2&) override { add(n); }
+    void field(const char* n, vec3&) override { add(n); }
+    void field(const char* n, vec4&) override { add(n); }
+    void field(const char* n, quat&) override { add(n); }
+    void field(const char* n, RefSlot&) override { add(n); }
+    void field(const char* n, AssetSlot&) override { add(n); }
+    void field(const char* n, ListSlot&) override { add(n); }
+    void field(const char* n, EnumSlot&) override { add(n); }
+    int depth = 0;
+    void beginStruct(const char* n) override { if (depth++ == 0) add(n); }
+    void endStruct() override { --depth; }
+    // Nested struct fields are not top-level names.
+};
+
+// References written in scene files: "/A/B" from the scene's roots, anything else relative to the
+// object holding the component ("..", "." and child names). {"object": path, "type": T} names a
+// component of another type than the field's.
+struct SceneRefs final : RefCodec {
+    Scene& scene;
+    Object* holder = nullptr;
+    explicit SceneRefs(Scene& s) : scene(s) {}
+    json write(const RefSlot&) override { return nullptr; }
+    void read(const json& v, RefSlot& slot) override {
+        if (v.is_null()) { slot.assign(nullptr, ""); return; }
+        std::string path, type;
+        if (v.is_string()) path = v.get<std::string>();
+        else if (v.is_object() && v.contains("object") && v["object"].is_string()) {
+            path = v["object"].get<std::string>();
+            if (v.contains("type")) type = v["type"].get<std::string>();
+        } else throw std::runtime_error("expected an object path, got " + v.dump());
+        if (path.empty()) { slot.assign(nullptr, ""); return; }
+        Object* o = path[0] == '/' ? scene.findPath(path) : Scene::findRelative(holder, path);
+        if (!o) throw std::runtime_error("no object at path \"" + path + "\"");
+        if (!slot.assign(o, type)) {
+            const char* want = type.empty() ? slot.componentType() : type.c_str();
+            throw std::runtime_error("object \"" + path + "\" has no " + std::string(want) + " component");
+        }
+    }
+};
+
+std::string lineColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') { ++line; col = 1; }
+        else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
+    }
+    return "line " + std::to_string(line) + " column " + std::to_string(col);
+}
+
+json parseText(const std::string& text, const std::string& file) {
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        std::string msg = e.what();
+        auto pos = msg.find("]: ");
+        msg = pos == std::string::npos ? msg : msg.substr(pos + 3);
+        throw SceneError(file, "", "", "not valid JSON at " + lineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + msg + ")");
+    }
+}
+
+class Builder {
+public:
+    Builder(World& w, Scene& s) : world_(w), scene_(s), refs_(s) {}
+
+    // Files named in includes and prefabs stay inside the assets folder.
+    std::string resolveContentPath(const std::string& rel, const std::string& fromFile, const std::string& objectPath) {
+        const fs::path p(rel);
+        bool bad = rel.empty() || p.is_absolute();
+        for (auto& part : p) if (part == "..") bad = true;
+        if (bad) throw SceneError(fromFile, objectPath, "", "\"" + rel + "\" must be a path inside the assets folder");
+        const fs::path full = fs::path(world_.assetsDir()) / p;
+        if (!fs::exists(full)) throw SceneError(fromFile, objectPath, "", "file \"" + rel + "\" does not exist in " + world_.assetsDir());
+        return full.string();
+    }
+
+    json readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw SceneError(fromFile, objectPath, "", "cannot read " + path);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return parseText(ss.str(), path);
+    }
+
+    void loadAssets(const json& section, const std::string& file) {
+        if (!section.is_object()) throw SceneError(file, "", "assets", "expected an object of asset kinds");
+        for (auto& [kind, items] : section.items()) {
+            if (!Assets::knownKind(kind)) throw SceneError(file, "", "assets." + kind, "unknown asset kind");
+            if (!items.is_object()) throw SceneError(file, "", "assets." + kind, "expected an object of named assets");
+            for (auto& [name, def] : items.items()) {
+                try {
+                    world_.assets().define(kind, name, def);
+                } catch (const std::exception& e) {
+                    throw SceneError(file, "", "assets." + kind + "." + name, e.what());
+                }
+            }
+        }
+    }
+
+    // Prefab merge: the instance's keys win; components merge by type (in order of occurrence),
+    // children by name.
+    static void merge(json& base, const json& over) {
+        for (auto& [k, v] : over.items()) {
+            if (k == "components" && base.contains("components") && v.is_array()) {
+                std::map<std::string, int> seen;
+                for (auto& c : v) {
+                    const std::string type = c.value("type", "");
+                    int nth = seen[type]++;
+                    json* target = nullptr;
+                    int count = 0;
+                    for (auto& bc : base["components"])
+                        if (bc.value("type", "") == type && count++ == nth) { target = &bc; break; }
+                    if (target) for (auto& [fk, fv] : c.items()) (*target)[fk] = fv;
+                    else base["components"].push_back(c);
+                }
+            } else if (k == "children" && base.contains("children") && v.is_array()) {
+                for (auto& ch : v) {
+                    json* target = nullptr;
+                    if (ch.contains("name"))
+                        for (auto& bc : base["children"])
+                            if (bc.value("name", "") == ch["name"]) { target = &bc; break; }
+                    if (target) merge(*target, ch);
+                    else base["children"].push_back(ch);
+                }
+            } else {
+                base[k] = v;
+            }
+        }
+    }
+
+    // Expands includes and prefabs into plain object nodes, remembering each node's file.
+    void expand(const json& list, const std::string& file, const std::string& parentPath, std::vector<json>& out, int depth) {
+        if (depth > 32) throw SceneError(file, parentPath, "", "includes nest too deeply (a file includes itself?)");
+        if (!list.is_array()) throw SceneError(file, parentPath, "children", "expected a list of objects");
+        for (auto& node : list) {
+            if (!node.is_object()) throw SceneError(file, parentPath, "", "expected an object, got " + node.dump());
+            if (node.contains("include")) {
+                if (!node["include"].is_string()) throw SceneError(file, parentPath, "include", "expected a file name");
+                const std::string rel = node["include"].get<std::string>();
+                const std::string path = resolveContentPath(rel, file, parentPath);
+                json inc = readFile(path, file, parentPath);
+                if (inc.is_object() && inc.contains("assets")) loadAssets(inc["assets"], path);
+                json objs = inc.is_array() ? inc : (inc.is_object() && inc.contains("objects") ? inc["objects"] : json::array({inc}));
+                expand(objs, path, parentPath, out, depth + 1);
+                continue;
+            }
+            json n = node;
+            std::string nodeFile = file;
+            if (node.contains("prefab")) {
+                if (!node["prefab"].is_string()) throw SceneError(file, parentPath, "prefab", "expected a file name");
+                const std::string path = resolveContentPath(node["prefab"].get<std::string>(), file, parentPath);
+                json base = readFile(path, file, parentPath);
+                if (base.contains("assets")) { loadAssets(base["assets"], path); base.erase("assets"); }
+                json over = node;
+                over.erase("prefab");
+                merge(base, over);
+                n = std::move(base);
+                if (n.contains("prefab")) {  // prefabs built on prefabs
+                    std::vector<json> inner;
+                    expand(json::array({n}), path, parentPath, inner, depth + 1);
+                    for (auto& i : inner) out.push_back(std::move(i));
+                    continue;
+                }
+                nodeFile = path;
+            }
+            n["$file"] = nodeFile;
+            const std::string myPath = (parentPath.empty() ? "" : parentPath + "/") + n.value("name", "");
+            if (n.contains("children")) {
+                std::vector<json> kids;
+                expand(n["children"], nodeFile, myPath, kids, depth + 1);
+                n["children"] = json(kids);
+            }
+            out.push_back(std::move(n));
+        }
+    }
+
+    struct Pending {
+        Component* component;
+        const json* def;
+        std::string file, objectPath;
+    };
+
+    Object* build(const json& n, Object* parent) {
+        const std::string file = n.value("$file", scene_.file());
+        const std::string name = n.contains("name") && n["name"].is_string() ? n["name"].get<std::string>() : "";
+        const std::string path = (parent ? parent->path() + "/" : "") + name;
+        if (name.empty()) throw SceneError(file, path, "name", "every object needs a name");
+        static const std::set<std::string> known{"name", "tag", "layer", "active", "position", "rotation", "quat", "scale",
+                                                 "components", "children", "$file", "comment"};
+        for (auto& [k, v] : n.items())
+            if (!known.count(k)) throw SceneError(file, path, k, "unknown object key");
+
+        auto obj = std::make_unique<Object>(world_, name);
+        Object* o = scene_.adopt(std::move(obj));
+        if (parent) o->setParent(parent, false);
+        try {
+            if (n.contains("tag")) o->setTag(n["tag"].get<std::string>());
+            if (n.contains("layer")) {
+                int l = n["layer"].get<int>();
+                if (l < 0 || l > 31) throw SceneError(file, path, "layer", "must be 0..31");
+                o->setLayer(l);
+            }
+            if (n.contains("active")) o->setActive(n["active"].get<bool>());
+            auto vec = [&](const char* key, vec3 def) {
+                if (!n.contains(key)) return def;
+                const json& a = n[key];
+                if (!a.is_array() || a.size() != 3) throw SceneError(file, path, key, "expected [x, y, z]");
+                return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+            };
+            o->setLocalPosition(vec("position", vec3(0)));
+            o->setLocalEuler(vec("rotation", vec3(0)));
+            if (n.contains("quat")) {
+                const json& q = n["quat"];
+                if (!q.is_array() || q.size() != 4) throw SceneError(file, path, "quat", "expected [x, y, z, w]");
+                o->setLocalRotation(quat(q[3].get<float>(), q[0].get<float>(), q[1].get<float>(), q[2].get<float>()));
+            }
+            o->setLocalScale(vec("scale", vec3(1)));
+        } catch (const json::exception& e) {
+            throw SceneError(file, path, "", std::string("bad value: ") + e.what());
+        }
+        if (n.contains("components")) {
+            if (!n["components"].is_array()) throw SceneError(file, path, "components", "expected a list");
+            for (auto& c : n["components"]) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    throw SceneError(file, path, "components", "each component needs a \"type\"");
+                const std::string type = c["type"].get<std::string>();
+                const ComponentType* t = TypeRegistry::instance().find(type);
+                if (!t) throw SceneError(file, path, type, "unknown component type");
+                Component* comp = o->addComponent(t->create());
+                if (c.contains("enabled")) comp->setEnabled(c["enabled"].get<bool>());
+                pending_.push_back({comp, &c, file, path});
+            }
+        }
+        if (n.contains("children"))
+            for (auto& ch : n["children"]) build(ch, o);
+        return o;
+    }
+
+    void resolveFields() {
+        for (auto& p : pending_) {
+            NameCollector names;
+            p.component->reflectFields(names);
+            p.component->reflectState(names);
+            const std::string type = p.component->typeName();
+            for (auto& [k, v] : p.def->items())
+                if (k != "type" && k != "enabled" && k != "comment" && !names.names.count(k))
+                    throw SceneError(p.file, p.objectPath, type + "." + k, "unknown field of " + type);
+            refs_.holder = p.component->object();
+            JsonReader reader(*p.def, refs_, &world_.assets());
+            try {
+                p.component->reflectFields(reader);
+                p.component->reflectState(reader);
+            } catch (const FieldError& e) {
+                throw SceneError(p.file, p.objectPath, type + "." + e.field, e.what());
+            } catch (const json::exception& e) {
+                throw SceneError(p.file, p.objectPath, type, std::string("bad value: ") + e.what());
+            }
+        }
+    }
+
+private:
+    World& world_;
+    Scene& scene_;
+    SceneRefs refs_;
+    std::vector<Pending> pending_;
+};
+
+}  // namespace
+
+bool SceneLoader::validSceneName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+    return true;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadByName(const std::string& name) {
+    if (!validSceneName(name)) throw SceneError("<" + name + ">", "", "", "scene names are letters, digits, '_' and '-'");
+    const std::string path = (fs::path(world_.assetsDir()) / "scenes" / (name + ".json")).string();
+    if (!fs::exists(path)) throw SceneError(path, "", "", "there is no scene \"" + name + "\"");
+    return loadFile(path, name);
+}
+
+std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path, "", "", "cannot read the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return loadText(ss.str(), name, path);
+}
+
+std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& name, const std::string& file) {
+    json root = parseText(text, file);
+    if (!root.is_object()) throw SceneError(file, "", "", "a scene file is an object with \"objects\"");
+    auto scene = std::make_unique<Scene>(world_, name);
+    scene->setFile(file);
+    for (auto& [k, v] : root.items())
+        if (k != "name" && k != "settings" && k != "assets" && k != "objects" && k != "comment")
+            throw SceneError(file, "", k, "unknown scene key");
+    if (root.contains("settings")) {
+        if (!root["settings"].is_object()) throw SceneError(file, "", "settings", "expected an object");
+        scene->settings() = root["settings"];
+    }
+    Builder b(world_, *scene);
+    if (root.contains("assets")) b.loadAssets(root["assets"], file);
+    std::vector<json> nodes;
+    b.expand(root.value("objects", json::array()), file, "", nodes, 0);
+    for (auto& n : nodes) b.build(n, nullptr);
+    b.resolveFields();
+    return scene;
+}
+
+}  // namespace engine

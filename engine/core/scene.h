@@ -1,0 +1,64 @@
+// Scene: the objects of one loaded scene file, in creation order, with the file's settings.
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class Object;
+class World;
+
+// A scene file that could not be loaded: which file, which object, which field, and why.
+struct SceneError : std::runtime_error {
+    std::string file, objectPath, field, detail;
+    SceneError(std::string file, std::string objectPath, std::string field, std::string detail);
+};
+
+class Scene {
+public:
+    Scene(World& world, std::string name);
+    ~Scene();
+    const std::string& name() const { return name_; }
+    const std::string& file() const { return file_; }
+    void setFile(std::string f) { file_ = std::move(f); }
+    // The file's "settings" section (gravity, layer table, navigation, lighting...), an object.
+    const nlohmann::json& settings() const { return *settings_; }
+    nlohmann::json& settings() { return *settings_; }
+    bool live() const { return live_; }
+
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    std::vector<Object*> roots() const;
+    Object* adopt(std::unique_ptr<Object> o);  // takes ownership, appends in creation order
+    // Looks up "/A/B[1]/C" from the roots, including inactive objects; null if absent.
+    Object* findPath(std::string_view path) const;
+    static Object* findRelative(Object* from, std::string_view path);
+
+private:
+    friend class World;
+    World& world_;
+    std::string name_, file_;
+    std::unique_ptr<nlohmann::json> settings_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    bool live_ = false;
+};
+
+// Reads scene files: objects, components and fields, includes, prefabs with overrides, assets.
+class SceneLoader {
+public:
+    explicit SceneLoader(World& world) : world_(world) {}
+    // Loads "<assets>/scenes/<name>.json". Throws SceneError.
+    std::unique_ptr<Scene> loadByName(const std::string& name);
+    std::unique_ptr<Scene> loadFile(const std::string& path, const std::string& name);
+    // Loads scene text that is not in a file (tests); `file` is the name used in errors.
+    std::unique_ptr<Scene> loadText(const std::string& text, const std::string& name, const std::string& file = "<text>");
+    static bool validSceneName(const std::string& name);
+
+private:
+    World& world_;
+};
+
+}  // namespace engine

@@ -1,0 +1,245 @@
+// Input: edge detection, axis smoothing and the scripted source.
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+const char* const kKeyNames[] = {
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "Space", "Escape", "Return", "LeftShift", "LeftCtrl", "Tab",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "Up", "Down", "Left", "Right"};
+static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == size_t(Key::Count));
+// Keyboard axes move toward the pressed value at this rate per second and fall back faster
+// when the sign flips, the feel players know from desktop games.
+constexpr float kAxisSensitivity = 3.0f;
+constexpr float kMouseScale = 0.1f;
+}  // namespace
+
+std::optional<Key> keyFromName(std::string_view name) {
+    for (size_t i = 0; i < size_t(Key::Count); ++i)
+        if (name == kKeyNames[i]) return Key(i);
+    return std::nullopt;
+}
+
+const char* keyName(Key k) { return kKeyNames[size_t(k)]; }
+
+Input::Input() = default;
+
+void Input::phase(Phase p) {
+    if (p != Phase::Input) return;
+    beginFrame();
+    for (auto& s : sources_) s->poll(*this);
+    // Smooth the keyboard axes toward the keys held; a stick on the same axis adds to them.
+    const float dt = world_ ? world_->time().unscaledDeltaTime() : 1.0f / 60.0f;
+    auto target = [&](Key pos, Key neg, Key pos2, Key neg2) {
+        return float((getKey(pos) || getKey(pos2)) - (getKey(neg) || getKey(neg2)));
+    };
+    auto approach = [&](float& v, float t) {
+        if (t != 0 && v != 0 && (t > 0) != (v > 0)) v = 0;  // snap through zero on reversal
+        v = moveTowards(v, t, kAxisSensitivity * dt);
+    };
+    approach(horizontal_, target(Key::D, Key::A, Key::Right, Key::Left));
+    approach(vertical_, target(Key::W, Key::S, Key::Up, Key::Down));
+    if (mouseAsTouch) {
+        // One finger follows the left button.
+        static const int kMouseFinger = 0;
+        if (getMouseButtonDown(0)) touch(kMouseFinger, TouchPhase::Began, mousePosition_);
+        else if (getMouseButton(0)) touch(kMouseFinger, mouseDelta_ != vec2(0) ? TouchPhase::Moved : TouchPhase::Stationary, mousePosition_);
+        else if (getMouseButtonUp(0)) touch(kMouseFinger, TouchPhase::Ended, mousePosition_);
+    }
+}
+
+void Input::beginFrame() {
+    for (auto& k : keys_) {
+        // A press and release inside one frame was reported as a down; its up comes now.
+        if (k.pressedThisFrame && !k.held) { k.down = false; k.up = true; k.pressedThisFrame = false; continue; }
+        k.down = k.up = false;
+        k.pressedThisFrame = false;
+    }
+    for (auto& b : mouse_) {
+        if (b.pressedThisFrame && !b.held) { b.down = false; b.up = true; b.pressedThisFrame = false; continue; }
+        b.down = b.up = false;
+        b.pressedThisFrame = false;
+    }
+    mouseDelta_ = vec2(0);
+    // Touches that ended last frame are gone; the others stand still unless moved.
+    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                   touches_.end());
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = vec2(0);
+    }
+}
+
+void Input::press(Button& b, bool down) {
+    if (down && !b.held) {
+        b.held = true;
+        b.down = true;
+        b.pressedThisFrame = true;
+    } else if (!down && b.held) {
+        b.held = false;
+        // Released in the frame it went down: keep the down visible now, report the up next frame.
+        if (!b.pressedThisFrame) b.up = true;
+    }
+}
+
+void Input::setKey(Key k, bool down) { press(keys_[size_t(k)], down); }
+void Input::setMouseButton(int b, bool down) {
+    if (b >= 0 && b < 3) press(mouse_[size_t(b)], down);
+}
+void Input::addMouseMotion(vec2 px) { mouseDelta_ += px; }
+void Input::setDeviceAxis(const std::string& name, float value) { device_[name] = value; }
+
+void Input::touch(int id, TouchPhase phase, vec2 pos) {
+    auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
+    if (it == touches_.end()) {
+        if (phase != TouchPhase::Began) phase = TouchPhase::Began;  // a move for an unknown finger starts it
+        touches_.push_back({id, phase, pos, vec2(0)});
+        return;
+    }
+    it->deltaPosition += pos - it->position;
+    it->position = pos;
+    // A finger that began this frame stays "began" when it also moves.
+    if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) it->phase = phase;
+}
+
+bool Input::anyKeyDown() const {
+    return std::any_of(keys_.begin(), keys_.end(), [](const Button& b) { return b.down; }) ||
+           std::any_of(mouse_.begin(), mouse_.end(), [](const Button& b) { return b.down; });
+}
+
+float Input::getAxis(std::string_view name) const {
+    if (name == "Mouse X") return mouseDelta_.x * kMouseScale;
+    if (name == "Mouse Y") return -mouseDelta_.y * kMouseScale;
+    float v = 0;
+    if (name == "Horizontal") v = horizontal_;
+    else if (name == "Vertical") v = vertical_;
+    if (auto it = device_.find(name); it != device_.end()) v += it->second;
+    if (name == "Horizontal" || name == "Vertical") v = std::clamp(v, -1.0f, 1.0f);
+    return v;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    float v = 0;
+    if (name == "Horizontal") v = float((getKey(Key::D) || getKey(Key::Right)) - (getKey(Key::A) || getKey(Key::Left)));
+    else if (name == "Vertical") v = float((getKey(Key::W) || getKey(Key::Up)) - (getKey(Key::S) || getKey(Key::Down)));
+    else return getAxis(name);
+    if (auto it = device_.find(name); it != device_.end()) v += it->second;
+    return std::clamp(v, -1.0f, 1.0f);
+}
+
+// --- Scripted input -----------------------------------------------------------------------
+
+namespace {
+std::vector<std::string> tokenize(const std::string& line, bool& ok) {
+    std::vector<std::string> out;
+    ok = true;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        if (line[i] == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) { ok = false; return out; }
+            out.push_back(line.substr(i + 1, end - i - 1));
+            i = end + 1;
+        } else {
+            size_t end = i;
+            while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end])) && line[end] != '#') ++end;
+            out.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return out;
+}
+bool number(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, const std::string& file, double dt) {
+    std::vector<Event> out;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    auto fail = [&](const std::string& why) { throw std::runtime_error(file + ":" + std::to_string(n) + ": " + why + ": " + line); };
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool ok;
+        auto tok = tokenize(line, ok);
+        if (!ok) fail("unclosed quote");
+        if (tok.empty()) continue;
+        double t;
+        if (!number(tok[0], t) || t < 0) fail("expected a time in seconds");
+        if (tok.size() < 2) fail("expected an event");
+        const std::string kind = tok[1];
+        std::vector<std::string> args(tok.begin() + 2, tok.end());
+        auto nums = [&](size_t from, size_t count) {
+            for (size_t i = from; i < from + count; ++i) {
+                double d;
+                if (i >= args.size() || !number(args[i], d)) fail("expected a number");
+            }
+        };
+        auto upDown = [&](size_t i, bool allowMove = false) {
+            if (i >= args.size() || !(args[i] == "down" || args[i] == "up" || (allowMove && args[i] == "move"))) fail(allowMove ? "expected down, move or up" : "expected down or up");
+        };
+        if (kind == "key") {
+            if (args.size() != 2 || !keyFromName(args[0])) fail("expected key NAME down|up with a known key");
+            upDown(1);
+        } else if (kind == "axis") {
+            if (args.size() != 2) fail("expected axis NAME VALUE");
+            nums(1, 1);
+        } else if (kind == "mouse" || kind == "pointer") {
+            if (args.size() != 2) fail("expected two numbers");
+            nums(0, 2);
+        } else if (kind == "button") {
+            if (args.size() != 2 || (args[0] != "Left" && args[0] != "Right")) fail("expected button Left|Right down|up");
+            upDown(1);
+        } else if (kind == "touch") {
+            if (args.size() != 4) fail("expected touch ID down|move|up X Y");
+            nums(0, 1);
+            upDown(1, true);
+            nums(2, 2);
+        } else {
+            fail("unknown event \"" + kind + "\"");
+        }
+        out.push_back({uint64_t(std::llround(t / dt)), kind, args, n});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    return out;
+}
+
+void ScriptedInput::poll(Input& input) {
+    const uint64_t frame = time_.frameCount();
+    const float height = input.screenSize().y;
+    while (next_ < events_.size() && events_[next_].frame <= frame) {
+        const Event& e = events_[next_++];
+        const auto& a = e.args;
+        if (e.kind == "key") input.setKey(*keyFromName(a[0]), a[1] == "down");
+        else if (e.kind == "axis") input.setDeviceAxis(a[0], std::stof(a[1]));
+        else if (e.kind == "mouse") input.addMouseMotion({std::stof(a[0]), std::stof(a[1])});
+        else if (e.kind == "pointer") input.setMousePosition({std::stof(a[0]), height - std::stof(a[1])});
+        else if (e.kind == "button") input.setMouseButton(a[0] == "Left" ? 0 : 1, a[1] == "down");
+        else if (e.kind == "touch") {
+            const TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "up" ? TouchPhase::Ended : TouchPhase::Moved;
+            input.touch(std::stoi(a[0]), ph, {std::stof(a[2]), height - std::stof(a[3])});
+        }
+    }
+}
+
+}  // namespace engine

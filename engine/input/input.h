@@ -1,0 +1,130 @@
+// Input: keys, mouse, named axes and touches as the components read them, fed once per frame
+// (in the Input phase) by the sources of the run: scripted input, or the SDL devices.
+// Screen positions are pixels with the origin at the bottom left and y up.
+#pragma once
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+enum class Key : int {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+    Space, Escape, Return, LeftShift, LeftCtrl, Tab,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Up, Down, Left, Right,
+    Count
+};
+std::optional<Key> keyFromName(std::string_view name);
+const char* keyName(Key k);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    vec2 position{0};
+    vec2 deltaPosition{0};
+};
+
+class Input;
+
+// Something that feeds the input state at the start of each frame.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    virtual void poll(Input& input) = 0;
+};
+
+class Input : public Subsystem {
+public:
+    Input();
+    const char* name() const override { return "input"; }
+    void phase(Phase p) override;
+
+    // --- Reading (components) ---
+    bool getKey(Key k) const { return keys_[size_t(k)].held; }
+    bool getKeyDown(Key k) const { return keys_[size_t(k)].down; }
+    bool getKeyUp(Key k) const { return keys_[size_t(k)].up; }
+    bool anyKeyDown() const;
+    // "Mouse X"/"Mouse Y" (pixels × 0.1, y up), "Horizontal"/"Vertical" (smoothed), and every
+    // gamepad axis or button name ("扳机", "A按键"...; buttons read exactly 1 while held).
+    float getAxis(std::string_view name) const;
+    // Horizontal and Vertical without smoothing (-1, 0 or 1 from keys, or the stick).
+    float getAxisRaw(std::string_view name) const;
+    vec2 mousePosition() const { return mousePosition_; }
+    bool getMouseButton(int b) const { return mouse_[size_t(b)].held; }
+    bool getMouseButtonDown(int b) const { return mouse_[size_t(b)].down; }
+    bool getMouseButtonUp(int b) const { return mouse_[size_t(b)].up; }
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return int(touches_.size()); }
+    bool cursorVisible() const { return cursorVisible_; }
+    bool cursorLocked() const { return cursorLocked_; }
+    void setCursorVisible(bool v) { cursorVisible_ = v; }
+    void setCursorLocked(bool l) { cursorLocked_ = l; }
+    vec2 screenSize() const { return screen_; }
+    void setScreenSize(vec2 s) { screen_ = s; }
+    // Treat the mouse as a finger (to try touch controls on a desktop).
+    bool mouseAsTouch = false;
+
+    // --- Feeding (sources) ---
+    void attach(World* w) { world_ = w; }
+    void addSource(std::unique_ptr<InputSource> s) { sources_.push_back(std::move(s)); }
+    void setKey(Key k, bool down);
+    void addMouseMotion(vec2 pixelsYDown);
+    void setMousePosition(vec2 bottomLeftPixels) { mousePosition_ = bottomLeftPixels; }
+    void setMouseButton(int b, bool down);
+    // A device axis (gamepad stick or button, scripted axis) that holds its value until changed.
+    void setDeviceAxis(const std::string& name, float value);
+    void touch(int id, TouchPhase phase, vec2 bottomLeftPixels);
+
+private:
+    struct Button {
+        bool held = false, down = false, up = false, pressedThisFrame = false;
+    };
+    void beginFrame();
+    void press(Button& b, bool down);
+    std::array<Button, size_t(Key::Count)> keys_{};
+    std::array<Button, 3> mouse_{};
+    vec2 mouseDelta_{0}, mousePosition_{0}, screen_{1280, 720};
+    std::map<std::string, float, std::less<>> device_;
+    float horizontal_ = 0, vertical_ = 0;
+    std::vector<Touch> touches_;
+    std::vector<std::unique_ptr<InputSource>> sources_;
+    bool cursorVisible_ = true, cursorLocked_ = false;
+    World* world_ = nullptr;
+};
+
+// Scripted input: one event a line, applied at the start of frame round(T / dt).
+//   T key NAME down|up     T axis NAME VALUE ("quoted names" may hold spaces)   T mouse DX DY
+//   T pointer X Y          T button Left|Right down|up     T touch ID down|move|up X Y
+// Pointer and touch positions are window pixels from the top left, as in a screenshot; mouse
+// motion is in window pixels too (DY positive downward). '#' starts a comment.
+class ScriptedInput : public InputSource {
+public:
+    struct Event {
+        uint64_t frame;
+        std::string kind;
+        std::vector<std::string> args;
+        int line;
+    };
+    // Throws std::runtime_error("FILE:LINE: ...") on a malformed line.
+    static std::vector<Event> parse(const std::string& text, const std::string& file, double dt);
+    ScriptedInput(std::vector<Event> events, const Time& time) : events_(std::move(events)), time_(time) {}
+    void poll(Input& input) override;
+
+private:
+    std::vector<Event> events_;
+    size_t next_ = 0;
+    const Time& time_;
+};
+
+}  // namespace engine
