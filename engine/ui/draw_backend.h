@@ -1,0 +1,22 @@
+// UiDrawBackend: what the UI needs from a renderer to put the canvas and the overlay on screen.
+// The UI owns the Dear ImGui context (headless runs too, since the overlay pass carries game logic);
+// the renderer, when there is one, plugs this in.
+#pragma once
+#include <string>
+
+struct ImDrawData;
+
+namespace engine {
+
+class UiDrawBackend {
+public:
+    virtual ~UiDrawBackend() = default;
+    // Before ImGui::NewFrame: the platform and renderer halves of the ImGui frame.
+    virtual void newFrame() = 0;
+    // After ImGui::Render: draw the lists over the 3D frame.
+    virtual void renderDrawData(ImDrawData* data) = 0;
+    // The ImGui texture id of a named sprite or texture (null if unknown).
+    virtual void* texture(const std::string& name) = 0;
+};
+
+}  // namespace engine
