@@ -86,14 +86,26 @@ Object* Scene::findPath(std::string_view path) const {
 }
 
 Object* Scene::findRelative(Object* from, std::string_view path) {
+    // ".." above a root object stands at the scene's roots.
     Object* cur = from;
+    bool atRoots = false;
     for (auto step : splitPath(path)) {
-        if (!cur) return nullptr;
         if (step == ".") continue;
-        if (step == "..") { cur = cur->parent(); continue; }
-        cur = pick(cur->children(), step);
+        if (step == "..") {
+            if (atRoots || !cur) return nullptr;
+            if (cur->parent()) cur = cur->parent();
+            else { atRoots = true; cur = nullptr; }
+            continue;
+        }
+        if (atRoots) {
+            cur = from && from->scene() ? pick(from->scene()->roots(), step) : nullptr;
+            atRoots = false;
+        } else {
+            if (!cur) return nullptr;
+            cur = pick(cur->children(), step);
+        }
     }
-    return cur;
+    return atRoots ? nullptr : cur;
 }
 
 // --- Field pieces that need the asset store -------------------------------------------------

@@ -57,9 +57,12 @@ std::string Settings::open(const std::string& dir) {
     }
     if (problem.empty()) {
         try {
-            for (auto& [k, v] : j.value("int", json::object()).items())
+            const json ints = j.value("int", json::object());
+            const json floats = j.value("float", json::object());
+            if (!ints.is_object() || !floats.is_object()) throw std::runtime_error("\"int\" and \"float\" must be objects");
+            for (auto& [k, v] : ints.items())
                 if (v.is_number_integer()) ints_[k] = v.get<int>();
-            for (auto& [k, v] : j.value("float", json::object()).items())
+            for (auto& [k, v] : floats.items())
                 if (v.is_number()) floats_[k] = v.get<float>();
         } catch (const std::exception& e) {
             problem = std::string("has an unexpected layout (") + e.what() + ")";
