@@ -1,0 +1,280 @@
+#!/usr/bin/env python3
+"""Generates the house's geometry (floors, walls with door and window openings, ceilings, stairs,
+furniture) as scene files under assets/scenes/house/. The plan below is the one source of truth
+for the layout; docs/house.md describes it for people. Run: python3 tools/house_plan.py"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house")
+
+STOREY = 3.2        # floor to floor
+SLAB = 0.2          # floor thickness
+WALL = 0.16         # wall thickness
+DOOR_W, DOOR_H = 1.0, 2.1
+WIN_SILL, WIN_TOP = 0.9, 2.1
+
+MAT = {
+    "wood_floor": {"color": [0.32, 0.2, 0.11, 1], "surface": "wood", "glossiness": 0.35},
+    "dark_wood": {"color": [0.2, 0.12, 0.07, 1], "surface": "wood", "glossiness": 0.3},
+    "wallpaper": {"color": [0.42, 0.36, 0.27, 1], "surface": "wallpaper", "glossiness": 0.1},
+    "green_paper": {"color": [0.25, 0.32, 0.24, 1], "surface": "wallpaper", "glossiness": 0.1},
+    "plaster": {"color": [0.55, 0.53, 0.48, 1], "surface": "plaster", "glossiness": 0.05},
+    "tiles": {"color": [0.6, 0.6, 0.55, 1], "surface": "tiles", "glossiness": 0.6},
+    "stone": {"color": [0.3, 0.3, 0.29, 1], "surface": "stone", "glossiness": 0.1},
+    "metal": {"color": [0.4, 0.4, 0.42, 1], "surface": "metal", "metallic": 0.8, "glossiness": 0.5},
+    "fabric": {"color": [0.35, 0.1, 0.1, 1], "surface": "fabric", "glossiness": 0.0},
+    "linen": {"color": [0.6, 0.57, 0.5, 1], "surface": "fabric", "glossiness": 0.0},
+    "grass": {"color": [0.12, 0.16, 0.08, 1], "surface": "grass", "glossiness": 0.0},
+}
+
+
+def box(name, centre, size, mat, tag="Untagged", collide=True, nav=True, rot=None, mesh="box", extra=None, layer=0):
+    comps = [{"type": "MeshRenderer", "mesh": mesh, "material": MAT[mat]}]
+    if collide:
+        c = {"type": "BoxCollider"} if mesh == "box" else {"type": "MeshCollider", "mesh": mesh}
+        if not nav:
+            c["navStatic"] = False
+        comps.append(c)
+    o = {"name": name, "tag": tag, "position": [round(v, 4) for v in centre], "scale": [round(v, 4) for v in size],
+         "components": comps}
+    if layer:
+        o["layer"] = layer
+    if rot:
+        o["rotation"] = rot
+    if extra:
+        o["components"] += extra
+    return o
+
+
+def rect_minus(r, holes):
+    """Splits rectangle r = (x0, z0, x1, z1) into rectangles that avoid the holes."""
+    xs = sorted({r[0], r[2]} | {h[i] for h in holes for i in (0, 2) if r[0] < h[i] < r[2]})
+    zs = sorted({r[1], r[3]} | {h[i] for h in holes for i in (1, 3) if r[1] < h[i] < r[3]})
+    out = []
+    for i in range(len(xs) - 1):
+        for j in range(len(zs) - 1):
+            cx, cz = (xs[i] + xs[i + 1]) / 2, (zs[j] + zs[j + 1]) / 2
+            if any(h[0] <= cx <= h[2] and h[1] <= cz <= h[3] for h in holes):
+                continue
+            out.append((xs[i], zs[j], xs[i + 1], zs[j + 1]))
+    # Merge strips along z to keep the object count down.
+    merged = True
+    while merged:
+        merged = False
+        for a in out:
+            for b in out:
+                if a is not b and a[0] == b[0] and a[2] == b[2] and a[3] == b[1]:
+                    out.remove(a); out.remove(b); out.append((a[0], a[1], a[2], b[3])); merged = True
+                    break
+            if merged:
+                break
+    return out
+
+
+def slab(name, y, r, holes, mat, tag="golv"):
+    parts = []
+    for k, q in enumerate(rect_minus(r, holes)):
+        parts.append(box(f"{name}{k}", [(q[0] + q[2]) / 2, y - SLAB / 2, (q[1] + q[3]) / 2],
+                         [q[2] - q[0], SLAB, q[3] - q[1]], mat, tag))
+    return parts
+
+
+def wall(name, y, a, b, mat, openings=(), height=STOREY - SLAB):
+    """A straight wall from a to b (x, z) with openings [(t, kind)] at distance t along it."""
+    (x0, z0), (x1, z1) = a, b
+    length = abs(x1 - x0) + abs(z1 - z0)
+    along_x = z0 == z1
+    parts = []
+    cuts = []
+    for t, kind in openings:
+        w = DOOR_W + 0.1 if kind == "door" else 1.2
+        lo, hi = (0, DOOR_H) if kind == "door" else (WIN_SILL, WIN_TOP)
+        cuts.append((t - w / 2, t + w / 2, lo, hi))
+    cuts.sort()
+
+    def piece(k, s0, s1, y0, y1):
+        if s1 - s0 < 1e-3 or y1 - y0 < 1e-3:
+            return
+        mid = (s0 + s1) / 2
+        cx = (x0 + (mid if x1 > x0 else -mid)) if along_x else x0
+        cz = z0 if along_x else (z0 + (mid if z1 > z0 else -mid))
+        size = [s1 - s0, y1 - y0, WALL] if along_x else [WALL, y1 - y0, s1 - s0]
+        parts.append(box(f"{name}_{k}", [cx, y + (y0 + y1) / 2, cz], size, mat))
+
+    s = 0.0
+    k = 0
+    for c0, c1, lo, hi in cuts:
+        piece(k, s, c0, 0, height); k += 1
+        piece(k, c0, c1, 0, lo); k += 1
+        piece(k, c0, c1, hi, height); k += 1
+        s = c1
+    piece(k, s, length, 0, height)
+    return parts
+
+
+def door(name, y, a, b, t, swing=1):
+    """A door panel hinged at one side of an opening; rotates about its hinge object."""
+    (x0, z0), (x1, z1) = a, b
+    along_x = z0 == z1
+    hinge_s = t - DOOR_W / 2
+    if along_x:
+        hx, hz = (x0 + hinge_s if x1 > x0 else x0 - hinge_s), z0
+        yaw = 0 if x1 > x0 else 180
+    else:
+        hx, hz = x0, (z0 + hinge_s if z1 > z0 else z0 - hinge_s)
+        yaw = -90 if z1 > z0 else 90
+    panel = box("门板", [DOOR_W / 2, DOOR_H / 2, 0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.05], "dark_wood", nav=False)
+    knob = box("门把手", [DOOR_W - 0.12, 1.0, 0.05], [0.06, 0.06, 0.08], "metal", collide=False)
+    return {"name": name, "position": [hx, y, hz], "rotation": [0, yaw, 0], "children": [panel, knob]}
+
+
+def stairs(name, centre, width, rise, run, yaw, mat="dark_wood", tag="golv"):
+    steps = max(2, round(rise / 0.2))
+    return box(name, centre, [width, rise, run], mat, tag, mesh="stairs", rot=[0, yaw, 0]) | {"components": [
+                   {"type": "MeshRenderer", "mesh": "stairs", "steps": steps, "material": MAT[mat]},
+                   {"type": "MeshCollider", "mesh": "stairs", "steps": steps}]}
+
+
+def lamp(name, pos, colour=(1.0, 0.72, 0.45), intensity=0.6, rng=6.0):
+    return {"name": name, "position": list(pos), "components": [
+        {"type": "Light", "lightType": "point", "color": [*colour, 1], "intensity": intensity, "range": rng}],
+        "children": [box("灯泡", [0, 0, 0], [0.12, 0.12, 0.12], "plaster", collide=False)]}
+
+
+# ---------------------------------------------------------------------------------------------
+# The plan. x runs west to east (0..20), z south to north (0..14); the front door is on the south.
+W, D = 20.0, 14.0
+G, U, B = 0.0, STOREY, -STOREY   # floor levels: ground, upper, basement
+
+UP_STAIRS = (10.4, 8.2, 12.0, 12.8)      # hall, rising north to the upper floor
+DOWN_STAIRS = (8.0, 8.2, 9.6, 12.8)      # hall, falling north to the basement
+
+
+def ground_floor():
+    objs = []
+    objs += slab("1楼地板", G, (0, 0, W, D), [DOWN_STAIRS], "wood_floor")
+    # Kitchen floor reads as tiles: an inlay on top of the boards.
+    objs.append(box("厨房地砖", [4, G + 0.005, 3.5], [7.8, 0.01, 6.8], "tiles", "golv", collide=False))
+    # Outer walls.
+    objs += wall("南墙", G, (0, 0), (W, 0), "wallpaper", [(10.0, "door"), (3.0, "window"), (16.0, "window")])
+    objs += wall("北墙", G, (0, D), (W, D), "wallpaper", [(4.0, "window"), (16.0, "window")])
+    objs += wall("西墙", G, (0, 0), (0, D), "wallpaper", [(3.5, "window"), (10.5, "window")])
+    objs += wall("东墙", G, (W, 0), (W, D), "wallpaper", [(3.5, "window"), (10.5, "window")])
+    # Inner walls: the hall runs north-south between x = 8 and x = 12.
+    objs += wall("厨房东墙", G, (8, 0), (8, 7), "green_paper", [(4.5, "door")])
+    objs += wall("客厅东墙", G, (8, 7), (8, D), "green_paper", [(0.8, "door")])
+    objs += wall("书房西墙", G, (12, 0), (12, 7), "green_paper", [(4.5, "door")])
+    objs += wall("卧室西墙", G, (12, 7), (12, D), "green_paper", [(0.8, "door")])
+    objs += wall("厨房北墙", G, (0, 7), (8, 7), "wallpaper", [(6.5, "door")])
+    objs += wall("书房北墙", G, (12, 7), (W, 7), "wallpaper")
+    # Doors (panels only for now; the door controller comes with the doors themselves).
+    objs.append({"name": "大门", "children": [door("大门门轴", G, (0, 0), (W, 0), 10.0)]})
+    objs.append(door("厨房门", G, (8, 0), (8, 7), 4.5))
+    objs.append(door("客厅门", G, (8, 7), (8, D), 0.8))
+    objs.append(door("书房门", G, (12, 0), (12, 7), 4.5))
+    objs.append(door("卧室门", G, (12, 7), (12, D), 0.8))
+    objs.append(door("厨房客厅门", G, (0, 7), (8, 7), 6.5))
+    # Stairs.
+    objs.append(stairs("上楼楼梯", [(UP_STAIRS[0] + UP_STAIRS[2]) / 2, G + STOREY / 2, (UP_STAIRS[1] + UP_STAIRS[3]) / 2],
+                       UP_STAIRS[2] - UP_STAIRS[0], STOREY, UP_STAIRS[3] - UP_STAIRS[1], 0))
+    objs.append(stairs("地下室楼梯", [(DOWN_STAIRS[0] + DOWN_STAIRS[2]) / 2, G - STOREY / 2, (DOWN_STAIRS[1] + DOWN_STAIRS[3]) / 2],
+                       DOWN_STAIRS[2] - DOWN_STAIRS[0], STOREY, DOWN_STAIRS[3] - DOWN_STAIRS[1], 180, "stone"))
+    objs.append(box("楼梯栏杆", [10.2, G + 0.5, 10.5], [0.08, 1.0, 4.6], "dark_wood"))
+    # Furniture.
+    f = []
+    # Bedroom (north-east): the bed the player wakes in.
+    f.append(box("床", [18.4, G + 0.3, 11.5], [1.6, 0.6, 2.2], "dark_wood"))
+    f.append(box("床垫", [18.4, G + 0.65, 11.5], [1.5, 0.15, 2.1], "linen", collide=False))
+    f.append(box("床头板", [18.4, G + 0.8, 12.65], [1.6, 1.0, 0.1], "dark_wood"))
+    f.append(box("床头柜", [16.9, G + 0.3, 12.5], [0.6, 0.6, 0.5], "dark_wood"))
+    f.append(box("衣柜", [13.0, G + 1.0, 13.4], [1.4, 2.0, 0.6], "dark_wood"))
+    f.append(box("地毯", [16.5, G + 0.005, 10.5], [3.0, 0.01, 2.0], "fabric", collide=False))
+    # Kitchen (south-west).
+    f.append(box("灶台", [0.5, G + 0.45, 3.5], [0.8, 0.9, 4.0], "stone"))
+    f.append(box("吊柜", [0.3, G + 2.0, 3.5], [0.5, 0.7, 4.0], "dark_wood"))
+    f.append(box("餐桌", [4.5, G + 0.38, 3.5], [1.6, 0.76, 0.9], "wood_floor"))
+    f.append(box("冰箱", [1.0, G + 0.9, 6.4], [0.8, 1.8, 0.7], "metal"))
+    # Living room (north-west).
+    f.append(box("沙发", [2.0, G + 0.4, 12.8], [2.4, 0.8, 0.9], "fabric"))
+    f.append(box("茶几", [2.0, G + 0.25, 11.0], [1.2, 0.5, 0.6], "dark_wood"))
+    f.append(box("书架", [0.3, G + 1.1, 9.5], [0.4, 2.2, 1.6], "dark_wood"))
+    f.append(box("壁炉", [6.5, G + 0.7, 13.7], [1.6, 1.4, 0.5], "stone"))
+    # Study (south-east).
+    f.append(box("书桌", [17.5, G + 0.38, 2.0], [1.4, 0.76, 0.7], "dark_wood"))
+    f.append(box("柜子", [19.6, G + 0.9, 5.0], [0.6, 1.8, 1.2], "dark_wood"))
+    f.append(box("椅子", [17.5, G + 0.25, 2.8], [0.45, 0.5, 0.45], "dark_wood"))
+    # Hall.
+    f.append(box("衣帽架", [8.6, G + 0.9, 0.7], [0.4, 1.8, 0.4], "dark_wood"))
+    f.append(box("长凳", [11.5, G + 0.25, 3.0], [0.4, 0.5, 1.4], "dark_wood"))
+    objs.append({"name": "家具", "children": f})
+    lights = [lamp("客厅灯", [4, G + 2.7, 10.5], intensity=0.35), lamp("大厅灯", [10, G + 2.7, 3], intensity=0.25),
+              lamp("厨房灯", [4, G + 2.7, 3.5], colour=(0.8, 0.85, 1.0), intensity=0.2)]
+    objs.append({"name": "灯光", "children": lights})
+    return {"name": "1楼", "children": objs}
+
+
+def upper_floor():
+    objs = []
+    hole = (UP_STAIRS[0], UP_STAIRS[1], UP_STAIRS[2], UP_STAIRS[3] + 0.2)
+    objs += slab("二楼地板", U, (0, 0, W, D), [hole], "wood_floor")
+    objs += wall("二楼南墙", U, (0, 0), (W, 0), "wallpaper", [(3.0, "window"), (16.0, "window")])
+    objs += wall("二楼北墙", U, (0, D), (W, D), "wallpaper", [(4.0, "window"), (16.0, "window")])
+    objs += wall("二楼西墙", U, (0, 0), (0, D), "wallpaper", [(7.0, "window")])
+    objs += wall("二楼东墙", U, (W, 0), (W, D), "wallpaper", [(7.0, "window")])
+    objs += wall("二楼走廊西墙", U, (8, 0), (8, D), "green_paper", [(3.5, "door"), (10.5, "door")])
+    objs += wall("二楼走廊东墙", U, (12, 0), (12, D), "green_paper", [(3.5, "door")])
+    objs += wall("二楼西隔墙", U, (0, 7), (8, 7), "wallpaper")
+    objs.append(door("二楼儿童房门", U, (8, 0), (8, D), 3.5))
+    objs.append(door("二楼客房门", U, (8, 0), (8, D), 10.5))
+    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5))
+    objs.append(box("二楼栏杆", [10.35, U + 0.5, 10.6], [0.08, 1.0, 4.8], "dark_wood"))
+    # Roof over everything: the upper storey is the top.
+    objs += slab("屋顶", U + STOREY, (0, 0, W, D), [], "plaster", "Untagged")
+    f = [box("婴儿床", [2.0, U + 0.5, 2.0], [1.2, 1.0, 0.7], "dark_wood"),
+         box("箱子", [6.5, U + 0.35, 1.0], [1.2, 0.7, 0.6], "dark_wood"),
+         box("客房床", [2.0, U + 0.3, 12.0], [1.6, 0.6, 2.2], "dark_wood"),
+         box("浴缸", [18.5, U + 0.3, 2.0], [1.6, 0.6, 0.8], "tiles"),
+         box("镜柜", [19.8, U + 1.5, 4.5], [0.2, 0.8, 0.6], "metal"),
+         box("储物架", [19.6, U + 1.0, 11.0], [0.6, 2.0, 2.0], "dark_wood")]
+    objs.append({"name": "二楼家具", "children": f})
+    objs.append({"name": "二楼灯光", "children": [lamp("走廊灯", [10, U + 2.7, 6], intensity=0.15)]})
+    return {"name": "二楼", "children": objs}
+
+
+def basement():
+    objs = []
+    objs += slab("地下室地面", B, (0, 0, W, D), [], "stone", "golv")
+    for name, a, b in [("地下室南墙", (0, 0), (W, 0)), ("地下室北墙", (0, D), (W, D)),
+                       ("地下室西墙", (0, 0), (0, D)), ("地下室东墙", (W, 0), (W, D))]:
+        objs += wall(name, B, a, b, "stone")
+    objs += wall("地下室隔墙", B, (12, 0), (12, D), "stone", [(10.5, "door")])
+    objs += wall("隐藏房间墙", B, (0, 4), (6, 4), "stone", [(3.0, "door")])
+    objs.append(door("地下室房门", B, (12, 0), (12, D), 10.5))
+    objs.append(door("隐藏房间门", B, (0, 4), (6, 4), 3.0))
+    f = [box("锅炉", [18.5, B + 1.0, 2.0], [1.2, 2.0, 1.2], "metal"),
+         box("酒架", [0.4, B + 1.0, 10.0], [0.6, 2.0, 3.0], "dark_wood"),
+         box("工作台", [15.5, B + 0.45, 13.4], [2.0, 0.9, 0.8], "dark_wood")]
+    objs.append({"name": "地下室家具", "children": f})
+    objs.append({"name": "地下室灯光", "children": [lamp("地下室灯", [15, B + 2.7, 7], colour=(1.0, 0.6, 0.3), intensity=0.12)]})
+    return {"name": "地下室", "children": objs}
+
+
+def outside():
+    # The yard lies around the house, not under it: the basement stairs go through the ground floor.
+    objs = slab("院子地面", -0.1, (-30, -28, 50, 42), [(0, 0, W, D)], "grass", "grus")
+    return {"name": "室外", "children": objs}
+
+
+def write(name, obj):
+    os.makedirs(ROOT, exist_ok=True)
+    with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
+        json.dump({"objects": [obj]}, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    write("ground.json", ground_floor())
+    write("upper.json", upper_floor())
+    write("basement.json", basement())
+    write("outside.json", outside())
+    print("wrote", ROOT)
