@@ -86,6 +86,8 @@ private:
     void 重置音乐开关();
     void 销毁尸体();
     void 起床复位();
+    // The field `time` hides Component::time().
+    const engine::Time& 时钟() const { return engine::Component::time(); }
     engine::ColorGrading* 色差 = nullptr;
     std::string 计时器显示;
 };

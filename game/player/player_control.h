@@ -89,4 +89,5 @@ private:
     bool 可以起立() const { return !头顶有物品 && !禁止起立; }
     void 起立(bool 冷却);
     engine::Animation* 动画(engine::Object* o) const;
+    bool 跳跃键 = false;  // X went down since the last physics step
 };
