@@ -257,7 +257,12 @@ void World::loadSceneNow(const std::string& name) {
 }
 
 void World::enterScene(std::unique_ptr<Scene> s) {
-    if (scene_) unloadScene();
+    if (scene_) {
+        // The new scene's assets were defined while it loaded: unloading the old one must not drop them.
+        Assets loaded = std::move(assets_);
+        unloadScene();
+        assets_ = std::move(loaded);
+    }
     scene_ = std::move(s);
     scene_->live_ = true;
     sceneStartFrame_ = time_.frameCount() + (insideFrame_ ? 1 : 0);

@@ -17,6 +17,14 @@ public:
     virtual void renderDrawData(ImDrawData* data) = 0;
     // The ImGui texture id of a named sprite or texture (null if unknown).
     virtual void* texture(const std::string& name) = 0;
+    // The UI rebuilt the font atlas (new glyphs came into use): upload it again before the next
+    // frame is drawn. Called with the UI's ImGui context current.
+    virtual void fontAtlasChanged() {}
+
+    // The renderer installs itself here when it owns a GL context (null to remove); the UI asks for
+    // it on every frame, so installing or removing takes effect at the next frame.
+    static void install(UiDrawBackend* backend);
+    static UiDrawBackend* current();
 };
 
 }  // namespace engine

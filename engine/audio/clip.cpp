@@ -1,0 +1,224 @@
+// AudioClip: WAV reading and writing, the sound library and the "sound" asset kind.
+#include "engine/audio/clip.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/audio/synth.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace engine {
+
+namespace {
+
+uint32_t le32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace
+
+std::shared_ptr<AudioClip> loadWav(const std::string& path, const std::string& name) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (d.size() < 12 || std::memcmp(d.data(), "RIFF", 4) != 0 || std::memcmp(d.data() + 8, "WAVE", 4) != 0)
+        throw std::runtime_error(path + " is not a WAV file");
+    int channels = 0, rate = 0, bits = 0, format = 0;
+    const unsigned char* pcm = nullptr;
+    size_t pcmBytes = 0;
+    for (size_t at = 12; at + 8 <= d.size();) {
+        const uint32_t size = le32(&d[at + 4]);
+        const size_t body = at + 8;
+        if (body + size > d.size()) throw std::runtime_error(path + ": chunk runs past the end of the file");
+        if (std::memcmp(&d[at], "fmt ", 4) == 0 && size >= 16) {
+            format = le16(&d[body]);
+            channels = le16(&d[body + 2]);
+            rate = int(le32(&d[body + 4]));
+            bits = le16(&d[body + 14]);
+        } else if (std::memcmp(&d[at], "data", 4) == 0) {
+            pcm = &d[body];
+            pcmBytes = size;
+        }
+        at = body + size + (size & 1);
+    }
+    if (format != 1 || bits != 16) throw std::runtime_error(path + ": only 16-bit PCM WAV files are read");
+    if (channels < 1 || rate <= 0 || !pcm) throw std::runtime_error(path + ": no sound data");
+    const size_t frames = pcmBytes / (2 * size_t(channels));
+    std::vector<float> mono(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        float s = 0;
+        for (int c = 0; c < channels; ++c) s += float(int16_t(le16(pcm + (i * size_t(channels) + size_t(c)) * 2))) / 32768.f;
+        mono[i] = s / float(channels);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    if (rate == AudioClip::kSampleRate) clip->samples = std::move(mono);
+    else {
+        const double ratio = double(rate) / AudioClip::kSampleRate;
+        const size_t n = size_t(double(frames) / ratio);
+        clip->samples.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double x = double(i) * ratio;
+            const size_t k = size_t(x);
+            const float f = float(x - double(k));
+            const float a = mono[std::min(k, frames - 1)], b = mono[std::min(k + 1, frames - 1)];
+            clip->samples[i] = a + (b - a) * f;
+        }
+    }
+    return clip;
+}
+
+bool writeWav(const AudioClip& clip, const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(char((v >> (8 * i)) & 0xFF)); };
+    auto u16 = [&](uint16_t v) { out.put(char(v & 0xFF)); out.put(char(v >> 8)); };
+    const uint32_t bytes = uint32_t(clip.samples.size() * 2);
+    out.write("RIFF", 4); u32(36 + bytes); out.write("WAVE", 4);
+    out.write("fmt ", 4); u32(16); u16(1); u16(1); u32(AudioClip::kSampleRate); u32(AudioClip::kSampleRate * 2); u16(2); u16(16);
+    out.write("data", 4); u32(bytes);
+    for (float s : clip.samples) u16(uint16_t(int16_t(std::lround(std::clamp(s, -1.f, 1.f) * 32767.f))));
+    return bool(out);
+}
+
+// --- Library --------------------------------------------------------------------------------
+
+namespace {
+
+struct Library {
+    std::string dir;
+    bool indexed = false;
+    std::map<std::string, json> recipes;       // name -> definition
+    std::map<std::string, std::string> wavs;   // name -> file path
+    std::map<std::string, std::shared_ptr<AudioClip>> made;
+
+    Library() {
+        const char* env = std::getenv("FIVE_MORNINGS_ASSETS");
+        dir = env && *env ? std::string(env) + "/sounds" : std::string(FM_SOURCE_DIR) + "/assets/sounds";
+    }
+    void index() {
+        if (indexed) return;
+        indexed = true;
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) {
+            logOnce(LogLevel::Warn, "sound library folder ", dir, " does not exist; only scene-defined sounds are known");
+            return;
+        }
+        std::vector<fs::path> files;
+        for (auto& e : fs::directory_iterator(dir, ec))
+            if (e.is_regular_file()) files.push_back(e.path());
+        std::sort(files.begin(), files.end());  // a name defined twice: the first file wins, on every machine
+        for (auto& p : files) {
+            if (p.extension() == ".wav") {
+                wavs.emplace(p.stem().string(), p.string());
+            } else if (p.extension() == ".json") {
+                std::ifstream in(p, std::ios::binary);
+                std::stringstream ss;
+                ss << in.rdbuf();
+                try {
+                    json j = json::parse(ss.str(), nullptr, true, true);
+                    if (!j.is_object()) throw std::runtime_error("expected an object of named recipes");
+                    for (auto& [k, v] : j.items())
+                        if (!recipes.emplace(k, v).second) logWarn("sound \"", k, "\" is defined again in ", p.string(), "; the first stays");
+                } catch (const std::exception& e) {
+                    logError("sound library ", p.string(), ": ", e.what());
+                }
+            }
+        }
+    }
+};
+
+Library& lib() {
+    static Library l;
+    return l;
+}
+
+// A file named inside a recipe stays inside the library folder.
+std::string libraryFile(const std::string& rel) {
+    const fs::path p(rel);
+    bool bad = rel.empty() || p.is_absolute();
+    for (auto& part : p)
+        if (part == "..") bad = true;
+    if (bad) throw std::runtime_error("\"" + rel + "\" must be a file inside the sound library folder");
+    return (fs::path(lib().dir) / p).string();
+}
+
+}  // namespace
+
+void SoundLibrary::setDirectory(const std::string& dir) {
+    Library& l = lib();
+    if (l.dir == dir) return;
+    l = Library();
+    l.dir = dir;
+}
+
+const std::string& SoundLibrary::directory() { return lib().dir; }
+
+std::vector<std::string> SoundLibrary::names() {
+    Library& l = lib();
+    l.index();
+    std::vector<std::string> out;
+    for (auto& [k, v] : l.recipes) out.push_back(k);
+    for (auto& [k, v] : l.wavs)
+        if (!l.recipes.count(k)) out.push_back(k);
+    return out;
+}
+
+std::shared_ptr<AudioClip> SoundLibrary::find(const std::string& name) {
+    Library& l = lib();
+    if (auto it = l.made.find(name); it != l.made.end()) return it->second;
+    l.index();
+    std::shared_ptr<AudioClip> clip;
+    try {
+        if (auto r = l.recipes.find(name); r != l.recipes.end()) {
+            if (r->second.is_string() && r->second.get<std::string>() == name) throw std::runtime_error("names itself");
+            clip = make(r->second, name);
+        } else if (auto w = l.wavs.find(name); w != l.wavs.end()) {
+            clip = loadWav(w->second, name);
+        }
+    } catch (const std::exception& e) {
+        logError("sound \"", name, "\" in the library: ", e.what());
+        clip = nullptr;
+    }
+    if (clip) l.made[name] = clip;
+    return clip;
+}
+
+std::shared_ptr<AudioClip> SoundLibrary::make(const json& def, const std::string& name) {
+    if (def.is_string()) {
+        auto c = find(def.get<std::string>());
+        if (!c) throw std::runtime_error("no sound named \"" + def.get<std::string>() + "\" in the library");
+        return c;
+    }
+    if (def.is_object() && def.contains("wav")) {
+        if (def.size() != 1 || !def["wav"].is_string()) throw std::runtime_error("a WAV sound is {\"wav\": \"file.wav\"}");
+        return loadWav(libraryFile(def["wav"].get<std::string>()), name);
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->samples = synthesize(def);
+    return clip;
+}
+
+namespace {
+const bool kSoundKind = [] {
+    Assets::registerKind(
+        "sound", typeid(AudioClip),
+        [](const json& def, const std::string& name) { return std::static_pointer_cast<void>(SoundLibrary::make(def, name)); },
+        [](const std::string& name) { return std::static_pointer_cast<void>(SoundLibrary::find(name)); });
+    return true;
+}();
+}  // namespace
+
+}  // namespace engine
