@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -16,6 +18,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         const std::string err = SDL_GetError();
         throw std::runtime_error("cannot open a window (" + err + "). Is there a display? Run with --headless to play without one.");
+    }
+    // Without a display SDL falls back to drivers that show nothing; a window no one sees is no
+    // game, unless someone asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && !(asked && std::strcmp(asked, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+        throw std::runtime_error("cannot open a window: there is no display. Run with --headless to play without one.");
     }
 #ifdef FM_GLES
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
