@@ -87,7 +87,10 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (e.key.repeat) break;
-        if (auto k = keyFromScancode(e.key.keysym.scancode)) input.setKey(*k, e.type == SDL_KEYDOWN);
+        if (auto k = keyFromScancode(e.key.keysym.scancode)) {
+            input.setKey(*k, e.type == SDL_KEYDOWN);
+            logDebug("key ", keyName(*k), e.type == SDL_KEYDOWN ? " down" : " up");
+        }
         break;
     case SDL_MOUSEMOTION: {
         const vec2 s = pixelScale(input);
