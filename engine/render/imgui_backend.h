@@ -23,6 +23,7 @@ public:
     void* texture(const std::string& name) override;
     // Lets go of the GL half of the current ImGui context; call before destroying that context.
     void releaseCurrentContext();
+    void contextDestroying() override { releaseCurrentContext(); }
 
 private:
     bool ensureInitialised();

@@ -6,8 +6,7 @@ namespace engine {
 
 // Called once the renderer exists (null: the run draws nothing, or it is shutting down).
 void offerUiDrawBackend(UiDrawBackend* backend) {
-    // The UI's static UiDrawBackend::install(UiDrawBackend*) goes here when both are merged.
-    (void)backend;
+    UiDrawBackend::install(backend);
 }
 
 }  // namespace engine
