@@ -88,6 +88,59 @@ void deliverToObject(Object* o, const std::function<bool(Component&)>& call) {
     }
 }
 
+// The convex pieces of a collision object in world space (compound children one by one).
+struct Piece {
+    int index;
+    const btCollisionShape* shape;
+    btTransform t;
+};
+void piecesOf(const btCollisionObject* o, std::vector<Piece>& out) {
+    out.clear();
+    const btCollisionShape* s = o->getCollisionShape();
+    if (s->isCompound()) {
+        auto* c = static_cast<const btCompoundShape*>(s);
+        for (int i = 0; i < c->getNumChildShapes(); ++i)
+            out.push_back({i, c->getChildShape(i), o->getWorldTransform() * c->getChildTransform(i)});
+    } else {
+        out.push_back({-1, s, o->getWorldTransform()});
+    }
+}
+
+struct AnyTouch final : btCollisionWorld::ContactResultCallback {
+    bool any = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) any = true;
+        return 0;
+    }
+};
+
+// Calls `f(indexA, indexB)` for each pair of pieces of `a` and `b` that overlap. Pieces are tested
+// one by one: Bullet's closest-point test of a compound misses a piece deep inside the other shape.
+template <class F> void touchingPieces(btCollisionWorld& w, const btCollisionObject* a, const btCollisionObject* b, F&& f) {
+    thread_local std::vector<Piece> pa, pb;
+    piecesOf(a, pa);
+    piecesOf(b, pb);
+    btCollisionObject oa, ob;
+    for (auto& x : pa) {
+        btVector3 amin, amax;
+        x.shape->getAabb(x.t, amin, amax);
+        for (auto& y : pb) {
+            btVector3 bmin, bmax;
+            y.shape->getAabb(y.t, bmin, bmax);
+            if (!TestAabbAgainstAabb2(amin, amax, bmin, bmax)) continue;
+            oa.setCollisionShape(const_cast<btCollisionShape*>(x.shape));
+            oa.setWorldTransform(x.t);
+            ob.setCollisionShape(const_cast<btCollisionShape*>(y.shape));
+            ob.setWorldTransform(y.t);
+            AnyTouch touch;
+            w.contactPairTest(&oa, &ob, touch);
+            if (touch.any) f(x.index, y.index);
+        }
+    }
+}
+
+bool gone(const Collider* c) { return c->destroyed() || c->object()->destroyed(); }
+
 }  // namespace
 
 namespace physics_detail {
@@ -736,6 +789,11 @@ void Physics::step(float dt) {
         bd.hasMovePos = bd.hasMoveRot = false;
     }
     sync();
+    for (auto* b : d.bodies) {
+        auto& bd = b->data();
+        bd.preVelocity = gl(bd.body->getLinearVelocity());
+        bd.preAngular = gl(bd.body->getAngularVelocity());
+    }
     if (dt > 0) d.world->stepSimulation(dt, 0, dt);
     // Triggers riding bodies follow the poses just written back.
     for (auto* c : d.colliders) syncCollider(*c);
@@ -756,52 +814,26 @@ void Physics::detectContacts() {
             return true;
         }
     };
-    struct Touch final : btCollisionWorld::ContactResultCallback {
-        const btCollisionObject* body = nullptr;  // the side whose child indices we want
-        std::vector<int> children;
-        bool any = false;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0, const btCollisionObjectWrapper* w1, int,
-                                 int i1) override {
-            if (cp.getDistance() > 0) return 0;
-            any = true;
-            if (body) children.push_back(w0->getCollisionObject() == body ? i0 : i1);
-            return 0;
-        }
-    };
     auto eligible = [&](Collider* t, Collider* o) {
-        if (!o || o == t || !o->inWorld() || o->data().zero) return false;
+        if (!o || o == t || !o->inWorld() || o->data().zero || gone(o)) return false;
         if (o->object() == t->object()) return false;
         if (t->data().body && t->data().body == o->data().body) return false;
         return layersCollide(t->object()->layer(), o->object()->layer());
     };
     for (auto* t : d.colliders) {
         auto& td = t->data();
-        if (!td.trigger || !td.objectInWorld) continue;
+        if (!td.trigger || !td.objectInWorld || gone(t)) continue;
         btVector3 mn, mx;
         td.object->getCollisionShape()->getAabb(td.object->getWorldTransform(), mn, mx);
         Gather g;
         d.broadphase->aabbTest(mn, mx, g);
         for (btCollisionObject* o : g.hits) {
             if (o == td.object.get()) continue;
-            if (o->getUserIndex() == kColliderObject) {
-                auto* other = static_cast<Collider*>(o->getUserPointer());
-                if (!eligible(t, other)) continue;
-                const uint64_t key = pairKey(t->id(), other->id());
-                if (d.nextTriggers.count(key)) continue;
-                Touch touch;
-                d.world->contactPairTest(td.object.get(), o, touch);
-                if (touch.any) d.nextTriggers[key] = t->id() < other->id() ? TriggerPair{t, other} : TriggerPair{other, t};
-            } else if (o->getUserIndex() == kBodyObject) {
-                Touch touch;
-                touch.body = o;
-                d.world->contactPairTest(td.object.get(), o, touch);
-                for (int i : touch.children) {
-                    Collider* other = colliderOf(o, i);
-                    if (!eligible(t, other)) continue;
-                    const uint64_t key = pairKey(t->id(), other->id());
-                    d.nextTriggers[key] = t->id() < other->id() ? TriggerPair{t, other} : TriggerPair{other, t};
-                }
-            }
+            touchingPieces(*d.world, td.object.get(), o, [&](int, int child) {
+                Collider* other = colliderOf(o, child);
+                if (!eligible(t, other)) return;
+                d.nextTriggers.emplace(pairKey(t->id(), other->id()), t->id() < other->id() ? TriggerPair{t, other} : TriggerPair{other, t});
+            });
         }
     }
 
@@ -814,7 +846,8 @@ void Physics::detectContacts() {
             if (pt.getDistance() > 0.01f) continue;
             Collider* a = colliderOf(m->getBody0(), pt.m_index0);
             Collider* b = colliderOf(m->getBody1(), pt.m_index1);
-            if (!a || !b || a == b || !a->inWorld() || !b->inWorld() || a->data().trigger || b->data().trigger) continue;
+            if (!a || !b || a == b || !a->inWorld() || !b->inWorld() || a->data().trigger || b->data().trigger || gone(a) || gone(b))
+                continue;
             const uint64_t key = pairKey(a->id(), b->id());
             if (d.nextCollisions.count(key)) continue;
             d.nextCollisions[key] = CollisionContact{a, b, gl(pt.getPositionWorldOnB()), gl(pt.m_normalWorldOnB)};
@@ -832,10 +865,12 @@ struct ContactEvent {
     Lifetime la, lb;
 };
 
+// Velocity of a collider's point as it was before the step (the solver has stopped it since).
 vec3 pointVelocity(Collider* c, vec3 at) {
     Rigidbody* b = c->data().body;
     if (!b || !b->inWorld() || !b->data().body) return vec3(0);
-    return gl(b->data().body->getVelocityInLocalPoint(bt(at) - b->data().body->getCenterOfMassPosition()));
+    auto& bd = b->data();
+    return bd.preVelocity + glm::cross(bd.preAngular, at - gl(bd.body->getCenterOfMassPosition()));
 }
 }  // namespace
 
@@ -854,7 +889,7 @@ void Physics::deliverContacts() {
     std::swap(d.collisions, d.nextCollisions);
 
     for (auto& e : events) {
-        auto live = [&] { return *e.la && *e.lb && e.a->inWorld() && e.b->inWorld(); };
+        auto live = [&] { return *e.la && *e.lb && e.a->inWorld() && e.b->inWorld() && !gone(e.a) && !gone(e.b); };
         if (!live()) continue;
         for (int side = 0; side < 2; ++side) {
             Collider* self = side == 0 ? e.a : e.b;
@@ -954,27 +989,25 @@ std::vector<Collider*> overlapWith(Physics& ph, btCollisionShape& shape, const b
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(t);
-    struct Hits final : btCollisionWorld::ContactResultCallback {
-        const btCollisionObject* probe;
-        int mask;
-        bool triggers;
-        std::vector<Collider*> out;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0, const btCollisionObjectWrapper* w1, int,
-                                 int i1) override {
-            if (cp.getDistance() > 0) return 0;
-            const bool first = w0->getCollisionObject() == probe;
-            Collider* c = colliderOf(first ? w1->getCollisionObject() : w0->getCollisionObject(), first ? i1 : i0);
-            if (!c || !c->inWorld() || (!triggers && c->data().trigger) || !layerInMask(mask, c->object()->layer())) return 0;
-            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
-            return 0;
+    struct Gather final : btBroadphaseAabbCallback {
+        std::vector<btCollisionObject*> hits;
+        bool process(const btBroadphaseProxy* p) override {
+            hits.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
+            return true;
         }
-    } hits;
-    hits.probe = &probe;
-    hits.mask = mask;
-    hits.triggers = triggers;
-    ph.data().world->contactTest(&probe, hits);
-    std::sort(hits.out.begin(), hits.out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
-    return hits.out;
+    } g;
+    btVector3 mn, mx;
+    shape.getAabb(t, mn, mx);
+    ph.data().broadphase->aabbTest(mn, mx, g);
+    std::vector<Collider*> out;
+    for (btCollisionObject* o : g.hits)
+        touchingPieces(*ph.data().world, &probe, o, [&](int, int child) {
+            Collider* c = colliderOf(o, child);
+            if (!c || !c->inWorld() || (!triggers && c->data().trigger) || !layerInMask(mask, c->object()->layer())) return;
+            if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+        });
+    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->id() < b->id(); });
+    return out;
 }
 }  // namespace
 

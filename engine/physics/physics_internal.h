@@ -71,6 +71,7 @@ struct BodyData {
     float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1;
     int appliedConstraints = -1;
     int appliedGravity = -1;
+    vec3 preVelocity{0}, preAngular{0};  // before the current step, for contact reports
     bool hasMovePos = false, hasMoveRot = false;
     vec3 movePos{0};
     quat moveRot{1, 0, 0, 0};
