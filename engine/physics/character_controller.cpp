@@ -124,9 +124,6 @@ CollisionFlags Physics::moveController(CharacterController& cc, vec3 motion) {
         SweepHit h;
         float travelled;
     };
-    std::vector<Hit> hits;
-    float travelled = 0;
-
     auto sweep = [&](vec3 from, vec3 delta) {
         SweepCallback cb;
         cb.ph = this;
@@ -175,70 +172,90 @@ CollisionFlags Physics::moveController(CharacterController& cc, vec3 motion) {
         }
     }
 
-    CollisionFlags flags = CollisionFlags::None;
     const vec3 horizontal(motion.x, 0, motion.z);
     const float up = std::max(motion.y, 0.0f);
-    const float lift = (cc.grounded_ && glm::length(horizontal) > 1e-6f) ? std::max(cc.stepOffset, 0.0f) : 0.0f;
-
-    // 1. Up: what the move asks for, plus the step lift.
-    float liftGained = 0;
-    if (up + lift > 0) {
-        const SweepHit h = sweep(pos, vec3(0, up + lift, 0));
-        const float moved = h.hit ? std::max(0.0f, h.distance - skin) : up + lift;
-        pos.y += moved;
-        liftGained = std::max(0.0f, moved - up);
-        if (h.hit && up > 0 && h.distance <= up + skin) {
-            flags |= CollisionFlags::Above;
-            hits.push_back({h, travelled});
+    struct Attempt {
+        vec3 pos;
+        CollisionFlags flags = CollisionFlags::None;
+        std::vector<Hit> hits;
+        float progress = 0;   // horizontal distance gained
+        bool badStep = false; // lifted, then landed on something too steep to stand on
+        bool blocked = false;
+    };
+    auto attempt = [&](vec3 pos, float lift) {
+        Attempt a;
+        float travelled = 0;
+        const vec3 startPos = pos;
+        // 1. Up: what the move asks for, plus the step lift.
+        float liftGained = 0;
+        if (up + lift > 0) {
+            const SweepHit h = sweep(pos, vec3(0, up + lift, 0));
+            const float moved = h.hit ? std::max(0.0f, h.distance - skin) : up + lift;
+            pos.y += moved;
+            liftGained = std::max(0.0f, moved - up);
+            if (h.hit && up > 0 && h.distance <= up + skin) {
+                a.flags |= CollisionFlags::Above;
+                a.hits.push_back({h, travelled});
+            }
+            travelled += std::min(moved, up);
         }
-        travelled += std::min(moved, up);
-    }
-
-    // 2. Sideways, sliding along what stops us.
-    vec3 remaining = horizontal;
-    for (int i = 0; i < 4 && glm::length(remaining) > 1e-6f; ++i) {
-        const SweepHit h = sweep(pos, remaining);
-        if (!h.hit) {
-            pos += remaining;
-            travelled += glm::length(remaining);
-            break;
+        // 2. Sideways, sliding along what stops us.
+        vec3 remaining = horizontal;
+        for (int i = 0; i < 4 && glm::length(remaining) > 1e-6f; ++i) {
+            const SweepHit h = sweep(pos, remaining);
+            if (!h.hit) {
+                pos += remaining;
+                travelled += glm::length(remaining);
+                break;
+            }
+            a.blocked = true;
+            const float len = glm::length(remaining);
+            const vec3 dir = remaining / len;
+            const float go = std::max(0.0f, h.distance - skin);
+            pos += dir * go;
+            travelled += go;
+            a.hits.push_back({h, travelled});
+            if (h.normal.y >= cosSlope) a.flags |= CollisionFlags::Below;
+            else if (h.normal.y <= -cosSlope) a.flags |= CollisionFlags::Above;
+            else a.flags |= CollisionFlags::Sides;
+            const vec3 left = dir * (len - go);
+            vec3 n = h.normal;
+            if (n.y < cosSlope) {
+                // Walls and steep slopes do not lift the capsule.
+                n.y = 0;
+                n = normalizeSafe(n);
+                if (n == vec3(0)) break;
+            }
+            remaining = left - n * glm::dot(left, n);
+            if (glm::dot(remaining, horizontal) <= 1e-7f) break;
         }
-        const float len = glm::length(remaining);
-        const vec3 dir = remaining / len;
-        const float go = std::max(0.0f, h.distance - skin);
-        pos += dir * go;
-        travelled += go;
-        hits.push_back({h, travelled});
-        if (h.normal.y >= cosSlope) flags |= CollisionFlags::Below;
-        else if (h.normal.y <= -cosSlope) flags |= CollisionFlags::Above;
-        else flags |= CollisionFlags::Sides;
-        const vec3 left = dir * (len - go);
-        vec3 n = h.normal;
-        if (n.y < cosSlope) {
-            // Walls and steep slopes do not lift the capsule.
-            n.y = 0;
-            n = normalizeSafe(n);
-            if (n == vec3(0)) break;
-        }
-        remaining = left - n * glm::dot(left, n);
-        if (glm::dot(remaining, horizontal) <= 1e-7f) break;
-    }
-
-    // 3. Down: what the move asks for, plus the lift taken back; a short probe finds the ground.
-    const float down = std::max(-motion.y, 0.0f) + liftGained;
-    const float probe = 2 * skin;
-    {
-        const SweepHit h = sweep(pos, vec3(0, -(down + probe), 0));
-        if (h.hit && h.distance <= down + skin) {
-            pos.y -= std::clamp(h.distance - skin, 0.0f, down);
-        } else {
-            pos.y -= down;
-        }
+        // 3. Down: what the move asks for, plus the lift taken back; a short probe finds the ground.
+        const float down = std::max(-motion.y, 0.0f) + liftGained;
+        const SweepHit h = sweep(pos, vec3(0, -(down + 2 * skin), 0));
+        if (h.hit && h.distance <= down + skin) pos.y -= std::clamp(h.distance - skin, 0.0f, down);
+        else pos.y -= down;
         if (h.hit && motion.y <= 0 && h.normal.y > 0.0f) {
-            flags |= CollisionFlags::Below;
-            hits.push_back({h, travelled + std::max(0.0f, h.distance - skin)});
+            a.flags |= CollisionFlags::Below;
+            a.hits.push_back({h, travelled + std::max(0.0f, h.distance - skin)});
+            // Standing on an edge higher than the step offset is not a step.
+            const float bottom = startPos.y - piece.height * 0.5f;
+            if (liftGained > 0 && h.normal.y < cosSlope && h.point.y > bottom + cc.stepOffset + skin) a.badStep = true;
         }
+        a.progress = glm::length(vec3(pos.x - startPos.x, 0, pos.z - startPos.z));
+        a.pos = pos;
+        return a;
+    };
+
+    const float lift = (cc.grounded_ && glm::length(horizontal) > 1e-6f) ? std::max(cc.stepOffset, 0.0f) : 0.0f;
+    Attempt result = attempt(pos, lift);
+    if (lift > 0 && (result.badStep || result.blocked)) {
+        // The lift may be what stopped us (a low ceiling) or carried us onto an edge: try without it.
+        Attempt flat = attempt(pos, 0);
+        if (result.badStep || flat.progress > result.progress + 1e-4f) result = std::move(flat);
     }
+    pos = result.pos;
+    const CollisionFlags flags = result.flags;
+    std::vector<Hit>& hits = result.hits;
 
     obj->setPosition(startObj + (pos - startCentre));
     syncCollider(cc);
