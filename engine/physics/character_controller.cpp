@@ -97,7 +97,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
 }  // namespace
 
 CollisionFlags Physics::moveController(CharacterController& cc, vec3 motion) {
-    sync();
+    syncForQuery();
+    syncCollider(cc, true);  // a clip may have changed its height or centre
     auto& cd = cc.data();
     Object* obj = cc.object();
     const float dt = world_.time().deltaTime();
@@ -258,7 +259,7 @@ CollisionFlags Physics::moveController(CharacterController& cc, vec3 motion) {
     std::vector<Hit>& hits = result.hits;
 
     obj->setPosition(startObj + (pos - startCentre));
-    syncCollider(cc);
+    syncCollider(cc, false);
     cc.flags_ = flags;
     cc.grounded_ = any(flags & CollisionFlags::Below);
     cc.velocity_ = dt > 0 ? (obj->position() - startObj) / dt : vec3(0);

@@ -425,6 +425,7 @@ void Physics::attachStandalone(Collider& c) {
     cd.pieces.erase(std::remove_if(cd.pieces.begin(), cd.pieces.end(), degenerate), cd.pieces.end());
     cd.zero = zeroScale(s) || cd.pieces.empty();
     cd.stamp = c.object()->poseStamp();
+    cd.scale = s;
     c.frame(cd.pos, cd.rot);
     if (cd.zero) return;
     btCollisionShape* root = nullptr;
@@ -495,12 +496,15 @@ void Physics::refreshStructure() {
     }
 }
 
-void Physics::syncCollider(Collider& c) {
+void Physics::syncCollider(Collider& c, bool full) {
     auto& cd = c.data();
     if (cd.inCompound) return;
+    const uint64_t stamp = c.object()->poseStamp();
+    const bool moved = stamp != cd.stamp;
+    if (!full && !moved) return;
     auto& scratch = data_->scratch;
     scratch.clear();
-    const vec3 s = absScale(*c.object());
+    const vec3 s = moved ? absScale(*c.object()) : cd.scale;
     c.pieces(s, scratch);
     scratch.erase(std::remove_if(scratch.begin(), scratch.end(), degenerate), scratch.end());
     const bool zero = zeroScale(s) || scratch.empty();
@@ -509,9 +513,9 @@ void Physics::syncCollider(Collider& c) {
         attachStandalone(c);
         return;
     }
-    const uint64_t stamp = c.object()->poseStamp();
-    if (stamp == cd.stamp) return;
+    if (!moved) return;
     cd.stamp = stamp;
+    cd.scale = s;
     vec3 p;
     quat r;
     c.frame(p, r);
@@ -567,6 +571,7 @@ void Physics::rebuildBody(Rigidbody& b) {
         c->frame(fp, fr);
         cd.relPos = inv * (fp - bp);
         cd.relRot = glm::normalize(inv * fr);
+        cd.stamp = c->object()->poseStamp();
         if (cd.zero) continue;
         for (auto& p : cd.pieces) {
             const vec3 lp = cd.relPos + cd.relRot * p.offset;
@@ -590,14 +595,19 @@ void Physics::rebuildBody(Rigidbody& b) {
         compound->addChildShape(t, bd.shapes.back().get());
         bd.childOwner.push_back(ch.owner);
     }
-    bd.body->setCollisionShape(compound.get());
+    // A single piece on the centre of mass needs no compound (Bullet's compound pairs cost more).
+    bd.root = compound.get();
+    if (children.size() == 1 && compound->getChildTransform(0).getOrigin().length2() < 1e-12f &&
+        compound->getChildTransform(0).getRotation().getW() > 1 - 1e-7f)
+        bd.root = bd.shapes[0].get();
+    bd.body->setCollisionShape(bd.root);
     bd.compound = std::move(compound);
 
     bd.kinematic = b.isKinematic;
     const float mass = bd.kinematic ? 0.0f : std::max(b.mass, 1e-6f);
     btVector3 inertia(0, 0, 0);
     if (!bd.kinematic) {
-        if (!children.empty()) bd.compound->calculateLocalInertia(mass, inertia);
+        if (!children.empty()) bd.root->calculateLocalInertia(mass, inertia);
         else inertia = btVector3(1, 1, 1) * (0.1f * mass);
     }
     bd.body->setMassProps(mass, inertia);
@@ -628,7 +638,7 @@ void Physics::rebuildBody(Rigidbody& b) {
     bd.inWorld = true;
 }
 
-void Physics::syncBody(Rigidbody& b) {
+void Physics::syncBody(Rigidbody& b, bool full) {
     auto& bd = b.data();
     if (!bd.body) return;
     Object* bo = b.object();
@@ -639,6 +649,9 @@ void Physics::syncBody(Rigidbody& b) {
         auto& scratch = data_->scratch;
         for (auto* c : bd.members) {
             auto& cd = c->data();
+            const uint64_t memberStamp = c->object()->poseStamp();
+            if (!full && memberStamp == cd.stamp) continue;
+            cd.stamp = memberStamp;
             scratch.clear();
             const vec3 s = absScale(*c->object());
             c->pieces(s, scratch);
@@ -666,7 +679,7 @@ void Physics::syncBody(Rigidbody& b) {
     if (!bd.kinematic && b.mass != bd.appliedMass) {
         const float mass = std::max(b.mass, 1e-6f);
         btVector3 inertia(1, 1, 1);
-        if (bd.compound->getNumChildShapes() > 0) bd.compound->calculateLocalInertia(mass, inertia);
+        if (!bd.childOwner.empty()) bd.root->calculateLocalInertia(mass, inertia);
         else inertia *= 0.1f * mass;
         rb.setMassProps(mass, inertia);
         rb.updateInertiaTensor();
@@ -762,16 +775,24 @@ void Physics::syncJoints() {
     }
 }
 
-void Physics::sync() {
+void Physics::sync() { syncAll(true); }
+
+void Physics::syncForQuery() {
+    if (!structureDirty_ && Object::poseEpoch() == syncedEpoch_) return;
+    syncAll(false);
+}
+
+void Physics::syncAll(bool full) {
     auto& d = *data_;
     for (auto* c : d.colliders) {
         auto& cd = c->data();
         if (cd.trigger != c->isTrigger || cd.parent != c->object()->parent()) structureDirty_ = true;
     }
     if (structureDirty_) refreshStructure();
-    for (auto* b : d.bodies) syncBody(*b);
-    for (auto* c : d.colliders) syncCollider(*c);
+    for (auto* b : d.bodies) syncBody(*b, full);
+    for (auto* c : d.colliders) syncCollider(*c, full);
     syncJoints();
+    syncedEpoch_ = Object::poseEpoch();
 }
 
 // --- The step and contacts ------------------------------------------------------------------
@@ -796,7 +817,8 @@ void Physics::step(float dt) {
     }
     if (dt > 0) d.world->stepSimulation(dt, 0, dt);
     // Triggers riding bodies follow the poses just written back.
-    for (auto* c : d.colliders) syncCollider(*c);
+    for (auto* c : d.colliders) syncCollider(*c, false);
+    syncedEpoch_ = Object::poseEpoch();
     detectContacts();
     deliverContacts();
 }
@@ -850,7 +872,7 @@ void Physics::detectContacts() {
                 continue;
             const uint64_t key = pairKey(a->id(), b->id());
             if (d.nextCollisions.count(key)) continue;
-            d.nextCollisions[key] = CollisionContact{a, b, gl(pt.getPositionWorldOnB()), gl(pt.m_normalWorldOnB)};
+            d.nextCollisions[key] = CollisionContact{a, b, gl((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), gl(pt.m_normalWorldOnB)};
         }
     }
 }
@@ -955,7 +977,7 @@ struct RayFilter final : btCollisionWorld::RayResultCallback {
 bool Physics::raycast(vec3 origin, vec3 direction, float maxDistance, RaycastHit* hit, int layerMask, bool hitTriggers) {
     const float len = glm::length(direction);
     if (!(len > 1e-8f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
-    sync();
+    syncForQuery();
     const vec3 dir = direction / len;
     const float dist = std::isfinite(maxDistance) ? std::min(maxDistance, 1e7f) : 1e7f;
     RayFilter cb;
@@ -985,7 +1007,7 @@ bool Physics::linecast(vec3 from, vec3 to, RaycastHit* hit, int layerMask, bool 
 
 namespace {
 std::vector<Collider*> overlapWith(Physics& ph, btCollisionShape& shape, const btTransform& t, int mask, bool triggers) {
-    ph.sync();
+    ph.syncForQuery();
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(t);

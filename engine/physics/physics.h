@@ -80,8 +80,10 @@ public:
     bool layersCollide(int a, int b) const;
     void setLayersCollide(int a, int b, bool collide);
 
-    // Brings the Bullet world up to date with the objects (casts do this themselves).
+    // Brings the Bullet world up to date with the objects and the colliders' fields. Casts see
+    // every pose written since, at once; size fields written between steps count from the next step.
     void sync();
+    void syncForQuery();
     // One physics step of `dt` seconds with contact delivery (the FixedStep phase calls this).
     void step(float dt);
 
@@ -99,8 +101,9 @@ public:
 
 private:
     void refreshStructure();
-    void syncCollider(Collider& c);
-    void syncBody(Rigidbody& b);
+    void syncAll(bool full);
+    void syncCollider(Collider& c, bool full);
+    void syncBody(Rigidbody& b, bool full);
     void rebuildBody(Rigidbody& b);
     void attachStandalone(Collider& c);
     void detachCollider(Collider& c);
@@ -116,6 +119,7 @@ private:
     uint32_t layerMatrix_[32];
     bool structureDirty_ = false;
     uint32_t nextId_ = 1;
+    uint64_t syncedEpoch_ = ~0ull;
 };
 
 // The physics subsystem of a component's world, or null (logged once).

@@ -38,6 +38,7 @@ struct ColliderData {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     bool objectInWorld = false;
     uint64_t stamp = ~0ull;
+    vec3 scale{1};
     vec3 pos{0};
     quat rot{1, 0, 0, 0};
     // Compound member: pose relative to the body's object when the body was built.
@@ -57,6 +58,7 @@ struct BodyMotionState : btMotionState {
 struct BodyData {
     Physics* physics = nullptr;
     std::unique_ptr<btCompoundShape> compound;
+    btCollisionShape* root = nullptr;  // the compound, or its only piece
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<Collider*> childOwner;  // compound child index -> collider
     std::vector<Collider*> members;

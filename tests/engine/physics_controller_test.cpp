@@ -132,8 +132,9 @@ TEST_F(PhysicsControllerTest, CrouchingShrinksTheCapsuleAtOnce) {
     ASSERT_TRUE(physics->raycast({0, 5, 0}, {0, -1, 0}, 10, &hit, -4001));
     EXPECT_EQ(hit.collider, cc);
     EXPECT_NEAR(hit.point.y, 2, 0.01f);
-    cc->height = 1;  // a clip keys the crouch
+    cc->height = 1;  // a clip keys the crouch; the next step takes it
     cc->center = {0, -0.5f, 0};
+    step();
     ASSERT_TRUE(physics->raycast({0, 5, 0}, {0, -1, 0}, 10, &hit, -4001));
     EXPECT_NEAR(hit.point.y, 1, 0.01f);
     // It now fits under a low beam.
