@@ -57,6 +57,9 @@ void BM_StepRoomWith100LooseBodies(benchmark::State& state) {
     if (settled)
         for (int i = 0; i < 400; ++i) room.physics->step(Time::kFixedStep);
     for (auto _ : state) room.physics->step(Time::kFixedStep);
+    int asleep = 0;
+    for (auto* b : room.world.findComponents<Rigidbody>()) asleep += b->isSleeping() ? 1 : 0;
+    state.counters["asleep"] = asleep;
 }
 BENCHMARK(BM_StepRoomWith100LooseBodies)->Args({0, 0})->Args({0, 1})->Args({300, 0})->Unit(benchmark::kMicrosecond);
 
