@@ -1,5 +1,6 @@
 // Physics casts and overlaps: layer masks, nearer and farther hits, triggers, casts that start
 // inside a collider, the hunters' sight line to the player camera, colliders that follow and vanish.
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "support/physics_support.h"
@@ -202,6 +203,50 @@ TEST_F(PhysicsQueryTest, OverlapsListCollidersInCreationOrder) {
     EXPECT_EQ(found[1]->object()->name(), "b");
     EXPECT_EQ(found[2]->object()->name(), "t");
     EXPECT_EQ(physics->overlapBox({0.5f, 0, 0}, vec3(0.6f), quat(1, 0, 0, 0), ~(1 << 7)).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+class PhysicsNavTest : public fmtest::PhysicsTest {};
+
+TEST_F(PhysicsNavTest, NavigationGeometryComesFromStaticSolidCollidersOnly) {
+    box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    box("volume", {0, 1, 0}, vec3(2), 7, true);          // trigger: no
+    Object* crate = box("crate", {3, 0.5f, 0});          // on a body: no
+    crate->addComponent<Rigidbody>();
+    Object* loose = box("moving", {-3, 0.5f, 0});        // marked as not navigation-static: no
+    loose->getComponent<Collider>()->navStatic = false;
+    Object* player = world.createObject("Player");        // the capsule: no
+    player->addComponent<CharacterController>();
+    world.createObject("pillar")->addComponent<MeshCollider>()->mesh = "cylinder";
+    NavGeometry geo;
+    physics->collectNavGeometry(*world.scene(), geo);
+    // The floor box (12 triangles) and the pillar's twelve-sided prism (48).
+    EXPECT_EQ(geo.triangles.size(), 3u * (12 + 48));
+    float top = -1e9f;
+    for (int i = 0; i < 36; ++i) top = std::max(top, geo.vertices[geo.triangles[i]].y);
+    EXPECT_NEAR(top, 0, 1e-5f);
+}
+
+TEST_F(PhysicsNavTest, DumpShowsCapsuleAndBodyState) {
+    box("floor", {0, -0.5f, 0}, {10, 1, 10});
+    Object* player = world.createObject("Player");
+    player->setPosition({0, 1, 0});
+    auto* cc = player->addComponent<CharacterController>();
+    Object* crate = box("crate", {3, 2, 0});
+    auto* rb = crate->addComponent<Rigidbody>();
+    cc->move({0, -0.1f, 0});
+    step(5);
+    nlohmann::json c, b;
+    cc->dumpState(c);
+    rb->dumpState(b);
+    EXPECT_EQ(c["grounded"], true);
+    EXPECT_EQ(c["height"], 2.0f);
+    EXPECT_EQ(c["center"], nlohmann::json::array({0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(b["kinematic"], false);
+    EXPECT_LT(b["velocity"][1].get<float>(), -0.5f);
 }
 
 }  // namespace
