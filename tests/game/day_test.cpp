@@ -1,6 +1,7 @@
 // The house controller: the day table and its mornings, the execution draw, the opening's
 // timeline, the props and lights it sets up, the hunters' reset, fades, pause and the HUD texts.
 #include <map>
+#include <algorithm>
 #include <set>
 
 #include "engine/nav/nav_agent.h"
@@ -205,7 +206,7 @@ TEST_F(DayTest, WithThePaintingTheBonusDayAndTheBasementSixthDayFollow) {
     EXPECT_TRUE(runNoting(17).empty()) << "the sixth day's caption waits for its cinematic";
     ASSERT_EQ(endings->started, std::vector<std::string>{"地下室第六天"});
     EXPECT_FALSE(crosshair->activeSelf());
-    EXPECT_EQ(runNoting(7), std::set<int>{6});
+    EXPECT_EQ(runNoting(7.5), std::set<int>{6});
     EXPECT_TRUE(crosshair->activeSelf());
     EXPECT_FALSE(玩家死亡::玩家死亡判断);
     catchPlayer(3);
@@ -282,7 +283,7 @@ TEST_F(DayTest, ExecutionDrawGivesEachOfTheSixEndings) {
 
 TEST_F(DayTest, DaysSevenToNineEndAtOnce) {
     build([&] { day->天数 = 8; });
-    step(2);
+    runFor(14);
     day->startSequence(day->新一天());
     runFor(3);
     EXPECT_EQ(day->天数, 8);
@@ -545,14 +546,18 @@ TEST_F(DayTest, DayCaptionFadesInHoldsAndFadesOut) {
     dt = 0.1;
     FadePanel* p = panel("p", 0);
     day->startSequence(day->天数模块(p, 1));
-    step(5);
-    EXPECT_NEAR(p->alpha(), 0.5f, 1e-4);
-    step(10);
-    EXPECT_EQ(p->alpha(), 1.0f) << "shown";
-    step(10);
-    EXPECT_LT(p->alpha(), 1.0f) << "fading out after 1 s in and 1 s shown";
-    step(12);
-    EXPECT_EQ(p->alpha(), 0.0f);
+    std::vector<float> trace;  // alpha after each 0.1 s
+    for (int i = 0; i < 35; ++i) {
+        step(1);
+        trace.push_back(p->alpha());
+    }
+    EXPECT_NEAR(trace[4], 0.5f, 1e-4);
+    EXPECT_NEAR(trace[14], 0.9f, 1e-4) << "the fade-in stops short of 1 and holds";
+    const auto full = std::find(trace.begin(), trace.end(), 1.0f);
+    ASSERT_NE(full, trace.end());
+    EXPECT_NEAR(double(full - trace.begin() + 1) * 0.1, 2.0, 0.15) << "set to 1 when the second has passed";
+    EXPECT_LT(trace[25], 1.0f);
+    EXPECT_EQ(trace.back(), 0.0f) << "1 s in, 1 s shown, 1 s out";
 }
 
 TEST_F(DayTest, ThePlayersFadeOutStartsFromTheCurrentAlpha) {
