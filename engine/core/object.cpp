@@ -21,6 +21,8 @@ Object::~Object() {
 
 void Object::touch() { stamp_ = ++gStamp; }
 
+uint64_t Object::poseEpoch() { return gStamp; }
+
 uint64_t Object::poseStamp() const {
     uint64_t s = stamp_;
     for (const Object* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);

@@ -83,6 +83,8 @@ public:
     void translate(vec3 delta, bool worldSpace = false);
     // Grows whenever this object's local pose is written (or any ancestor's).
     uint64_t poseStamp() const;
+    // Grows whenever any object's local pose is written: unchanged means nothing has moved.
+    static uint64_t poseEpoch();
 
     // Components.
     template <class T, class... A> T* addComponent(A&&... a);

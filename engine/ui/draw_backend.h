@@ -20,6 +20,9 @@ public:
     // The UI rebuilt the font atlas (new glyphs came into use): upload it again before the next
     // frame is drawn. Called with the UI's ImGui context current.
     virtual void fontAtlasChanged() {}
+    // The UI is about to destroy its ImGui context (current when called): let go of what the
+    // backend made for it.
+    virtual void contextDestroying() {}
 
     // The renderer installs itself here when it owns a GL context (null to remove); the UI asks for
     // it on every frame, so installing or removing takes effect at the next frame.

@@ -57,7 +57,10 @@ UiSystem::UiSystem(World& world) : world_(world) {
 }
 
 UiSystem::~UiSystem() {
-    if (ctx_) ImGui::DestroyContext(ctx_);
+    if (!ctx_) return;
+    ImGui::SetCurrentContext(ctx_);
+    if (UiDrawBackend* b = UiDrawBackend::current()) b->contextDestroying();
+    ImGui::DestroyContext(ctx_);
 }
 
 UiDrawBackend* UiSystem::backend() const { return UiDrawBackend::current(); }

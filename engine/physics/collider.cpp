@@ -1,0 +1,208 @@
+// Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider: pieces, Bullet shapes,
+// point tests and registration with the physics world.
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+float maxOf(float a, float b) { return a > b ? a : b; }
+}  // namespace
+
+namespace physics_detail {
+
+std::unique_ptr<btCollisionShape> makeShape(const ShapePiece& p) {
+    switch (p.kind) {
+    case ShapePiece::Box: return std::make_unique<btBoxShape>(bt(p.halfExtents));
+    case ShapePiece::Sphere: return std::make_unique<btSphereShape>(p.radius);
+    case ShapePiece::Cylinder: return std::make_unique<btCylinderShape>(bt(p.halfExtents));
+    case ShapePiece::Capsule: {
+        const float cyl = std::max(0.0f, p.height - 2 * p.radius);
+        if (p.axis == 0) return std::make_unique<btCapsuleShapeX>(p.radius, cyl);
+        if (p.axis == 2) return std::make_unique<btCapsuleShapeZ>(p.radius, cyl);
+        return std::make_unique<btCapsuleShape>(p.radius, cyl);
+    }
+    }
+    return nullptr;
+}
+
+bool pieceContains(const ShapePiece& p, vec3 l) {
+    constexpr float eps = 1e-5f;
+    switch (p.kind) {
+    case ShapePiece::Box:
+        return std::abs(l.x) <= p.halfExtents.x + eps && std::abs(l.y) <= p.halfExtents.y + eps &&
+               std::abs(l.z) <= p.halfExtents.z + eps;
+    case ShapePiece::Sphere: return glm::length(l) <= p.radius + eps;
+    case ShapePiece::Cylinder:
+        return std::abs(l.y) <= p.halfExtents.y + eps && l.x * l.x + l.z * l.z <= p.halfExtents.x * p.halfExtents.x + eps;
+    case ShapePiece::Capsule: {
+        const float half = std::max(0.0f, p.height * 0.5f - p.radius);
+        l[p.axis] -= std::clamp(l[p.axis], -half, half);
+        return glm::length(l) <= p.radius + eps;
+    }
+    }
+    return false;
+}
+
+}  // namespace physics_detail
+
+// --- Collider -------------------------------------------------------------------------------
+
+Collider::Collider() : data_(std::make_unique<ColliderData>()) {}
+Collider::~Collider() {
+    if (data_->physics) data_->physics->removeCollider(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (data_->physics) return data_->body;
+    return object() ? object()->getComponentInParent<Rigidbody>() : nullptr;
+}
+
+bool Collider::inWorld() const { return data_->physics != nullptr; }
+
+void Collider::frame(vec3& position, quat& rotation) const {
+    position = object()->position();
+    rotation = object()->rotation();
+}
+
+bool Collider::containsPoint(vec3 p) const {
+    vec3 fp;
+    quat fr;
+    frame(fp, fr);
+    std::vector<ShapePiece> fresh;
+    const std::vector<ShapePiece>* list = &data_->pieces;
+    if (!inWorld()) {
+        const vec3 s = glm::abs(object()->lossyScale());
+        pieces(s, fresh);
+        list = &fresh;
+    }
+    for (auto& piece : *list) {
+        const quat r = fr * piece.rotation;
+        const vec3 local = glm::inverse(r) * (p - (fp + fr * piece.offset));
+        if (pieceContains(piece, local)) return true;
+    }
+    return false;
+}
+
+void Collider::worldBounds(vec3& mn, vec3& mx) const {
+    mn = vec3(1e30f);
+    mx = vec3(-1e30f);
+    vec3 fp;
+    quat fr;
+    frame(fp, fr);
+    std::vector<ShapePiece> list;
+    pieces(glm::abs(object()->lossyScale()), list);
+    for (auto& piece : list) {
+        vec3 he = piece.halfExtents;
+        if (piece.kind == ShapePiece::Sphere) he = vec3(piece.radius);
+        if (piece.kind == ShapePiece::Capsule) {
+            he = vec3(piece.radius);
+            he[piece.axis] = piece.height * 0.5f;
+        }
+        const glm::mat3 m = glm::mat3_cast(fr * piece.rotation);
+        vec3 e{0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e[i] += std::abs(m[j][i]) * he[j];
+        const vec3 c = fp + fr * piece.offset;
+        mn = glm::min(mn, c - e);
+        mx = glm::max(mx, c + e);
+    }
+}
+
+void Collider::onEnable() {
+    if (auto* p = physicsOf(*this)) p->addCollider(*this);
+}
+
+void Collider::onDisable() {
+    if (data_->physics) data_->physics->removeCollider(*this);
+}
+
+void Collider::dumpState(nlohmann::json& out) const {
+    out["inWorld"] = inWorld() && !data_->zero;
+    if (Rigidbody* b = attachedRigidbody()) out["body"] = b->object()->path();
+}
+
+// --- Shapes ---------------------------------------------------------------------------------
+
+void BoxCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
+    ShapePiece p;
+    p.kind = ShapePiece::Box;
+    p.halfExtents = glm::abs(size) * s * 0.5f;
+    p.offset = center * s;
+    out.push_back(p);
+}
+
+void SphereCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
+    ShapePiece p;
+    p.kind = ShapePiece::Sphere;
+    p.radius = std::abs(radius) * maxOf(s.x, maxOf(s.y, s.z));
+    p.offset = center * s;
+    out.push_back(p);
+}
+
+void CapsuleCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
+    ShapePiece p;
+    p.kind = ShapePiece::Capsule;
+    p.axis = std::clamp(direction, 0, 2);
+    const int a = (p.axis + 1) % 3, b = (p.axis + 2) % 3;
+    p.radius = std::abs(radius) * maxOf(s[a], s[b]);
+    p.height = std::max(std::abs(height) * s[p.axis], 2 * p.radius);
+    p.offset = center * s;
+    out.push_back(p);
+}
+
+void MeshCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
+    ShapePiece p;
+    p.offset = center * s;
+    if (mesh == "box") {
+        p.kind = ShapePiece::Box;
+        p.halfExtents = s * 0.5f;
+    } else if (mesh == "sphere") {
+        p.kind = ShapePiece::Sphere;
+        p.radius = 0.5f * maxOf(s.x, maxOf(s.y, s.z));
+    } else if (mesh == "cylinder") {
+        p.kind = ShapePiece::Cylinder;
+        const float r = 0.5f * maxOf(s.x, s.z);
+        p.halfExtents = vec3(r, s.y, r);
+    } else if (mesh == "capsule") {
+        p.kind = ShapePiece::Capsule;
+        p.radius = 0.5f * maxOf(s.x, s.z);
+        p.height = std::max(2 * s.y, 2 * p.radius);
+    } else if (mesh == "plane") {
+        // A thin slab whose top is the plane.
+        constexpr float half = 0.005f;
+        p.kind = ShapePiece::Box;
+        p.halfExtents = vec3(5 * s.x, half, 5 * s.z);
+        p.offset.y -= half;
+    } else if (mesh == "stairs") {
+        const int n = std::max(1, steps);
+        for (int i = 0; i < n; ++i) {
+            ShapePiece step;
+            step.kind = ShapePiece::Box;
+            const float top = float(i + 1) / float(n);
+            step.halfExtents = vec3(0.5f, top * 0.5f, 0.5f / float(n)) * s;
+            step.offset = center * s + vec3(0, -0.5f + top * 0.5f, -0.5f + (float(i) + 0.5f) / float(n)) * s;
+            out.push_back(step);
+        }
+        return;
+    } else {
+        logOnce(LogLevel::Error, "MeshCollider: unknown mesh \"", mesh, "\" (using a box)");
+        p.kind = ShapePiece::Box;
+        p.halfExtents = s * 0.5f;
+    }
+    out.push_back(p);
+}
+
+REGISTER_COMPONENT(BoxCollider)
+REGISTER_COMPONENT(SphereCollider)
+REGISTER_COMPONENT(CapsuleCollider)
+REGISTER_COMPONENT(MeshCollider)
+
+}  // namespace engine

@@ -1,0 +1,812 @@
+// GlDevice: forward shading of the mesh renderers with up to eight lights and one shadowed spot
+// light, the sky, sprites, then one composite pass of the post-processing into the final frame.
+#include "engine/render/gl_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/gl.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shaders.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+
+struct Quality {
+    float scale;
+    int shadowSize, shadowTaps;
+    float shadowSoftness;  // texels
+    bool bloom, ao, motion;
+};
+// Resolution scale, shadow map and effects per quality level 0..5.
+constexpr Quality kQuality[6] = {
+    {0.5f, 0, 1, 0, false, false, false},        {0.6f, 512, 4, 1.5f, false, false, false},
+    {0.75f, 1024, 6, 2.0f, true, false, false},  {0.85f, 1024, 8, 2.5f, true, true, false},
+    {1.0f, 2048, 10, 3.0f, true, true, true},    {1.0f, 2048, 12, 3.5f, true, true, true},
+};
+
+vec3 toLinear(vec3 c) { return glm::pow(glm::max(c, vec3(0)), vec3(2.2f)); }
+
+void setMat4(int loc, const mat4& m) {
+    if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
+}
+void setVec3(int loc, vec3 v) {
+    if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
+}
+
+unsigned compile(GLenum type, const char* body, const char* name) {
+    const char* sources[2] = {FM_GLSL_HEADER, body};
+    const unsigned s = glCreateShader(type);
+    glShaderSource(s, 2, sources, nullptr);
+    glCompileShader(s);
+    int ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[4096];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader ") + name + ": " + log);
+    }
+    return s;
+}
+
+// Planes of a view-projection (Gribb and Hartmann), normals pointing inward.
+struct Frustum {
+    vec4 planes[6];
+    explicit Frustum(const mat4& m) {
+        const vec4 r0{m[0][0], m[1][0], m[2][0], m[3][0]}, r1{m[0][1], m[1][1], m[2][1], m[3][1]},
+            r2{m[0][2], m[1][2], m[2][2], m[3][2]}, r3{m[0][3], m[1][3], m[2][3], m[3][3]};
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+        for (auto& p : planes) p /= std::max(glm::length(vec3(p)), 1e-12f);
+    }
+    bool sphereVisible(vec3 c, float r) const {
+        for (auto& p : planes)
+            if (glm::dot(vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+void callHooks(Camera& cam, void (Component::*hook)(Camera&)) {
+    std::vector<Component*> list;
+    for (auto& c : cam.object()->components())
+        if (c->enabled() && !c->destroyed()) list.push_back(c.get());
+    for (auto* c : list) (c->*hook)(cam);
+}
+
+}  // namespace
+
+struct GlDevice::LightSet {
+    int count = 0;
+    vec4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights], spot[kMaxLights];
+    int shadowIndex = -1;
+    Light* shadowLight = nullptr;
+};
+
+struct GlDevice::PostState {
+    bool grading = false;
+    vec3 whiteBalance{1}, filter{1};
+    float contrast = 1, saturation = 1, postExposure = 0;
+    bool bloom = true;
+    float bloomIntensity = 0.5f, bloomThreshold = 1;
+    bool ao = true;
+    float aoIntensity = 0.8f, aoRadius = 0.4f;
+    bool motion = false;
+    float motionScale = 0.5f;
+    float ca = 0;
+    float vignette = 0.4f, grain = 0.25f;
+};
+
+int GlDevice::Program::loc(std::string_view name) {
+    auto it = locations.find(name);
+    if (it != locations.end()) return it->second;
+    const int l = glGetUniformLocation(id, std::string(name).c_str());
+    locations.emplace(std::string(name), l);
+    return l;
+}
+
+GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* name) {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+    Program p;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, v);
+    glAttachShader(p.id, f);
+    glLinkProgram(p.id);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    int ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[4096];
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        throw std::runtime_error(std::string("shader ") + name + " (link): " + log);
+    }
+    return p;
+}
+
+GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
+    lit_ = build(shaders::kLitVertex, shaders::kLitFragment, "lit");
+    depth_ = build(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
+    sky_ = build(shaders::kFullscreenVertex, shaders::kSkyFragment, "sky");
+    prefilter_ = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom");
+    blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
+    composite_ = build(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite");
+    sprite_ = build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
+    glGenVertexArrays(1, &fullscreenVao_);
+    glGenVertexArrays(1, &spriteVao_);
+    glGenBuffers(1, &spriteVbo_);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    // Fixed sampler units.
+    glUseProgram(lit_.id);
+    glUniform1i(lit_.loc("uTex"), 1);
+    glUniform1i(lit_.loc("uShadowMap"), 2);
+    glUseProgram(composite_.id);
+    glUniform1i(composite_.loc("uScene"), 0);
+    glUniform1i(composite_.loc("uDepth"), 1);
+    glUniform1i(composite_.loc("uBloom"), 2);
+    glUseProgram(0);
+}
+
+GlDevice::~GlDevice() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (Target* t : {&scene_, &bloomA_, &bloomB_, &final_, &shadow_}) releaseTarget(*t);
+    for (Program* p : {&lit_, &depth_, &sky_, &prefilter_, &blur_, &composite_, &sprite_}) glDeleteProgram(p->id);
+    glDeleteVertexArrays(1, &fullscreenVao_);
+    glDeleteVertexArrays(1, &spriteVao_);
+    glDeleteBuffers(1, &spriteVbo_);
+}
+
+const GlDevice::GpuMesh& GlDevice::mesh(MeshShape shape, int steps) {
+    const auto key = std::make_pair(int(shape), shape == MeshShape::Stairs ? std::clamp(steps, 1, 256) : 0);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    const MeshData data = buildMesh(shape, key.second);
+    GpuMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(Vertex)), data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glBindVertexArray(0);
+    m.count = int(data.indices.size());
+    m.centre = (data.boundsMin + data.boundsMax) * 0.5f;
+    m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
+    return meshes_.emplace(key, m).first->second;
+}
+
+void GlDevice::releaseTarget(Target& t) {
+    if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+    if (t.color) glDeleteTextures(1, &t.color);
+    if (t.depth) glDeleteTextures(1, &t.depth);
+    t = Target{};
+}
+
+void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
+    if (t.fbo && t.w == w && t.h == h) return;
+    releaseTarget(t);
+    t.w = w;
+    t.h = h;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    if (hdr) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenTextures(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("render target incomplete");
+}
+
+unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return 0;
+    auto& g = textures_[t.get()];
+    if (g.id && g.version == t->version && !g.source.expired()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    g.source = t;
+    g.version = t->version;
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    // Pictures are stored top row first; GL's first row is the bottom one.
+    std::vector<uint8_t> flipped(t->pixels.size());
+    const size_t row = size_t(t->width) * 4;
+    for (int y = 0; y < t->height; ++y)
+        std::copy_n(t->pixels.data() + size_t(y) * row, row, flipped.data() + size_t(t->height - 1 - y) * row);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return g.id;
+}
+
+void GlDevice::gather(World& world) {
+    items_.clear();
+    for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
+        if (!r->enabled()) continue;
+        const mat4 model = r->object()->localToWorld();
+        const glm::mat3 m3(model);
+        const float det = glm::determinant(m3);
+        const float maxScale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
+        if (maxScale < 1e-6f) continue;  // scaled to nothing
+        const GpuMesh& gm = mesh(r->mesh, r->steps);
+        // Cofactors transform normals even for a flattened object; the sign keeps them outward.
+        glm::mat3 cof(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
+        if (det < 0) cof = -cof;
+        items_.push_back({r, &gm, model, cof, det, vec3(model * vec4(gm.centre, 1)), gm.radius * maxScale, 0});
+    }
+}
+
+void GlDevice::chooseLights(World& world, const vec3& eye, LightSet& out) {
+    struct Cand {
+        Light* light;
+        float key;
+    };
+    std::vector<Cand> directional, local;
+    Light* shadow = nullptr;
+    float shadowDist = 1e30f;
+    const bool shadowsOn = kQuality[renderer_.qualityLevel()].shadowSize > 0;
+    for (Light* l : world.findComponents<Light>()) {
+        if (!l->enabled() || l->intensity <= 0) continue;
+        if (l->type == LightType::Directional) {
+            directional.push_back({l, 0});
+            continue;
+        }
+        const float d = glm::distance(l->object()->position(), eye);
+        if (shadowsOn && l->shadows && l->type == LightType::Spot && d < shadowDist) {
+            shadow = l;
+            shadowDist = d;
+        }
+        local.push_back({l, d - l->range});
+    }
+    std::stable_sort(local.begin(), local.end(), [](const Cand& a, const Cand& b) { return a.key < b.key; });
+    std::vector<Light*> chosen;
+    for (size_t i = 0; i < directional.size() && i < 2; ++i) chosen.push_back(directional[i].light);
+    if (shadow) chosen.push_back(shadow);
+    for (auto& c : local)
+        if (int(chosen.size()) < kMaxLights && c.light != shadow) chosen.push_back(c.light);
+    out = LightSet{};
+    for (Light* l : chosen) {
+        const int i = out.count++;
+        const vec3 p = l->object()->position(), f = glm::normalize(l->object()->forward());
+        const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+        out.pos[i] = vec4(p, float(int(l->type)));
+        out.dir[i] = vec4(f, std::max(l->range, 1e-3f));
+        out.color[i] = vec4(toLinear(vec3(l->color)) * l->intensity, 0);
+        // The beam softens over the outer fifth of the cone.
+        out.spot[i] = vec4(std::cos(half), std::cos(half * 0.8f), l == shadow ? 1.0f : 0.0f, 0);
+        if (l == shadow) {
+            out.shadowIndex = i;
+            out.shadowLight = l;
+        }
+    }
+}
+
+void GlDevice::drawShadowMap(const LightSet& lights) {
+    shadowValid_ = false;
+    const Quality& q = kQuality[renderer_.qualityLevel()];
+    Light* l = lights.shadowLight;
+    if (!l || q.shadowSize <= 0) return;
+    if (!shadow_.fbo || shadow_.w != q.shadowSize) {
+        releaseTarget(shadow_);
+        shadow_.w = shadow_.h = q.shadowSize;
+        glGenFramebuffers(1, &shadow_.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+        glGenTextures(1, &shadow_.depth);
+        glBindTexture(GL_TEXTURE_2D, shadow_.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_.w, shadow_.h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_.depth, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    const float range = std::max(l->range, 0.1f);
+    const mat4 proj = perspective(std::clamp(l->spotAngle + 6, 2.0f, 170.0f), 1, std::max(0.03f, range / 1000), range);
+    shadowMatrix_ = proj * viewMatrix(l->object()->position(), l->object()->rotation());
+    const Frustum fr(shadowMatrix_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
+    glViewport(0, 0, shadow_.w, shadow_.h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth_.id);
+    setMat4(depth_.loc("uViewProj"), shadowMatrix_);
+    const int modelLoc = depth_.loc("uModel");
+    for (auto& it : items_) {
+        if (!it.renderer->castShadows || it.renderer->material().transparent || !fr.sphereVisible(it.centre, it.radius)) continue;
+        setMat4(modelLoc, it.model);
+        glBindVertexArray(it.mesh->vao);
+        glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowValid_ = true;
+}
+
+void GlDevice::setFrameUniforms(Program& p, const CameraView& v, const LightSet& lights) {
+    const RenderSettings& s = renderer_.settings();
+    setMat4(p.loc("uViewProj"), v.viewProj);
+    setVec3(p.loc("uCamPos"), v.position);
+    glUniform1i(p.loc("uFogMode"), int(s.fog));
+    setVec3(p.loc("uFogColor"), toLinear(vec3(s.fogColor)));
+    setVec3(p.loc("uFogParams"), vec3(s.fogDensity, s.fogStart, s.fogEnd));
+    if (&p != &lit_) return;
+    setVec3(p.loc("uAmbient"), toLinear(vec3(s.ambient)));
+    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
+    glUniform1i(p.loc("uLightCount"), lights.count);
+    if (lights.count > 0) {
+        glUniform4fv(p.loc("uLightPos"), lights.count, &lights.pos[0][0]);
+        glUniform4fv(p.loc("uLightDir"), lights.count, &lights.dir[0][0]);
+        glUniform4fv(p.loc("uLightColor"), lights.count, &lights.color[0][0]);
+        glUniform4fv(p.loc("uLightSpot"), lights.count, &lights.spot[0][0]);
+    }
+    const Quality& q = kQuality[renderer_.qualityLevel()];
+    glUniform1i(p.loc("uShadowOn"), shadowValid_ ? 1 : 0);
+    if (shadowValid_) {
+        setMat4(p.loc("uShadowMatrix"), shadowMatrix_);
+        glUniform1f(p.loc("uShadowRadius"), q.shadowSoftness / float(shadow_.w));
+        glUniform1i(p.loc("uShadowTaps"), q.shadowTaps);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowValid_ ? shadow_.depth : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vector<const DrawItem*>& items, bool transparent) {
+    if (items.empty()) return;
+    glUseProgram(lit_.id);
+    setFrameUniforms(lit_, v, lights);
+    if (transparent) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    static const int kNone = -1;
+    struct Locs {
+        int model, normal, color, surface, metallic, gloss, tiling, emission, water, hasTex;
+    };
+    const Locs L{lit_.loc("uModel"),    lit_.loc("uNormalMat"), lit_.loc("uColor"),    lit_.loc("uSurface"),
+                 lit_.loc("uMetallic"), lit_.loc("uGloss"),     lit_.loc("uTiling"),   lit_.loc("uEmission"),
+                 lit_.loc("uWaterColor"), lit_.loc("uHasTexture")};
+    (void)kNone;
+    const bool invert = v.camera->invertCulling();
+    for (const DrawItem* it : items) {
+        const Material& m = it->renderer->material();
+        setMat4(L.model, it->model);
+        glUniformMatrix3fv(L.normal, 1, GL_FALSE, &it->normal[0][0]);
+        const vec3 c = toLinear(vec3(m.color));
+        glUniform4f(L.color, c.x, c.y, c.z, transparent ? std::clamp(m.color.w, 0.0f, 1.0f) : 1.0f);
+        glUniform1i(L.surface, int(m.surface));
+        glUniform1f(L.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
+        glUniform1f(L.gloss, std::clamp(m.glossiness, 0.0f, 1.0f));
+        glUniform1f(L.tiling, m.tiling > 0 ? m.tiling : 1.0f);
+        setVec3(L.emission, toLinear(vec3(m.emission)));
+        setVec3(L.water, toLinear(vec3(m.hasColor("_watercolor") ? m.getColor("_watercolor") : m.color)));
+        unsigned tex = 0;
+        if (m.image) tex = textureId(m.image);
+        else if (!m.texture.empty()) tex = textureId(renderer_.findTexture(m.texture));
+        glUniform1i(L.hasTex, tex ? 1 : 0);
+        if (tex) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        // The game's view flips z into GL's eye space, so outward faces wind clockwise on
+        // screen; a mirrored object or a mirrored view turns that around.
+        const bool mirrored = (it->det < 0) != invert;
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        glBindVertexArray(it->mesh->vao);
+        glDrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
+        ++drawn_;
+    }
+    glFrontFace(GL_CCW);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlDevice::drawSky(const CameraView& v) {
+    const RenderSettings& s = renderer_.settings();
+    const Sky& sky = s.sky;
+    glUseProgram(sky_.id);
+    setMat4(sky_.loc("uInvViewProj"), glm::inverse(v.viewProj));
+    setVec3(sky_.loc("uCamPos"), v.position);
+    glUniform1i(sky_.loc("uMode"), sky.mode == SkyMode::Clouds ? 1 : sky.mode == SkyMode::Color ? 2 : 0);
+    setVec3(sky_.loc("uTop"), toLinear(vec3(sky.top)));
+    setVec3(sky_.loc("uHorizon"), toLinear(vec3(sky.horizon)));
+    setVec3(sky_.loc("uBottom"), toLinear(vec3(sky.bottom)));
+    setVec3(sky_.loc("uCloud"), toLinear(vec3(sky.cloudColor)));
+    glUniform1f(sky_.loc("uCover"), std::clamp(sky.cover, 0.0f, 1.0f));
+    glUniform1f(sky_.loc("uSpeed"), sky.speed);
+    glUniform1f(sky_.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
+    setVec3(sky_.loc("uFogColor"), toLinear(vec3(s.fogColor)));
+    float fog = 0;
+    if (s.fog == FogMode::Linear) fog = 0.6f;
+    else if (s.fog != FogMode::None) fog = std::clamp(s.fogDensity * 10, 0.0f, 1.0f);
+    glUniform1f(sky_.loc("uFogAmount"), fog);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(fullscreenVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlDevice::drawBillboards(const CameraView& v, const std::vector<BillboardSource*>& sources) {
+    if (sources.empty()) return;
+    batch_.clear();
+    for (auto* s : sources) s->collectBillboards(batch_);
+    if (batch_.billboards.empty() && batch_.trails.empty()) return;
+    const quat camRot = v.camera->object()->rotation();
+    const vec3 right = camRot * kRight, up = camRot * kUp;
+    auto emit = [&](vec3 p, vec2 uv, vec4 c) { spriteVerts_.insert(spriteVerts_.end(), {p.x, p.y, p.z, uv.x, uv.y, c.x, c.y, c.z, c.w}); };
+    auto linear = [](Color c) { return vec4(toLinear(vec3(c)), c.w); };
+    glUseProgram(sprite_.id);
+    setFrameUniforms(sprite_, v, LightSet{});
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(spriteVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo_);
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool additive = pass == 1;
+        glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        // Sprites far to near, round.
+        spriteVerts_.clear();
+        std::vector<const Billboard*> list;
+        for (auto& b : batch_.billboards)
+            if (b.additive == additive) list.push_back(&b);
+        std::sort(list.begin(), list.end(), [&](const Billboard* a, const Billboard* b) {
+            return glm::distance(a->position, v.position) > glm::distance(b->position, v.position);
+        });
+        for (const Billboard* b : list) {
+            const float r = glm::radians(b->rotation), cs = std::cos(r), sn = std::sin(r);
+            const vec3 rx = (right * cs + up * sn) * (b->size.x * 0.5f), ry = (up * cs - right * sn) * (b->size.y * 0.5f);
+            const vec4 c = linear(b->color);
+            const vec3 p = b->position;
+            emit(p - rx - ry, {0, 0}, c), emit(p + rx - ry, {1, 0}, c), emit(p + rx + ry, {1, 1}, c);
+            emit(p - rx - ry, {0, 0}, c), emit(p + rx + ry, {1, 1}, c), emit(p - rx + ry, {0, 1}, c);
+        }
+        const size_t roundCount = spriteVerts_.size() / 9;
+        for (auto& t : batch_.trails) {
+            if (t.additive != additive || t.points.size() < 2) continue;
+            const vec4 c = linear(t.color) + vec4(toLinear(vec3(t.emission)), 0);
+            for (size_t i = 0; i + 1 < t.points.size(); ++i) {
+                const vec3 a = t.points[i], b = t.points[i + 1];
+                const vec3 side = normalizeSafe(glm::cross(b - a, v.position - a)) * (t.width * 0.5f);
+                const float u0 = float(i) / float(t.points.size() - 1), u1 = float(i + 1) / float(t.points.size() - 1);
+                emit(a - side, {u0, 0}, c), emit(b - side, {u1, 0}, c), emit(b + side, {u1, 1}, c);
+                emit(a - side, {u0, 0}, c), emit(b + side, {u1, 1}, c), emit(a + side, {u0, 1}, c);
+            }
+        }
+        const size_t total = spriteVerts_.size() / 9;
+        if (!total) continue;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(spriteVerts_.size() * sizeof(float)), spriteVerts_.data(), GL_STREAM_DRAW);
+        if (roundCount) {
+            glUniform1i(sprite_.loc("uRound"), 1);
+            glDrawArrays(GL_TRIANGLES, 0, GLsizei(roundCount));
+        }
+        if (total > roundCount) {
+            glUniform1i(sprite_.loc("uRound"), 0);
+            glDrawArrays(GL_TRIANGLES, GLsizei(roundCount), GLsizei(total - roundCount));
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, const std::vector<BillboardSource*>& sources) {
+    callHooks(camera, &Component::onPreCull);
+    CameraView v{&camera, camera.worldToCameraMatrix(), camera.projectionMatrix(), mat4(1), camera.object()->position()};
+    v.viewProj = v.proj * v.view;
+    callHooks(camera, &Component::onPreRender);
+
+    const vec4 vp = camera.viewport;
+    const int x = int(std::floor(std::clamp(vp.x, 0.0f, 1.0f) * float(scene_.w)));
+    const int y = int(std::floor(std::clamp(vp.y, 0.0f, 1.0f) * float(scene_.h)));
+    const int w = std::max(1, int(std::ceil(std::clamp(vp.z, 0.0f, 1.0f) * float(scene_.w))));
+    const int h = std::max(1, int(std::ceil(std::clamp(vp.w, 0.0f, 1.0f) * float(scene_.h))));
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == CameraClear::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    } else {
+        const vec3 c = camera.clear == CameraClear::Color ? toLinear(vec3(camera.clearColor)) : vec3(0);
+        glClearColor(c.x, c.y, c.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    const Frustum fr(v.viewProj);
+    std::vector<const DrawItem*> opaque, transparent;
+    const vec3 forward = camera.object()->forward();
+    for (auto& it : items_) {
+        if (!fr.sphereVisible(it.centre, it.radius)) continue;
+        it.viewDistance = glm::dot(it.centre - v.position, forward);
+        (it.renderer->material().transparent ? transparent : opaque).push_back(&it);
+    }
+    // Near first so the costly surface shading runs once per pixel; blended ones far first.
+    std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->viewDistance < b->viewDistance; });
+    std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->viewDistance > b->viewDistance; });
+    drawItems(v, lights, opaque, false);
+    if (camera.clear == CameraClear::Sky) drawSky(v);
+    drawItems(v, lights, transparent, true);
+    drawBillboards(v, sources);
+    glDisable(GL_SCISSOR_TEST);
+    callHooks(camera, &Component::onPostRender);
+    (void)world;
+}
+
+GlDevice::PostState GlDevice::gatherPost(World& world, Camera* showing) {
+    PostState s;
+    std::vector<PostProcessVolume*> vols;
+    const vec3 eye = showing ? showing->object()->position() : vec3(0);
+    for (auto* v : world.findComponents<PostProcessVolume>()) {
+        if (!v->enabled()) continue;
+        if (!v->isGlobal) {
+            const vec3 local = v->object()->inverseTransformPoint(eye);
+            if (glm::any(glm::greaterThan(glm::abs(local), vec3(0.5f)))) continue;
+        }
+        vols.push_back(v);
+    }
+    std::stable_sort(vols.begin(), vols.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
+    for (auto* v : vols) {
+        PostProcessProfile& p = v->profile;
+        if (auto* g = p.tryGet<ColorGrading>()) {
+            s.grading = g->enabled;
+            const float t = g->temperature / 100, tint = g->tint / 100;
+            vec3 wb(1 + 0.25f * t, 1 - 0.2f * tint, 1 - 0.25f * t);
+            wb /= std::max(glm::dot(wb, vec3(0.2126f, 0.7152f, 0.0722f)), 1e-3f);
+            s.whiteBalance = glm::max(wb, vec3(0));
+            s.filter = toLinear(vec3(g->colorFilter));
+            s.contrast = std::max(0.0f, 1 + g->contrast / 100);
+            s.saturation = std::max(0.0f, 1 + g->saturation / 100);
+            s.postExposure = g->postExposure;
+        }
+        if (auto* b = p.tryGet<Bloom>()) {
+            s.bloom = b->enabled;
+            s.bloomIntensity = std::max(0.0f, b->intensity);
+            s.bloomThreshold = std::max(0.0f, b->threshold);
+        }
+        if (auto* a = p.tryGet<AmbientOcclusion>()) {
+            s.ao = a->enabled;
+            s.aoIntensity = std::max(0.0f, a->intensity);
+            s.aoRadius = std::max(0.01f, a->radius);
+        }
+        if (auto* m = p.tryGet<MotionBlur>()) {
+            s.motion = m->enabled;
+            s.motionScale = std::clamp(m->shutterAngle, 0.0f, 360.0f) / 360;
+        }
+        if (auto* c = p.tryGet<ChromaticAberration>()) s.ca = c->enabled ? std::clamp(c->intensity, 0.0f, 1.0f) : 0;
+        if (auto* vg = p.tryGet<Vignette>()) s.vignette = vg->enabled ? std::clamp(vg->intensity, 0.0f, 1.0f) : 0;
+        if (auto* gr = p.tryGet<Grain>()) s.grain = gr->enabled ? std::clamp(gr->intensity, 0.0f, 1.0f) : 0;
+    }
+    const Quality& q = kQuality[renderer_.qualityLevel()];
+    s.bloom = s.bloom && q.bloom && s.bloomIntensity > 0;
+    s.ao = s.ao && q.ao && s.aoIntensity > 0;
+    s.motion = s.motion && q.motion;
+    return s;
+}
+
+void GlDevice::composite(const PostState& post, Camera* showing) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(fullscreenVao_);
+    if (post.bloom) {
+        const int bw = std::max(1, scene_.w / 4), bh = std::max(1, scene_.h / 4);
+        ensureTarget(bloomA_, bw, bh, true, false);
+        ensureTarget(bloomB_, bw, bh, true, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        glViewport(0, 0, bw, bh);
+        glUseProgram(prefilter_.id);
+        glUniform1i(prefilter_.loc("uSrc"), 0);
+        glUniform2f(prefilter_.loc("uTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
+        glUniform1f(prefilter_.loc("uThreshold"), post.bloomThreshold);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scene_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glUseProgram(blur_.id);
+        glUniform1i(blur_.loc("uSrc"), 0);
+        for (int i = 0; i < 2; ++i) {
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+            glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+            glUniform2f(blur_.loc("uStep"), (1.0f + float(i)) / float(bw), 0);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+            glBindTexture(GL_TEXTURE_2D, bloomB_.color);
+            glUniform2f(blur_.loc("uStep"), 0, (1.0f + float(i)) / float(bh));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    glViewport(0, 0, final_.w, final_.h);
+    Program& p = composite_;
+    glUseProgram(p.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
+    glUniform2f(p.loc("uResolution"), float(final_.w), float(final_.h));
+    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
+    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
+    mat4 proj(1), viewProj(1);
+    float nearC = 0.05f, farC = 300;
+    bool ortho = false;
+    if (showing) {
+        proj = showing->projectionMatrix();
+        viewProj = proj * showing->worldToCameraMatrix();
+        nearC = showing->nearClip;
+        farC = showing->farClip;
+        ortho = showing->orthographic;
+    }
+    setVec3(p.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
+    glUniform1f(p.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
+    glUniform1i(p.loc("uAO"), post.ao && showing ? 1 : 0);
+    glUniform1f(p.loc("uAOIntensity"), post.aoIntensity);
+    glUniform1f(p.loc("uAORadius"), post.aoRadius);
+    const bool motion = post.motion && showing && hasPrev_;
+    glUniform1i(p.loc("uMotion"), motion ? 1 : 0);
+    glUniform1f(p.loc("uMotionScale"), post.motionScale);
+    setMat4(p.loc("uInvViewProj"), glm::inverse(viewProj));
+    setMat4(p.loc("uPrevViewProj"), prevViewProj_);
+    glUniform1i(p.loc("uBloomOn"), post.bloom ? 1 : 0);
+    glUniform1f(p.loc("uBloomIntensity"), post.bloomIntensity * 0.6f);
+    glUniform1f(p.loc("uCA"), post.ca);
+    glUniform1i(p.loc("uGrading"), post.grading ? 1 : 0);
+    setVec3(p.loc("uWhiteBalance"), post.whiteBalance);
+    setVec3(p.loc("uFilter"), post.filter);
+    glUniform1f(p.loc("uContrast"), post.contrast);
+    glUniform1f(p.loc("uSaturation"), post.saturation);
+    glUniform1f(p.loc("uPostExposure"), post.postExposure);
+    glUniform1f(p.loc("uVignette"), post.vignette);
+    glUniform1f(p.loc("uGrain"), post.grain);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    if (showing) {
+        prevViewProj_ = viewProj;
+        hasPrev_ = true;
+    } else {
+        hasPrev_ = false;
+    }
+}
+
+void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sources) {
+    drawn_ = 0;
+    const vec2 screen = renderer_.screenSize();
+    finalW_ = std::max(1, int(screen.x));
+    finalH_ = std::max(1, int(screen.y));
+    const Quality& q = kQuality[renderer_.qualityLevel()];
+    ensureTarget(final_, finalW_, finalH_, false, false);
+    ensureTarget(scene_, std::max(16, int(float(finalW_) * q.scale)), std::max(16, int(float(finalH_) * q.scale)), true, true);
+    // Forget the GPU copies of pictures nobody holds any more.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    const std::vector<Camera*> cameras = drawingCameras(world);
+    Camera* showing = cameras.empty() ? nullptr : cameras.back();
+    gather(world);
+    LightSet lights;
+    chooseLights(world, showing ? showing->object()->position() : vec3(0), lights);
+    drawShadowMap(lights);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+    glViewport(0, 0, scene_.w, scene_.h);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (cameras.empty() || cameras.front()->viewport != vec4(0, 0, 1, 1) || cameras.front()->clear == CameraClear::Depth) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    for (Camera* c : cameras) drawCamera(world, *c, lights, sources);
+    composite(gatherPost(world, showing), showing);
+}
+
+void GlDevice::bindFinalTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    glViewport(0, 0, final_.w, final_.h);
+}
+
+void GlDevice::blitToDefault(int width, int height) {
+    if (!final_.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, final_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, final_.w, final_.h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlDevice::readFinal(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = final_.w;
+    height = final_.h;
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    if (!final_.fbo) return;
+    std::vector<uint8_t> raw(rgba.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < height; ++y) std::copy_n(raw.data() + size_t(height - 1 - y) * row, row, rgba.data() + size_t(y) * row);
+}
+
+}  // namespace engine

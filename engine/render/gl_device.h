@@ -1,0 +1,111 @@
+// GlDevice: the GL side of the renderer: meshes, programs, render targets, the shadow map, the
+// camera passes, post-processing, the final frame that the UI draws over, and read-back.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/billboard.h"
+#include "engine/render/components.h"
+
+namespace engine {
+
+class Renderer;
+class World;
+struct Texture;
+
+class GlDevice {
+public:
+    // The GL context must be current. Throws std::runtime_error if a shader fails to build.
+    explicit GlDevice(Renderer& renderer);
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    // Draws every drawing camera into the scene target and composites into the final frame.
+    void drawFrame(World& world, const std::vector<BillboardSource*>& billboardSources);
+    // Binds the final frame (the UI draws over it) with its viewport.
+    void bindFinalTarget();
+    // Copies the final frame to the window's framebuffer.
+    void blitToDefault(int width, int height);
+    void readFinal(std::vector<uint8_t>& rgba, int& width, int& height);
+    int finalWidth() const { return finalW_; }
+    int finalHeight() const { return finalH_; }
+    unsigned textureId(const std::shared_ptr<Texture>& t);
+    int drawnObjects() const { return drawn_; }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        std::map<std::string, int, std::less<>> locations;
+        int loc(std::string_view name);
+    };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int count = 0;
+        vec3 centre{0};
+        float radius = 0;
+    };
+    struct Target {
+        unsigned fbo = 0, color = 0, depth = 0;
+        int w = 0, h = 0;
+    };
+    struct DrawItem {
+        const MeshRenderer* renderer;
+        const GpuMesh* mesh;
+        mat4 model;
+        glm::mat3 normal;
+        float det;
+        vec3 centre;
+        float radius;
+        float viewDistance;
+    };
+    struct CameraView {
+        Camera* camera;
+        mat4 view, proj, viewProj;
+        vec3 position;
+    };
+    struct LightSet;
+    struct PostState;
+
+    Program build(const char* vs, const char* fs, const char* name);
+    const GpuMesh& mesh(MeshShape shape, int steps);
+    void ensureTarget(Target& t, int w, int h, bool hdr, bool depth);
+    void releaseTarget(Target& t);
+    void gather(World& world);
+    void chooseLights(World& world, const vec3& eye, LightSet& out);
+    void drawShadowMap(const LightSet& lights);
+    void drawCamera(World& world, Camera& camera, const LightSet& lights, const std::vector<BillboardSource*>& sources);
+    void drawItems(const CameraView& v, const LightSet& lights, std::vector<const DrawItem*>& items, bool transparent);
+    void drawSky(const CameraView& v);
+    void drawBillboards(const CameraView& v, const std::vector<BillboardSource*>& sources);
+    void setFrameUniforms(Program& p, const CameraView& v, const LightSet& lights);
+    PostState gatherPost(World& world, Camera* showing);
+    void composite(const PostState& post, Camera* showing);
+    int sceneTexelsW() const { return scene_.w; }
+
+    Renderer& renderer_;
+    Program lit_, depth_, sky_, prefilter_, blur_, composite_, sprite_;
+    std::map<std::pair<int, int>, GpuMesh> meshes_;
+    unsigned fullscreenVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
+    Target scene_, bloomA_, bloomB_, final_, shadow_;
+    int finalW_ = 0, finalH_ = 0, drawn_ = 0;
+    std::vector<DrawItem> items_;
+    struct GpuTexture {
+        std::weak_ptr<Texture> source;
+        unsigned id = 0;
+        uint64_t version = 0;
+    };
+    std::map<const Texture*, GpuTexture> textures_;
+    mat4 shadowMatrix_{1};
+    bool shadowValid_ = false;
+    int shadowLight_ = -1;
+    mat4 prevViewProj_{1};
+    bool hasPrev_ = false;
+    BillboardBatch batch_;
+    std::vector<float> spriteVerts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+// Texture: an RGBA picture in memory (loaded from a PNG or made in code), uploaded by the renderer
+// on first use; writePng for screenshots.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct Texture {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, top row first
+    uint64_t version = 1;         // bump after editing the pixels so the GPU copy follows
+
+    // Null with `error` set when the file is missing or not a picture.
+    static std::shared_ptr<Texture> loadFile(const std::string& path, std::string& error);
+};
+
+// Rows top first, RGBA8.
+bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
+
+}  // namespace engine
