@@ -555,7 +555,7 @@ void CaptionText::lateUpdate() {
     if (!text) return;
     for (Object* o = object(); o; o = o->parent())
         if (auto* panel = o->getComponent<FadePanel>()) {
-            text->color.a = panel->alpha();
+            text->color.w = panel->alpha();
             return;
         }
 }
