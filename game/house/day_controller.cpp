@@ -1,4 +1,5 @@
-// 开始新一天: the house controller (opening, new mornings, hunters' reset, fades, frame step).
+// 开始新一天: the house controller (opening, new mornings, hunters' reset, fades, frame step);
+// CaptionText.
 #include "game/house/day_controller.h"
 
 #include <algorithm>
@@ -549,5 +550,16 @@ void 开始新一天::update() {
     }
 }
 
+void CaptionText::lateUpdate() {
+    auto* text = object()->getComponent<engine::Text>();
+    if (!text) return;
+    for (Object* o = object(); o; o = o->parent())
+        if (auto* panel = o->getComponent<FadePanel>()) {
+            text->color.w = panel->alpha();
+            return;
+        }
+}
+
 REGISTER_COMPONENT(开始新一天)
+REGISTER_COMPONENT(CaptionText)
 REGISTER_FLAGS(开始新一天, 随机数, 暂停游戏, 关门)

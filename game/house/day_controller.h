@@ -1,6 +1,6 @@
 // 开始新一天: the house controller. Runs the opening and every new morning, resets and wakes the
 // hunters, owns the standard fades and the day captions, and in its frame step the pause, restart,
-// FPS and timer texts, frame-rate limit and the music.
+// FPS and timer texts, frame-rate limit and the music. CaptionText: the text of a day caption.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,6 +12,13 @@
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/frontend/swipe_look.h"
+
+// CaptionText: a caption's text shows exactly as much as the fade panel it sits on.
+class CaptionText : public engine::Component {
+public:
+    FIELDS(CaptionText)
+    void lateUpdate() override;
+};
 
 class 开始新一天 : public engine::Component {
 public:

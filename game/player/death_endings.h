@@ -8,11 +8,11 @@ class 死亡结局 : public engine::Component {
 public:
     FIELDS(死亡结局)
 
-    engine::Sequence 地下室处刑();
-    engine::Sequence 断头台处刑();
-    engine::Sequence 汽车处刑();
-    engine::Sequence 三楼处刑();
-    engine::Sequence 下水道处刑();
-    engine::Sequence 地下室第六天();
-    engine::Sequence Pimsy死亡结局();
+    virtual engine::Sequence 地下室处刑();
+    virtual engine::Sequence 断头台处刑();
+    virtual engine::Sequence 汽车处刑();
+    virtual engine::Sequence 三楼处刑();
+    virtual engine::Sequence 下水道处刑();
+    virtual engine::Sequence 地下室第六天();
+    virtual engine::Sequence Pimsy死亡结局();
 };

@@ -12,9 +12,9 @@ public:
     OPERATIONS(摔死模块, 死亡模块)
 
     void awake() override;
-    void 摔死模块();                 // death by falling
-    void 死亡模块();                 // death
-    engine::Sequence 死亡延迟();     // the death sequence
-    engine::Sequence 受伤延迟();     // a wound
-    engine::Sequence 被老鼠咬延迟(); // a rat bite
+    virtual void 摔死模块();                 // death by falling
+    virtual void 死亡模块();                 // death
+    virtual engine::Sequence 死亡延迟();     // the death sequence
+    virtual engine::Sequence 受伤延迟();     // a wound
+    virtual engine::Sequence 被老鼠咬延迟(); // a rat bite
 };
