@@ -104,6 +104,16 @@ TEST_F(PickupTest, DropAtTheWallIsRefusedWithTheMessageForFiveSeconds) {
     EXPECT_EQ(text("/UI/需求"), "");
     EXPECT_FALSE(pickup->刷新需求);
 
+    // A forced drop skips the wall check.
+    pickup->强行丢弃 = true;
+    step();
+    EXPECT_FALSE(pickup->强行丢弃);
+    EXPECT_FALSE(pickup->有挂锁钥匙);
+    ASSERT_EQ(clonesOf(world, "丢弃挂锁钥匙").size(), 1u);
+    world.destroy(clonesOf(world, "丢弃挂锁钥匙")[0]);
+    pickup->有挂锁钥匙 = true;
+    step();
+
     // Turned away from the wall the same key drops; the Chinese line is used for "语言" 1.
     world.settings().setInt("语言", 1);
     press(Key::Space);
@@ -115,6 +125,18 @@ TEST_F(PickupTest, DropAtTheWallIsRefusedWithTheMessageForFiveSeconds) {
     EXPECT_FALSE(pickup->有挂锁钥匙);
     EXPECT_EQ(clonesOf(world, "丢弃挂锁钥匙").size(), 1u);
     EXPECT_EQ(text("/UI/丢弃"), "");
+}
+
+TEST_F(PickupTest, TheBonusDayLineClearsAfterFiveSecondsAndANewMessageRestartsTheTimer) {
+    pickup->显示奖励日("Okay, mauldra gave you an extra day!", "干得好，奶奶会多给你一天机会!");
+    pickup->显示需求("first", "一");
+    runFor(3);
+    pickup->显示需求("second", "二");
+    runFor(2.5);
+    EXPECT_EQ(text("/UI/奖励日"), "");
+    EXPECT_EQ(text("/UI/需求"), "second");
+    runFor(2.6);
+    EXPECT_EQ(text("/UI/需求"), "");
 }
 
 TEST_F(PickupTest, TheCrossbowDropsWithItsBoltBothPushed) {
