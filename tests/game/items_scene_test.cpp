@@ -163,7 +163,7 @@ TEST_F(ItemsSceneTest, WakeWalkPickUpDropAndOpenTheBedroomDoor) {
     walkTo(13.3f, 7.8f, 0.3f);
     aimAt(vec3(11.97f, 1.3f, 7.78f));
     EXPECT_TRUE(doors->准备按下开门);
-    EXPECT_EQ(label("门名字"), "Innerdoor");
+    EXPECT_EQ(label("物品名字"), "Innerdoor");  // one name line serves both controllers
     drive->taps = {Key::E};
     step();
     step();  // the door notices its clip in its own step, which may come first in the frame
