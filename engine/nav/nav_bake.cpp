@@ -77,7 +77,7 @@ NavSettings sanitizedNavSettings(const NavSettings& in) {
     s.maxClimb = std::clamp(s.maxClimb, 0.0f, s.agentHeight);
     s.maxSlope = std::clamp(s.maxSlope, 0.0f, 89.9f);
     // A layer is at most 255 cells wide including its border.
-    const int border = int(std::ceil(s.agentRadius / s.cellSize - 1e-4f)) + 3;
+    const int border = int(std::lround(s.agentRadius / s.cellSize)) + 3;
     s.tileSize = std::clamp(s.tileSize, 8, 255 - 2 * border);
     return s;
 }
@@ -118,7 +118,9 @@ bool bakeNavLayers(const NavGeometry& geom, const NavSettings& settingsIn, NavBa
     cfg.walkableSlopeAngle = s.maxSlope;
     cfg.walkableHeight = int(std::ceil(s.agentHeight / ch - 1e-4f));
     cfg.walkableClimb = int(std::floor(s.maxClimb / ch + 1e-4f));
-    cfg.walkableRadius = int(std::ceil(s.agentRadius / cs - 1e-4f));
+    // The nearest whole number of cells: walls already rasterise up to a cell wider than they are,
+    // and rounding up as well would close doorways a little under a metre wide.
+    cfg.walkableRadius = int(std::lround(s.agentRadius / cs));
     cfg.maxSimplificationError = 1.3f;
     cfg.maxVertsPerPoly = 6;
     cfg.tileSize = ts;

@@ -34,6 +34,10 @@ private:
     bool oriented_ = false;
     vec3 shapeMin_{0}, shapeMax_{0};   // an axis-aligned box, or centre and half extents
     float yaw_ = 0;
+    // The shape last seen, to tell a moving obstacle from a resting one.
+    bool seenOriented_ = false;
+    vec3 seenMin_{0}, seenMax_{0};
+    float seenYaw_ = 0;
     bool applied_ = false;
 };
 

@@ -315,11 +315,13 @@ void Navigation::collectAndBake(Scene& scene) {
 
 bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested) {
     const auto t0 = std::chrono::steady_clock::now();
-    for (auto* a : agents_)
-        if (a->crowdIndex_ >= 0) {
-            a->crowdIndex_ = -1;
-            a->hasPath_ = false;
-        }
+    // Agents walking somewhere walk on there on the new mesh.
+    std::vector<std::pair<NavMeshAgent*, vec3>> walking;
+    for (auto* a : agents_) {
+        if (a->crowdIndex_ >= 0 && a->hasPath_) walking.emplace_back(a, a->requested_);
+        a->crowdIndex_ = -1;
+        a->hasPath_ = false;
+    }
     clearMesh();
     settings_ = sanitizedNavSettings(requested);
     stats_ = BakeStats{};
@@ -369,6 +371,11 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
     updateObstacles();
     for (auto* a : agents_)
         if (a->object()) placeAgent(a, a->object()->position());
+    for (auto& [a, target] : walking)
+        if (a->crowdIndex_ >= 0) {
+            a->requested_ = target;
+            planAgent(a);
+        }
     return true;
 }
 
@@ -580,7 +587,7 @@ float Navigation::agentRemainingDistance(const NavMeshAgent* a) const {
     return d;
 }
 
-void Navigation::replanAll() {
+void Navigation::replanAffected() {
     Mesh& m = *mesh_;
     for (auto* a : agents_) {
         if (a->crowdIndex_ < 0) continue;
@@ -605,7 +612,14 @@ void Navigation::replanAll() {
             a->held_ = q;
             if (!a->hasPath_) m.crowd->resetMoveTarget(a->crowdIndex_);
         }
-        if (a->hasPath_) planAgent(a);
+        if (!a->hasPath_) continue;
+        // Rebuilt tiles give their polygons new references: a path through one is searched
+        // again, and so is one that fell short of its goal (the way may be open now).
+        bool valid = !a->truncated_ && !ag->partial && m.nav->isValidPolyRef(ag->targetRef);
+        const dtPolyRef* path = ag->corridor.getPath();
+        for (int i = 0; valid && i < ag->corridor.getPathCount(); ++i) valid = m.nav->isValidPolyRef(path[i]);
+        if (valid) a->plannedVersion_ = meshVersion_;
+        else planAgent(a);
     }
 }
 
@@ -792,9 +806,19 @@ void Navigation::updateObstacles() {
         }
         const bool want = o->carving;
         const bool have = o->ref_ != 0;
+        // While its object moves, an obstacle carves again only every 10 cm or 5 degrees; once it
+        // rests, its exact pose.
+        auto differs = [&](bool kind, vec3 p, vec3 q, float y, float posTol, float yawTol) {
+            return kind != oriented || glm::length(a - p) > posTol || glm::length(b - q) > posTol || std::abs(yaw - y) > yawTol;
+        };
+        const bool moving = differs(o->seenOriented_, o->seenMin_, o->seenMax_, o->seenYaw_, 1e-4f, 1e-4f);
+        o->seenOriented_ = oriented;
+        o->seenMin_ = a;
+        o->seenMax_ = b;
+        o->seenYaw_ = yaw;
         if (want == have &&
-            (!want || (oriented == o->oriented_ && glm::length(a - o->shapeMin_) < 1e-3f &&
-                       glm::length(b - o->shapeMax_) < 1e-3f && std::abs(yaw - o->yaw_) < 1e-3f)))
+            (!want || !differs(o->oriented_, o->shapeMin_, o->shapeMax_, o->yaw_, moving ? 0.1f : 1e-3f,
+                               moving ? glm::radians(5.0f) : 1e-3f)))
             continue;
         if (have) {
             if (dtStatusFailed(m.tiles->removeObstacle(o->ref_))) continue;  // the queue is full: next frame
@@ -831,7 +855,7 @@ void Navigation::updateObstacles() {
         m.pending = false;
         for (auto* o : obstacles_) o->applied_ = (o->ref_ != 0) == o->carving;
     }
-    replanAll();
+    replanAffected();
 }
 
 // --- Queries ------------------------------------------------------------------------------------

@@ -108,7 +108,7 @@ private:
     void placeAgent(NavMeshAgent* a, vec3 near);
     void unplaceAgent(NavMeshAgent* a);
     bool planAgent(NavMeshAgent* a);
-    void replanAll();
+    void replanAffected();
     void updateObstacles();
     void stepAgents(float dt);
     void straightPath(const NavMeshAgent* a, std::vector<vec3>& corners) const;

@@ -132,18 +132,28 @@ TEST_F(NavAgentTest, DestinationOffTheMeshLeadsToTheNearestReachablePoint) {
     loadObjects(R"([{"name": "hunter", "position": [-5, 0, 0], "components": [{"type": "NavMeshAgent"}]}])",
                 R"({"agentRadius": 0.5})");
     NavMeshAgent* a = agentOn("hunter");
+    // Where it must end: within `tolerance` of `expect` in x-z, or (block cases) beside the block,
+    // as far from its centre as half its side plus the radius.
     struct Case {
         vec3 target, expect;
         float tolerance;
+        bool besideBlock;
     };
-    // Radius 0.5 keeps the agent 0.5 m (0.6 m: whole cells) off the floor's edge and the block's sides.
-    for (const Case& c : {Case{{40, 0, 0}, {9.42f, 0, 0}, 0.1f}, Case{{0, -3, 0}, {0, 0, 0}, 0.05f},
-                          Case{{5, 1.2f, -5}, {5, 0, -7.0f}, 0.6f}, Case{{5, 0.6f, -5}, {5, 0, -7.0f}, 0.6f}}) {
+    // Radius 0.5 keeps the agent about 0.5 m off the floor's edge and the block's sides.
+    for (const Case& c : {Case{{40, 0, 0}, {9.5f, 0, 0}, 0.15f, false}, Case{{0, -3, 0}, {0, 0, 0}, 0.05f, false},
+                          Case{{5, 1.2f, -5}, {}, 0, true}, Case{{5, 0.6f, -5}, {}, 0, true}}) {
         SCOPED_TRACE(::testing::Message() << "target " << c.target.x << "," << c.target.y << "," << c.target.z);
         ASSERT_TRUE(a->setDestination(c.target));
         ASSERT_TRUE(runUntil([&] { return glm::length(a->velocity()) == 0.0f; }, 15));
         const vec3 p = a->object()->position();
-        EXPECT_LT(glm::length(p - c.expect), c.tolerance);
+        EXPECT_NEAR(p.y, 0.0f, 0.02f);
+        if (c.besideBlock) {
+            const float off = std::max(std::abs(p.x - 5), std::abs(p.z + 5));
+            EXPECT_GT(off, 1.8f);
+            EXPECT_LT(off, 2.3f);
+        } else {
+            EXPECT_LT(glm::length(p - c.expect), c.tolerance);
+        }
         EXPECT_LT(glm::length(p - a->destination()), 0.01f) << "it reached the point it headed for";
     }
 }

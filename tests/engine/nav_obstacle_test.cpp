@@ -120,3 +120,28 @@ TEST_F(NavObstacleTest, AMovingObstacleCarvesWhereItIsNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavObstacleTest, ASwingingDoorCarvesInStepsAndSettlesOnItsFinalPose) {
+    doorScene(R"({"type": "NavMeshObstacle", "carving": true})");
+    Object* panel = world.find("door");
+    std::vector<vec3> corners;
+    ASSERT_FALSE(nav->calculatePath({-5, 0, 0}, {5, 0, 0}, corners));
+    // Hinged at the doorway's edge, it swings open by 90 degrees over 1.5 s.
+    const vec3 hinge(0, 1, 0.6f);
+    const uint64_t before = nav->meshVersion();
+    for (int i = 1; i <= 90; ++i) {
+        const quat r = glm::angleAxis(glm::radians(float(i)), kUp);
+        panel->setPose(hinge + r * vec3(0, 0, -0.6f), r);
+        step();
+    }
+    const uint64_t changes = nav->meshVersion() - before;
+    EXPECT_GE(changes, 5u);
+    EXPECT_LE(changes, 25u) << "not once a frame";
+    step();
+    EXPECT_TRUE(door->applied());
+    EXPECT_TRUE(nav->calculatePath({-5, 0, 0}, {5, 0, 0}, corners)) << "open: the doorway is free";
+}
+
+}  // namespace

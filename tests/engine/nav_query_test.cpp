@@ -114,7 +114,7 @@ TEST_F(NavQueryTest, RebakeTakesNewGeometryAndKeepsAgentsWalking) {
     nav->rebake();
     EXPECT_GT(nav->meshVersion(), version);
     EXPECT_TRUE(a->isOnNavMesh());
-    ASSERT_TRUE(a->setDestination({3, 0, 0}));
+    EXPECT_TRUE(a->hasPath()) << "it keeps its destination";
     EXPECT_GT(a->remainingDistance(), 12.0f);
     ASSERT_TRUE(runUntil([&] { return glm::length(a->velocity()) == 0.0f; }, 10));
     EXPECT_LT(glm::length(a->object()->position() - vec3(3, 0, 0)), 0.01f);
