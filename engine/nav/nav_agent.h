@@ -33,6 +33,8 @@ public:
     vec3 velocity() const;
     float remainingDistance() const;
     bool hasPath() const { return hasPath_; }
+    // Paths are planned when asked for, so this is only true while the crowd re-plans a path by
+    // itself (rare: a corridor that went stale between frames).
     bool pathPending() const;
     // Places the agent (and its object) on the mesh point nearest `position`; drops the path.
     bool warp(vec3 position);

@@ -52,7 +52,8 @@ struct LayersDeleter { void operator()(rcHeightfieldLayerSet* p) const { rcFreeH
 
 constexpr int kMaxLayersPerTile = 32;
 constexpr uint32_t kCacheMagic = 0x464d4e56;  // "FMNV"
-constexpr uint32_t kCacheVersion = 1;
+constexpr uint32_t kCacheVersion = 2;
+constexpr size_t kKeptBakes = 8;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -260,14 +261,24 @@ bool readNavBake(const std::string& file, uint64_t key, NavBake& out) {
         return false;
     if (b.tilesX <= 0 || b.tilesZ <= 0 || count > uint32_t(b.tilesX) * uint32_t(b.tilesZ) * kMaxLayersPerTile) return false;
     b.layers.resize(count);
+    uint64_t sum = 14695981039346656037ull;
+    const size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3);
     for (auto& layer : b.layers) {
         uint32_t n = 0;
-        if (!get(in, n) || n < sizeof(dtTileCacheLayerHeader) || n > (1u << 24)) return false;
+        if (!get(in, n) || n < headerSize || n > (1u << 24)) return false;
         layer.resize(n);
         if (!in.read(reinterpret_cast<char*>(layer.data()), std::streamsize(n))) return false;
-        const auto* header = reinterpret_cast<const dtTileCacheLayerHeader*>(layer.data());
-        if (header->magic != DT_TILECACHE_MAGIC || header->version != DT_TILECACHE_VERSION) return false;
+        // The tile cache trusts a layer's header, so a damaged one must never reach it.
+        dtTileCacheLayerHeader h;
+        std::memcpy(&h, layer.data(), sizeof h);
+        if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION || h.tx < 0 || h.tx >= b.tilesX ||
+            h.ty < 0 || h.ty >= b.tilesZ || h.tlayer < 0 || h.tlayer >= kMaxLayersPerTile || h.maxx >= h.width ||
+            h.maxy >= h.height || n != headerSize + size_t(h.width) * h.height * 3)
+            return false;
+        sum = fnv(sum, layer.data(), layer.size());
     }
+    uint64_t stored = 0;
+    if (!get(in, stored) || stored != sum) return false;
     out = std::move(b);
     return true;
 }
@@ -290,14 +301,24 @@ bool writeNavBake(const std::string& file, uint64_t key, const NavBake& b) {
         put(o, b.tilesZ);
         put(o, b.tileSize);
         put(o, uint32_t(b.layers.size()));
+        uint64_t sum = 14695981039346656037ull;
         for (auto& layer : b.layers) {
             put(o, uint32_t(layer.size()));
             o.write(reinterpret_cast<const char*>(layer.data()), std::streamsize(layer.size()));
+            sum = fnv(sum, layer.data(), layer.size());
         }
+        put(o, sum);
         if (!o) return false;
     }
     fs::rename(tmp, file, ec);
-    return !ec;
+    if (ec) return false;
+    // Keep the few most recent bakes: every edit of a scene's geometry makes a new one.
+    std::vector<std::pair<fs::file_time_type, fs::path>> bakes;
+    for (auto& e : fs::directory_iterator(fs::path(file).parent_path(), ec))
+        if (e.path().extension() == ".navbake") bakes.emplace_back(e.last_write_time(ec), e.path());
+    std::sort(bakes.begin(), bakes.end(), [](auto& x, auto& y) { return x.first > y.first; });
+    for (size_t i = kKeptBakes; i < bakes.size(); ++i) fs::remove(bakes[i].second, ec);
+    return true;
 }
 
 }  // namespace engine

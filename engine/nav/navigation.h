@@ -69,7 +69,8 @@ public:
 
     // Nearest point of the mesh within `maxDistance` of `p`.
     bool samplePosition(vec3 p, float maxDistance, vec3& out) const;
-    // Corners of the shortest path from the mesh point nearest `a` to the one nearest `b`;
+    // Corners of the shortest path (starting at `a`'s mesh point) from the mesh point nearest `a`
+    // to the one nearest `b`;
     // true only when the path reaches `b` (an unreachable `b` still yields the partial path).
     bool calculatePath(vec3 a, vec3 b, std::vector<vec3>& corners) const;
     // Walks the mesh surface from the point nearest `a` towards `b`; true if a boundary edge
@@ -85,7 +86,8 @@ public:
         bool fromCache = false;
     };
     const BakeStats& bakeStats() const { return stats_; }
-    // Folder for baked meshes ("" keeps none). The app sets it; tests and benchmarks leave it empty.
+    // Folder for baked meshes, named by a hash of geometry and settings ("" keeps none). The app
+    // uses "<settings folder>/navcache"; tests and benchmarks leave it empty unless they test it.
     void setCacheDir(std::string dir) { cacheDir_ = std::move(dir); }
     const std::string& cacheDir() const { return cacheDir_; }
     // Bakes from explicit geometry (benchmarks, tools).

@@ -1,5 +1,6 @@
 // Navigation mesh: the bake and its settings, queries on the mesh, the debug view, rebaking, cache.
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -137,10 +138,20 @@ TEST_F(NavQueryTest, CachedBakeGivesTheSameMesh) {
     fmtest::addBox(geom->geometry, {5, 1, 5}, {1, 2, 1});
     nav->rebake();
     EXPECT_FALSE(nav->bakeStats().fromCache);
-    for (auto& f : std::filesystem::directory_iterator(dir)) std::filesystem::resize_file(f.path(), 100);
-    nav->rebake();
-    EXPECT_FALSE(nav->bakeStats().fromCache);
-    EXPECT_TRUE(nav->hasMesh());
+    auto damage = [&](auto how) {
+        for (auto& f : std::filesystem::directory_iterator(dir)) how(f.path());
+        nav->rebake();
+        EXPECT_FALSE(nav->bakeStats().fromCache);
+        EXPECT_TRUE(nav->hasMesh());
+        nav->rebake();
+        EXPECT_TRUE(nav->bakeStats().fromCache) << "written again";
+    };
+    damage([](const std::filesystem::path& p) { std::filesystem::resize_file(p, 100); });
+    damage([](const std::filesystem::path& p) {
+        std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(long(std::filesystem::file_size(p) / 2));
+        f.put('\x5a');
+    });
     std::filesystem::remove_all(dir);
 }
 
