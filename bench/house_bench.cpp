@@ -9,14 +9,19 @@ using namespace engine;
 
 namespace {
 
-void BM_HouseFrameHeadless(benchmark::State& s) {
+// A headless world with the house loaded, as `five-mornings --headless --scene Scene` has it.
+void loadHouse(World& w) {
     Log::setLevel(LogLevel::Error);
-    World w;
     w.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     AppOptions o;
     o.headless = true;
     installSubsystems(w, o);
     w.loadSceneNow("Scene");
+}
+
+void BM_HouseFrameHeadless(benchmark::State& s) {
+    World w;
+    loadHouse(w);
     for (int i = 0; i < 30; ++i) w.runFrame(1.0 / 60.0);
     for (auto _ : s) w.runFrame(1.0 / 60.0);
     s.counters["objects"] = double(w.scene()->objects().size());
@@ -24,14 +29,9 @@ void BM_HouseFrameHeadless(benchmark::State& s) {
 BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 void BM_HouseLoad(benchmark::State& s) {
-    Log::setLevel(LogLevel::Error);
     for (auto _ : s) {
         World w;
-        w.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(w, o);
-        w.loadSceneNow("Scene");
+        loadHouse(w);
     }
 }
 BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond);
