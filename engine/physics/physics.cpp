@@ -849,8 +849,11 @@ void Physics::detectContacts() {
         td.object->getCollisionShape()->getAabb(td.object->getWorldTransform(), mn, mx);
         Gather g;
         d.broadphase->aabbTest(mn, mx, g);
+        // The body a trigger rides on is never its contact: skip it before the narrow phase,
+        // which is the expensive part for an item's trigger inside its own body.
+        const btCollisionObject* ownBody = td.body ? td.body->data().body.get() : nullptr;
         for (btCollisionObject* o : g.hits) {
-            if (o == td.object.get()) continue;
+            if (o == td.object.get() || o == ownBody) continue;
             touchingPieces(*d.world, td.object.get(), o, [&](int, int child) {
                 Collider* other = colliderOf(o, child);
                 if (!eligible(t, other)) return;
