@@ -345,6 +345,13 @@ TEST_F(PlayerTest, CrouchVolumeForbidsStandingAndGreysTheStandButton) {
     EXPECT_TRUE(stand->activeSelf());
     EXPECT_FALSE(crouchButton->activeSelf());
     EXPECT_TRUE(button->interactable);
+    Object* cameraOnly = world.createObject("别的");
+    cameraOnly->setTag("Player");
+    cameraOnly->setPosition({0, 0.6f, 3});
+    cameraOnly->addComponent<SphereCollider>()->radius = 0.1f;
+    step(2);
+    EXPECT_FALSE(P::禁止起立) << "only the capsule counts";
+    world.destroy(cameraOnly);
     player->setPosition({0, 0.6f, 3});
     step(2);
     EXPECT_TRUE(P::禁止起立);
