@@ -35,7 +35,9 @@ Input::Input() = default;
 void Input::phase(Phase p) {
     if (p != Phase::Input) return;
     beginFrame();
+    inInputPhase_ = true;
     for (auto& s : sources_) s->poll(*this);
+    inInputPhase_ = false;
     // Smooth the keyboard axes toward the keys held; a stick on the same axis adds to them.
     const float dt = world_ ? world_->time().unscaledDeltaTime() : 1.0f / 60.0f;
     auto target = [&](Key pos, Key neg, Key pos2, Key neg2) {
@@ -50,44 +52,52 @@ void Input::phase(Phase p) {
     if (mouseAsTouch) {
         // One finger follows the left button.
         static const int kMouseFinger = 0;
+        inInputPhase_ = true;
         if (getMouseButtonDown(0)) touch(kMouseFinger, TouchPhase::Began, mousePosition_);
         else if (getMouseButton(0)) touch(kMouseFinger, mouseDelta_ != vec2(0) ? TouchPhase::Moved : TouchPhase::Stationary, mousePosition_);
         else if (getMouseButtonUp(0)) touch(kMouseFinger, TouchPhase::Ended, mousePosition_);
+        inInputPhase_ = false;
     }
 }
 
+// Input counts its own frames (one per Input phase), so what it reports holds from one Input
+// phase to the next, whoever asks and whenever.
+int64_t Input::frame() const { return ownFrame_; }
+
+int64_t Input::visibleFrame() const { return inInputPhase_ ? ownFrame_ : ownFrame_ + 1; }
+
 void Input::beginFrame() {
-    for (auto& k : keys_) {
-        // A press and release inside one frame was reported as a down; its up comes now.
-        if (k.pressedThisFrame && !k.held) { k.down = false; k.up = true; k.pressedThisFrame = false; continue; }
-        k.down = k.up = false;
-        k.pressedThisFrame = false;
+    ++ownFrame_;
+    mouseDelta_ = pendingMotion_;
+    pendingMotion_ = vec2(0);
+    // Touches that ended before this frame are gone; the others stand still unless moved.
+    const int64_t now = frame();
+    std::vector<Touch> keep;
+    std::vector<int64_t> keepFrames;
+    for (size_t i = 0; i < touches_.size(); ++i) {
+        Touch t = touches_[i];
+        const int64_t f = touchFrames_[i];
+        if (f < now) {
+            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+            t.phase = TouchPhase::Stationary;
+            t.deltaPosition = vec2(0);
+        }
+        keep.push_back(t);
+        keepFrames.push_back(std::max(f, now));
     }
-    for (auto& b : mouse_) {
-        if (b.pressedThisFrame && !b.held) { b.down = false; b.up = true; b.pressedThisFrame = false; continue; }
-        b.down = b.up = false;
-        b.pressedThisFrame = false;
-    }
-    mouseDelta_ = vec2(0);
-    // Touches that ended last frame are gone; the others stand still unless moved.
-    touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
-                   touches_.end());
-    for (auto& t : touches_) {
-        t.phase = TouchPhase::Stationary;
-        t.deltaPosition = vec2(0);
-    }
+    touches_ = std::move(keep);
+    touchFrames_ = std::move(keepFrames);
 }
 
 void Input::press(Button& b, bool down) {
+    const int64_t f = visibleFrame();
     if (down && !b.held) {
         b.held = true;
-        b.down = true;
-        b.pressedThisFrame = true;
+        b.downFrame = f;
     } else if (!down && b.held) {
         b.held = false;
-        // Released in the frame it went down: keep the down visible now, report the up next frame.
-        if (!b.pressedThisFrame) b.up = true;
+        // Released in the frame it went down: the down shows now, the up in the next frame.
+        b.upFrame = b.downFrame == f ? f + 1 : f;
     }
 }
 
@@ -95,25 +105,36 @@ void Input::setKey(Key k, bool down) { press(keys_[size_t(k)], down); }
 void Input::setMouseButton(int b, bool down) {
     if (b >= 0 && b < 3) press(mouse_[size_t(b)], down);
 }
-void Input::addMouseMotion(vec2 px) { mouseDelta_ += px; }
+void Input::addMouseMotion(vec2 px) {
+    if (inInputPhase_) mouseDelta_ += px;
+    else pendingMotion_ += px;
+}
 void Input::setDeviceAxis(const std::string& name, float value) { device_[name] = value; }
 
 void Input::touch(int id, TouchPhase phase, vec2 pos) {
+    const int64_t f = visibleFrame();
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
     if (it == touches_.end()) {
-        if (phase != TouchPhase::Began) phase = TouchPhase::Began;  // a move for an unknown finger starts it
-        touches_.push_back({id, phase, pos, vec2(0)});
+        touches_.push_back({id, TouchPhase::Began, pos, vec2(0)});  // a move for an unknown finger starts it
+        touchFrames_.push_back(f);
         return;
     }
+    const size_t i = size_t(it - touches_.begin());
+    if (touchFrames_[i] < f && it->phase != TouchPhase::Ended) {
+        // A new frame for this finger: what it did before is history.
+        it->deltaPosition = vec2(0);
+        if (it->phase == TouchPhase::Began) it->phase = TouchPhase::Stationary;
+    }
+    touchFrames_[i] = std::max(touchFrames_[i], f);
     it->deltaPosition += pos - it->position;
     it->position = pos;
-    // A finger that began this frame stays "began" when it also moves.
+    // A finger that began in this frame stays "began" when it also moves.
     if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) it->phase = phase;
 }
 
 bool Input::anyKeyDown() const {
-    return std::any_of(keys_.begin(), keys_.end(), [](const Button& b) { return b.down; }) ||
-           std::any_of(mouse_.begin(), mouse_.end(), [](const Button& b) { return b.down; });
+    return std::any_of(keys_.begin(), keys_.end(), [&](const Button& b) { return isDown(b); }) ||
+           std::any_of(mouse_.begin(), mouse_.end(), [&](const Button& b) { return isDown(b); });
 }
 
 float Input::getAxis(std::string_view name) const {
@@ -242,4 +263,16 @@ void ScriptedInput::poll(Input& input) {
     }
 }
 
+}  // namespace engine
+
+#include "engine/app/app.h"
+
+namespace engine {
+namespace {
+// First of all subsystems: everything else reads this frame's input in its own Input phase.
+InstallerRegistrar inputRegistrar(0, "input", [](World& w, const AppOptions&) {
+    auto* in = static_cast<Input*>(w.addSubsystem(std::make_unique<Input>()));
+    in->attach(&w);
+});
+}  // namespace
 }  // namespace engine

@@ -51,9 +51,10 @@ public:
     void phase(Phase p) override;
 
     // --- Reading (components) ---
-    bool getKey(Key k) const { return keys_[size_t(k)].held; }
-    bool getKeyDown(Key k) const { return keys_[size_t(k)].down; }
-    bool getKeyUp(Key k) const { return keys_[size_t(k)].up; }
+    // Held, or pressed and released inside this frame (which counts as one press).
+    bool getKey(Key k) const { return held(keys_[size_t(k)]); }
+    bool getKeyDown(Key k) const { return isDown(keys_[size_t(k)]); }
+    bool getKeyUp(Key k) const { return isUp(keys_[size_t(k)]); }
     bool anyKeyDown() const;
     // "Mouse X"/"Mouse Y" (pixels × 0.1, y up), "Horizontal"/"Vertical" (smoothed), and every
     // gamepad axis or button name ("扳机", "A按键"...; buttons read exactly 1 while held).
@@ -61,9 +62,9 @@ public:
     // Horizontal and Vertical without smoothing (-1, 0 or 1 from keys, or the stick).
     float getAxisRaw(std::string_view name) const;
     vec2 mousePosition() const { return mousePosition_; }
-    bool getMouseButton(int b) const { return mouse_[size_t(b)].held; }
-    bool getMouseButtonDown(int b) const { return mouse_[size_t(b)].down; }
-    bool getMouseButtonUp(int b) const { return mouse_[size_t(b)].up; }
+    bool getMouseButton(int b) const { return held(mouse_[size_t(b)]); }
+    bool getMouseButtonDown(int b) const { return isDown(mouse_[size_t(b)]); }
+    bool getMouseButtonUp(int b) const { return isUp(mouse_[size_t(b)]); }
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
     bool cursorVisible() const { return cursorVisible_; }
@@ -87,14 +88,25 @@ public:
     void touch(int id, TouchPhase phase, vec2 bottomLeftPixels);
 
 private:
+    // Edges carry the frame they show in: fed during the Input phase they show in this frame,
+    // fed at any other time (tests, handlers) from the next Input phase on, so no edge is lost.
     struct Button {
-        bool held = false, down = false, up = false, pressedThisFrame = false;
+        bool held = false;
+        int64_t downFrame = -1, upFrame = -1;
     };
     void beginFrame();
     void press(Button& b, bool down);
+    int64_t frame() const;
+    int64_t visibleFrame() const;
+    bool isDown(const Button& b) const { return b.downFrame == frame(); }
+    bool isUp(const Button& b) const { return b.upFrame == frame(); }
+    bool held(const Button& b) const { return b.held || (b.downFrame == frame() && b.upFrame > frame()); }
     std::array<Button, size_t(Key::Count)> keys_{};
     std::array<Button, 3> mouse_{};
-    vec2 mouseDelta_{0}, mousePosition_{0}, screen_{1280, 720};
+    vec2 mouseDelta_{0}, pendingMotion_{0}, mousePosition_{0}, screen_{1280, 720};
+    std::vector<int64_t> touchFrames_;  // the frame each touch's phase was set for
+    bool inInputPhase_ = false;
+    int64_t ownFrame_ = 0;  // Input phases run so far
     std::map<std::string, float, std::less<>> device_;
     float horizontal_ = 0, vertical_ = 0;
     std::vector<Touch> touches_;

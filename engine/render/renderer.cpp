@@ -111,6 +111,8 @@ Renderer::Renderer(World& world, RenderBackendKind kind, int width, int height)
     : world_(world), kind_(kind), screen_(float(std::max(width, 1)), float(std::max(height, 1))) {}
 
 Renderer::~Renderer() {
+    // The UI, which goes first, has let go of its GL half already; stop offering the backend.
+    if (ui_ && UiDrawBackend::current() == ui_.get()) offerUiDrawBackend(nullptr);
     if (context_) context_->makeCurrent();
     ui_.reset();
     device_.reset();
@@ -331,8 +333,6 @@ void install(World& world, const AppOptions& o) {
     offerUiDrawBackend(renderer->uiDrawBackend());
     if (renderer->drawing()) {
         setScreenshotWriter([renderer](World&, const std::string& file, std::string& error) { return renderer->writeScreenshot(file, error); });
-        // The GL context must go while its window and display are still there.
-        addShutdownHook([renderer] { offerUiDrawBackend(nullptr); });
     }
 }
 

@@ -27,7 +27,7 @@ TEST_F(InputTest, KeysReportDownHeldUpOnTheRightFrames) {
     std::vector<std::pair<Key, std::vector<Expect>>> table = {
         // frame:            0                     1                     2                      3                     4                      5                       6                      7
         {Key::E, {{true, true, false}, {false, true, false}, {false, true, false}, {false, false, true}, {false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}}},
-        {Key::Space, {{false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {true, false, false}, {false, false, true}}},
+        {Key::Space, {{false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {false, false, false}, {true, true, false}, {false, false, true}}},
     };
     for (int f = 0; f < 8; ++f) {
         world.runFrame(dt);
