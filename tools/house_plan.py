@@ -112,20 +112,67 @@ def wall(name, y, a, b, mat, openings=(), height=STOREY - SLAB):
     return parts
 
 
-def door(name, y, a, b, t, swing=1):
-    """A door panel hinged at one side of an opening; rotates about its hinge object."""
-    (x0, z0), (x1, z1) = a, b
-    along_x = z0 == z1
-    hinge_s = t - DOOR_W / 2
-    if along_x:
-        hx, hz = (x0 + hinge_s if x1 > x0 else x0 - hinge_s), z0
-        yaw = 0 if x1 > x0 else 180
+def door(name, y, a, b, t, swing=1, tag=None, at=None, size=(DOOR_W - 0.04, DOOR_H - 0.02, 0.05), side=1,
+         motion="hinge", clips=None, open_tag=None, closed_tag=None, locked_tag=None, locked=False, carve=True,
+         mat="dark_wood", close_clip=True):
+    """A door, drawer or cabinet door. Room doors hang in a wall opening (a, b, t); furniture doors
+    give `at` = (x, y, z, yaw) of their frame, whose +z points out of the furniture. The moving
+    part is the object named `name`, under a fixed frame "<name>框": it carries the tag that tells
+    its state, its collider, clips (rotation about the hinge, or a slide for drawers), its own
+    sound source, the door state component and, for room doors, a carving obstacle.
+    `tag` is the starting tag (its family's Closed, Open or Locked value); None gives a plain
+    panel that nothing works (the front door, whose locks belong to the escape)."""
+    if at is None:
+        (x0, z0), (x1, z1) = a, b
+        along_x = z0 == z1
+        hinge_s = t - DOOR_W / 2
+        if along_x:
+            hx, hz = (x0 + hinge_s if x1 > x0 else x0 - hinge_s), z0
+            yaw = 0 if x1 > x0 else 180
+        else:
+            hx, hz = x0, (z0 + hinge_s if z1 > z0 else z0 - hinge_s)
+            yaw = -90 if z1 > z0 else 90
+        at = (hx, y, hz, yaw)
+    fx, fy, fz, fyaw = at
+    w, h, d = size
+    if tag is None:
+        panel = box("门板", [DOOR_W / 2, DOOR_H / 2, 0], [w, h, d], mat, nav=False)
+        knob = box("门把手", [DOOR_W - 0.12, 1.0, 0.05], [0.06, 0.06, 0.08], "metal", collide=False)
+        return {"name": name, "position": [fx, fy, fz], "rotation": [0, fyaw, 0], "children": [panel, knob]}
+
+    family = next(tag[:-len(k)] for k in ("Closed", "closed", "Open", "open", "Locked") if tag.endswith(k)) \
+        if tag != "gallerhole" else "gallerhole"
+    lower = tag[len(family):] in ("closed", "open")
+    open_tag = open_tag or (family + ("open" if lower else "Open"))
+    closed_tag = closed_tag or (family + ("closed" if lower else "Closed"))
+    locked_tag = locked_tag or (family + "Locked")
+    starts_open = tag == open_tag
+    if motion == "drawer":
+        clips = clips or ("DrawerOpen", "DrawerClose", "DrawerRattle")
+        centre = [0, h / 2, d / 2 + 0.005]
+        rest = {"position": [0, 0, 0.3] if starts_open else [0, 0, 0]}
+        knob_at = [0, h / 2, d + 0.02]
     else:
-        hx, hz = x0, (z0 + hinge_s if z1 > z0 else z0 - hinge_s)
-        yaw = -90 if z1 > z0 else 90
-    panel = box("门板", [DOOR_W / 2, DOOR_H / 2, 0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.05], "dark_wood", nav=False)
-    knob = box("门把手", [DOOR_W - 0.12, 1.0, 0.05], [0.06, 0.06, 0.08], "metal", collide=False)
-    return {"name": name, "position": [hx, y, hz], "rotation": [0, yaw, 0], "children": [panel, knob]}
+        angle = -90 * side * swing
+        clips = clips or (f"Hinge{'L' if side * swing > 0 else 'R'}Open", f"Hinge{'L' if side * swing > 0 else 'R'}Close",
+                          "HingeRattle")
+        centre = [side * w / 2, h / 2, d / 2 + 0.005]
+        rest = {"rotation": [0, angle, 0]} if starts_open else {}
+        knob_at = [side * (w - 0.1), min(1.0, h / 2), d + 0.02]
+    state = {"type": "门状态刷新", "开门标签": open_tag, "关门标签": closed_tag, "锁门标签": locked_tag,
+             "开门动画": clips[0], "关门动画": clips[1] if close_clip else "", "锁门动画": clips[2],
+             "开门": "door_creak", "关门": "door_slam", "上锁的门": "door_locked_rattle",
+             "开门刷新数字": 0, "关门刷新数字": 0, "这是上锁的门": locked}
+    comps = [{"type": "BoxCollider", "center": centre, "size": [w, h, d], "navStatic": False},
+             {"type": "Animation", "clips": list(clips), "playAutomatically": False},
+             {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25},
+             state]
+    if carve:
+        comps.append({"type": "NavMeshObstacle", "center": centre, "size": [w, h, 0.12], "carving": False})
+    leaf = {"name": name, "tag": tag, "components": comps, "children": [
+        box("板", centre, [w, h, d], mat, collide=False),
+        box("把手", knob_at, [0.05, 0.05, 0.05], "metal", collide=False)]} | rest
+    return {"name": name + "框", "position": [round(fx, 4), fy, round(fz, 4)], "rotation": [0, fyaw, 0], "children": [leaf]}
 
 
 def stairs(name, centre, width, rise, run, yaw, mat="dark_wood", tag="golv"):
@@ -167,13 +214,13 @@ def ground_floor():
     objs += wall("卧室西墙", G, (12, 7), (12, D), "green_paper", [(0.8, "door")])
     objs += wall("厨房北墙", G, (0, 7), (8, 7), "wallpaper", [(6.5, "door")])
     objs += wall("书房北墙", G, (12, 7), (W, 7), "wallpaper")
-    # Doors (panels only for now; the door controller comes with the doors themselves).
+    # Doors.
     objs.append({"name": "大门", "children": [door("大门门轴", G, (0, 0), (W, 0), 10.0)]})
-    objs.append(door("厨房门", G, (8, 0), (8, 7), 4.5))
-    objs.append(door("客厅门", G, (8, 7), (8, D), 0.8))
-    objs.append(door("书房门", G, (12, 0), (12, 7), 4.5))
-    objs.append(door("卧室门", G, (12, 7), (12, D), 0.8))
-    objs.append(door("厨房客厅门", G, (0, 7), (8, 7), 6.5))
+    objs.append(door("厨房门", G, (8, 0), (8, 7), 4.5, tag="innerdoorClosed"))
+    objs.append(door("客厅门", G, (8, 7), (8, D), 0.8, tag="innerdoorOpen"))
+    objs.append(door("书房门", G, (12, 0), (12, 7), 4.5, tag="innerdoorClosed"))
+    objs.append(door("卧室门", G, (12, 7), (12, D), 0.8, tag="innerdoorClosed"))
+    objs.append(door("厨房客厅门", G, (0, 7), (8, 7), 6.5, tag="innerdoorOpen"))
     # Stairs.
     objs.append(stairs("上楼楼梯", [(UP_STAIRS[0] + UP_STAIRS[2]) / 2, G + STOREY / 2, (UP_STAIRS[1] + UP_STAIRS[3]) / 2],
                        UP_STAIRS[2] - UP_STAIRS[0], STOREY, UP_STAIRS[3] - UP_STAIRS[1], 0))
@@ -206,6 +253,34 @@ def ground_floor():
     # Hall.
     f.append(box("衣帽架", [8.6, G + 0.9, 0.7], [0.4, 1.8, 0.4], "dark_wood"))
     f.append(box("长凳", [11.5, G + 0.25, 3.0], [0.4, 0.5, 1.4], "dark_wood"))
+    # Cabinets with doors and drawers (each door's frame faces out of its cabinet along +z).
+    f.append(box("橱柜", [4.5, G + 0.45, 0.4], [1.6, 0.9, 0.6], "dark_wood"))
+    f.append(door("橱柜左门", G, None, None, 0, tag="kitchenDoor1Closed", at=(3.72, G + 0.05, 0.7, 0), size=(0.76, 0.6, 0.03),
+                  carve=False))
+    f.append(door("橱柜右门", G, None, None, 0, tag="kitchenDoor2Closed", at=(5.28, G + 0.05, 0.7, 0), size=(0.76, 0.6, 0.03),
+                  side=-1, carve=False))
+    f.append(door("橱柜抽屉", G, None, None, 0, tag="loda1Closed", at=(4.5, G + 0.68, 0.7, 0), size=(1.54, 0.18, 0.03),
+                  motion="drawer", carve=False))
+    f.append(door("冰箱门", G, None, None, 0, tag="kylClosed", at=(1.38, G + 0.05, 6.05, 180), size=(0.76, 1.7, 0.04),
+                  mat="metal", carve=False))
+    f.append(box("玻璃柜", [7.7, G + 0.9, 10.25], [0.4, 1.8, 1.5], "dark_wood"))
+    f.append(door("玻璃柜左门", G, None, None, 0, tag="vitrindoorLclosed", at=(7.5, G + 0.05, 9.52, -90), size=(0.72, 1.7, 0.03),
+                  carve=False))
+    f.append(door("玻璃柜右门", G, None, None, 0, tag="vitrindoorRclosed", at=(7.5, G + 0.05, 10.98, -90), size=(0.72, 1.7, 0.03),
+                  side=-1, carve=False))
+    f.append(box("书房玻璃柜", [14.7, G + 0.9, 6.7], [1.4, 1.8, 0.4], "dark_wood"))
+    f.append(door("书房玻璃柜左门", G, None, None, 0, tag="vitrindoorVRLclosed", at=(15.38, G + 0.05, 6.5, 180),
+                  size=(0.68, 1.7, 0.03), carve=False))
+    f.append(door("书房玻璃柜右门", G, None, None, 0, tag="vitrindoorVRRclosed", at=(14.02, G + 0.05, 6.5, 180),
+                  size=(0.68, 1.7, 0.03), side=-1, carve=False))
+    f.append(box("储物柜", [15.0, G + 1.0, 7.35], [1.0, 2.0, 0.5], "dark_wood"))
+    f.append(door("储物柜门", G, None, None, 0, tag="garde1Closed", at=(14.52, G + 0.05, 7.6, 0), size=(0.96, 1.9, 0.03),
+                  carve=False))
+    f.append(box("五斗柜", [15.2, G + 0.45, 13.65], [1.2, 0.9, 0.5], "dark_wood"))
+    f.append(door("五斗柜上抽屉", G, None, None, 0, tag="loda1Closed", at=(15.2, G + 0.5, 13.4, 180), size=(1.16, 0.33, 0.03),
+                  motion="drawer", carve=False))
+    f.append(door("五斗柜下抽屉", G, None, None, 0, tag="loda2Closed", at=(15.2, G + 0.1, 13.4, 180), size=(1.16, 0.33, 0.03),
+                  motion="drawer", carve=False))
     objs.append({"name": "家具", "children": f})
     lights = [lamp("客厅灯", [4, G + 2.7, 10.5], intensity=0.35), lamp("大厅灯", [10, G + 2.7, 3], intensity=0.25),
               lamp("厨房灯", [4, G + 2.7, 3.5], colour=(0.8, 0.85, 1.0), intensity=0.2)]
@@ -224,9 +299,10 @@ def upper_floor():
     objs += wall("二楼走廊西墙", U, (8, 0), (8, D), "green_paper", [(3.5, "door"), (10.5, "door")])
     objs += wall("二楼走廊东墙", U, (12, 0), (12, D), "green_paper", [(3.5, "door")])
     objs += wall("二楼西隔墙", U, (0, 7), (8, 7), "wallpaper")
-    objs.append(door("二楼儿童房门", U, (8, 0), (8, D), 3.5))
-    objs.append(door("二楼客房门", U, (8, 0), (8, D), 10.5))
-    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5))
+    objs.append(door("二楼儿童房门", U, (8, 0), (8, D), 3.5, tag="innerdoorClosed"))
+    # The guest room stays locked: it only rattles (a hunter may open it; it closes and relocks).
+    objs.append(door("二楼客房门", U, (8, 0), (8, D), 10.5, tag="innerdoorLocked", locked=True))
+    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5, tag="innerdoorClosed"))
     objs.append(box("二楼栏杆", [10.35, U + 0.5, 10.6], [0.08, 1.0, 4.8], "dark_wood"))
     # Roof over everything: the upper storey is the top.
     objs += slab("屋顶", U + STOREY, (0, 0, W, D), [], "plaster", "Untagged")
@@ -235,7 +311,13 @@ def upper_floor():
          box("客房床", [2.0, U + 0.3, 12.0], [1.6, 0.6, 2.2], "dark_wood"),
          box("浴缸", [18.5, U + 0.3, 2.0], [1.6, 0.6, 0.8], "tiles"),
          box("镜柜", [19.8, U + 1.5, 4.5], [0.2, 0.8, 0.6], "metal"),
-         box("储物架", [19.6, U + 1.0, 11.0], [0.6, 2.0, 2.0], "dark_wood")]
+         box("储物架", [19.6, U + 1.0, 11.0], [0.6, 2.0, 2.0], "dark_wood"),
+         box("浴室小柜", [19.7, U + 0.4, 6.8], [0.4, 0.8, 0.6], "dark_wood"),
+         door("浴室小柜门", U, None, None, 0, tag="smalldoorOpen", at=(19.5, U + 0.05, 6.52, -90), size=(0.56, 0.7, 0.03),
+              carve=False),
+         box("儿童房小柜", [0.3, U + 0.4, 4.3], [0.4, 0.8, 0.6], "dark_wood"),
+         door("儿童房小柜门", U, None, None, 0, tag="smalldoorLocked", at=(0.5, U + 0.05, 4.58, 90), size=(0.56, 0.7, 0.03),
+              locked=True, carve=False)]
     objs.append({"name": "二楼家具", "children": f})
     objs.append({"name": "二楼灯光", "children": [lamp("走廊灯", [10, U + 2.7, 6], intensity=0.15)]})
     return {"name": "二楼", "children": objs}
@@ -249,11 +331,16 @@ def basement():
         objs += wall(name, B, a, b, "stone")
     objs += wall("地下室隔墙", B, (12, 0), (12, D), "stone", [(10.5, "door")])
     objs += wall("隐藏房间墙", B, (0, 4), (6, 4), "stone", [(3.0, "door")])
-    objs.append(door("地下室房门", B, (12, 0), (12, D), 10.5))
-    objs.append(door("隐藏房间门", B, (0, 4), (6, 4), 3.0))
+    objs.append(door("地下室房门", B, (12, 0), (12, D), 10.5, tag="smalldoorClosed",
+                     clips=("SmallDoorOpen", "SmallDoorClose", "HingeRattle")))
+    objs.append(door("隐藏房间门", B, (0, 4), (6, 4), 3.0, tag="innerdoorLocked", locked=True))
     f = [box("锅炉", [18.5, B + 1.0, 2.0], [1.2, 2.0, 1.2], "metal"),
          box("酒架", [0.4, B + 1.0, 10.0], [0.6, 2.0, 3.0], "dark_wood"),
-         box("工作台", [15.5, B + 0.45, 13.4], [2.0, 0.9, 0.8], "dark_wood")]
+         box("工作台", [15.5, B + 0.45, 13.4], [2.0, 0.9, 0.8], "dark_wood"),
+         # A vent hatch in the west wall: it opens once and stays open.
+         door("通风口", B, None, None, 0, tag="gallerhole", at=(0.09, B + 0.2, 6.3, 90), size=(0.6, 0.5, 0.03),
+              open_tag="Untagged", closed_tag="gallerhole", locked_tag="gallerholeLocked", close_clip=False, carve=False,
+              mat="metal")]
     objs.append({"name": "地下室家具", "children": f})
     objs.append({"name": "地下室灯光", "children": [lamp("地下室灯", [15, B + 2.7, 7], colour=(1.0, 0.6, 0.3), intensity=0.12)]})
     return {"name": "地下室", "children": objs}

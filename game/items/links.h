@@ -1,0 +1,39 @@
+// What the hand slot and the doors read and write on the other controllers of the house (the day
+// controller, the player, the hunters, the guns, the window and the main door), in one place.
+#pragma once
+
+namespace engine {
+class Component;
+class Object;
+class World;
+}  // namespace engine
+
+namespace links {
+
+bool paused();                 // the game is paused
+bool touchMode();              // on-screen controls are in use
+int dayRandom();               // the visit's draw, 1 or 2
+bool doorsClosing();           // a new morning is putting the doors back
+
+// The shotgun component on `o`, or null.
+engine::Component* shotgun(engine::Object* o);
+bool loaded(engine::Component* gun);           // the single-barrelled gun holds a shell
+int doubleShells(engine::Component* gun);
+void setDoubleShells(engine::Component* gun, int n);
+// Shells kept by a double-barrelled gun lying in the world (on it or a parent); 0 without one.
+int storedShells(engine::Object* worldGun);
+void storeShells(engine::Object* worldGun, int n);
+
+// Anger on every enabled hunter kind that the teddy upsets.
+void setAnger(engine::World& w, bool angry);
+// A noise alert on every grandmother (when she is in play).
+void alertGrandmother(engine::World& w);
+
+bool crouching(engine::Object* player);
+bool canClimbWindow();
+void climbWindow(engine::Object* window);
+void breakerOn();
+// Starts the player's hurt sequence of the death handler on `gameControl`, hosted by `host`.
+void hurtPlayer(engine::Component& host, engine::Object* gameControl);
+
+}  // namespace links
