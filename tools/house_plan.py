@@ -172,7 +172,9 @@ def door(name, y, a, b, t, swing=1, tag=None, at=None, size=(DOOR_W - 0.04, DOOR
     leaf = {"name": name, "tag": tag, "components": comps, "children": [
         box("板", centre, [w, h, d], mat, collide=False),
         box("把手", knob_at, [0.05, 0.05, 0.05], "metal", collide=False)]} | rest
-    return {"name": name + "框", "position": [round(fx, 4), fy, round(fz, 4)], "rotation": [0, fyaw, 0], "children": [leaf]}
+    # The clips live in doors.json; every frame includes it, so each storey file loads on its own.
+    return {"name": name + "框", "position": [round(fx, 4), fy, round(fz, 4)], "rotation": [0, fyaw, 0],
+            "children": [{"include": "scenes/house/doors.json"}, leaf]}
 
 
 def stairs(name, centre, width, rise, run, yaw, mat="dark_wood", tag="golv"):

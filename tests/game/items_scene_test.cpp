@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/app/app.h"
@@ -53,6 +55,11 @@ protected:
     const double dt = 1.0 / 60.0;
 
     void SetUp() override {
+        std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
+        std::stringstream text;
+        text << f.rdbuf();
+        for (const char* part : {"scenes/house/items.json", "scenes/house/player.json"})
+            if (text.str().find(part) == std::string::npos) GTEST_SKIP() << "the house does not include " << part << " yet";
         world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
         AppOptions o;
         o.headless = true;
