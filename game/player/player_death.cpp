@@ -4,7 +4,10 @@
 #include "engine/core/flags.h"
 #include "game/state/not_built.h"
 
-void 玩家死亡::awake() { game::notBuilt("玩家死亡"); }
+void 玩家死亡::awake() {
+    玩家死亡判断 = false;
+    game::notBuilt("玩家死亡");
+}
 void 玩家死亡::摔死模块() { game::notBuilt("玩家死亡::摔死模块"); }
 void 玩家死亡::死亡模块() { game::notBuilt("玩家死亡::死亡模块"); }
 engine::Sequence 玩家死亡::死亡延迟() {

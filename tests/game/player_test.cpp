@@ -8,6 +8,7 @@
 #include "engine/ui/ui.h"
 #include "game/ambience/developer_mode.h"
 #include "game/day_support.h"
+#include "game/frontend/touch_stick.h"
 #include "game/house/day_controller.h"
 #include "game/player/crouch_fix.h"
 #include "game/player/hiding.h"
@@ -345,6 +346,13 @@ TEST_F(PlayerTest, CrouchVolumeForbidsStandingAndGreysTheStandButton) {
     EXPECT_TRUE(stand->activeSelf());
     EXPECT_FALSE(crouchButton->activeSelf());
     EXPECT_TRUE(button->interactable);
+    Object* cameraOnly = world.createObject("别的");
+    cameraOnly->setTag("Player");
+    cameraOnly->setPosition({0, 0.6f, 3});
+    cameraOnly->addComponent<SphereCollider>()->radius = 0.1f;
+    step(2);
+    EXPECT_FALSE(P::禁止起立) << "only the capsule counts";
+    world.destroy(cameraOnly);
     player->setPosition({0, 0.6f, 3});
     step(2);
     EXPECT_TRUE(P::禁止起立);
@@ -411,6 +419,91 @@ TEST_F(PlayerTest, CurseInvertsTheKeys) {
     hold(Key::W, false);
     step(1);
     EXPECT_LT(player->position().z, at.z - 1) << "W walks backwards while cursed";
+}
+
+TEST_F(PlayerTest, GamepadCrouchButtonActsOncePerPress) {
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("X按键", 1); });
+    step(10);
+    EXPECT_TRUE(control->蹲下) << "held ten frames, one toggle";
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("X按键", 0); });
+    step(20);
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("X按键", 1); });
+    step(1);
+    EXPECT_FALSE(control->蹲下);
+}
+
+TEST_F(PlayerTest, StickAndMirrorSteerTheWalk) {
+    struct Case {
+        bool touch;
+        int mirror;
+        vec2 stick;
+        Key key;
+        float expectX;  // sign of the sideways walk (the player faces +z, right is +x)
+    };
+    const Case cases[] = {
+        {false, 0, {0, 0}, Key::D, 1}, {false, 1, {0, 0}, Key::D, -1}, {true, 0, {150, 0}, Key::Count, 1}, {true, 1, {150, 0}, Key::Count, -1}};
+    for (const Case& c : cases) {
+        开发者模式::手机版b = c.touch;
+        摇杆滑动::最终方位 = c.stick;
+        world.settings().setInt("镜像", c.mirror);
+        const vec3 at = player->position();
+        if (c.key != Key::Count) hold(c.key, true);
+        step(10);
+        if (c.key != Key::Count) hold(c.key, false);
+        摇杆滑动::最终方位 = vec2(0);
+        step(2);
+        const float dx = player->position().x - at.x;
+        EXPECT_GT(dx * c.expectX, 0.5f) << "touch " << c.touch << " mirror " << c.mirror;
+    }
+    开发者模式::手机版b = false;
+    world.settings().setInt("镜像", 0);
+}
+
+TEST_F(PlayerTest, TheStareLocksTheViewAndLetsGo) {
+    const char* clips = R"({"assets": {"clip": {
+        "LookAtMorv": {"length": 2, "wrap": "loop", "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [2, [0, 0, 0]]]}]},
+        "idle": {"length": 1, "wrap": "loop", "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 0, 0]]]}]}}},
+      "objects": []})";
+    SceneLoader loader(world);
+    auto extra = loader.loadText(clips, "clips");
+    (void)extra;
+    Object* camAnimObj = world.createObject("看Morv姐相机动画");
+    auto* camAnim = camAnimObj->addComponent<Animation>();
+    camAnim->clips.push_back({"LookAtMorv", world.assets().find<AnimationClip>("LookAtMorv")});
+    camAnim->clips.push_back({"idle", world.assets().find<AnimationClip>("idle")});
+    camAnim->playAutomatically = false;
+    auto* overlay = world.createObject("幕布")->addComponent<FadePanel>();
+    control->看Morv姐相机动画 = camAnimObj;
+    control->Morv姐发现幕布 = overlay;
+    step(1);
+
+    control->被锁视角 = true;
+    step(1);
+    EXPECT_TRUE(control->被Morv姐看刷新);
+    EXPECT_TRUE(camAnim->isPlaying("LookAtMorv"));
+    step(1);
+    EXPECT_TRUE(control->视角矫正刷新);
+    const float yaw = control->被锁视角X旋转;
+    feed->next.push_back([](Input& in) { in.addMouseMotion({40, 0}); });  // "Mouse X" 4
+    step(1);
+    EXPECT_NEAR(control->被锁视角X旋转 - yaw, 4 * 100.0f / 400, 1e-4f) << "a quarter-degree per unit at sensitivity 100";
+    EXPECT_NEAR(player->euler().y, std::fmod(control->被锁视角X旋转 + 360, 360.0f), 1e-3f);
+    control->禁用旋转视角锁视角 = true;
+    const float held = control->被锁视角X旋转;
+    feed->next.push_back([](Input& in) { in.addMouseMotion({40, 0}); });
+    step(5);
+    EXPECT_EQ(control->被锁视角X旋转, held) << "look ignored while disabled";
+    step(10);
+    EXPECT_FALSE(control->禁用旋转视角锁视角) << "for 0.2 s";
+    runFor(0.6);
+    EXPECT_GT(overlay->alpha(), 0.9f) << "the stare overlay fades in at rate 2";
+
+    control->被锁视角 = false;
+    step(1);
+    EXPECT_FALSE(control->被Morv姐看刷新);
+    runFor(1.1);
+    EXPECT_EQ(overlay->alpha(), 0.0f);
+    EXPECT_TRUE(camAnim->isPlaying("idle"));
 }
 
 TEST(PlatformRide, CarriesThePlayerOnlyWhileOnIt) {
