@@ -66,6 +66,15 @@ void 躲藏模块::图标(bool hide, bool leave) {
     if (出来图标) 出来图标->setActive(leave);
 }
 
+// A disabled capsule never reports ground, so the landing check would count the time spent held
+// in a hiding pose (or locked out after a forced exit) as a fall and kill on the way out.
+void 躲藏模块::停住下落() {
+    if (!(躲藏 && 在当前位置) && !消除按钮) return;
+    auto* cc = 主角 ? 主角->getComponent<engine::CharacterController>() : nullptr;
+    if (cc && !cc->enabled())
+        if (auto* control = 主角->getComponent<玩家控制>()) control->腾空时间 = 0;
+}
+
 void 躲藏模块::胶囊(bool on) {
     if (auto* cc = 主角 ? 主角->getComponent<engine::CharacterController>() : nullptr) cc->setEnabled(on);
 }
@@ -139,6 +148,7 @@ void 躲藏模块::update() {
         if (摄像机高度 && 躲藏位置) 摄像机高度->setPosition(躲藏位置->position());
         胶囊(false);
     }
+    停住下落();
 
     auto* in = world().subsystem<engine::Input>();
     if (!paused() && 在当前位置 && in) {
@@ -160,6 +170,7 @@ void 躲藏模块::update() {
         消除按钮时长 += time().deltaTime();
         在当前位置 = false;
         图标(false, false);
+        停住下落();
         if (消除按钮时长 >= 3) {
             消除按钮时长 = 0;
             消除按钮 = false;

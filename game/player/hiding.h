@@ -53,5 +53,6 @@ public:
 private:
     void 图标(bool 躲藏图标可见, bool 出来图标可见);
     void 胶囊(bool on);
+    void 停住下落();
     engine::Ref<engine::AudioSource> 音频;
 };

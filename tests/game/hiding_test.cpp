@@ -21,6 +21,12 @@ using H = 躲藏模块;
 
 namespace {
 
+class 记录摔死 : public 玩家死亡 {
+public:
+    int falls = 0;
+    void 摔死模块() override { ++falls; }
+};
+
 const char* kHidingScene = R"({
   "assets": {
     "sound": {"沙沙": {"length": 0.3, "layers": [{"type": "noise", "color": "pink", "gain": 0.4}]}},
@@ -71,6 +77,7 @@ protected:
     CharacterController* cc = nullptr;
     玩家控制* control = nullptr;
     Object* icon[4] = {};  // bed hide, bed leave, chest hide, chest leave
+    记录摔死* death = nullptr;
 
     void SetUp() override {
         WorldTest::SetUp();
@@ -94,6 +101,7 @@ protected:
         icon[1] = bed->出来图标.get();
         icon[2] = chest->躲藏图标.get();
         icon[3] = chest->出来图标.get();
+        death = world.find("游戏控制.2")->addComponent<记录摔死>();
         step(10);
     }
     void TearDown() override {
@@ -275,6 +283,24 @@ TEST_F(HidingTest, EveryLockOutLastsThreeSeconds) {
     EXPECT_TRUE(H::消除按钮);
     runFor(0.15);
     EXPECT_FALSE(H::消除按钮);
+}
+
+TEST_F(HidingTest, TimeHeldWithTheCapsuleOffIsNoFall) {
+    walkInto({4, 0.6f, 0.3f});
+    tapR();
+    runFor(2);
+    tapR();
+    runFor(1);
+    walkInto({-5, 0.6f, 1.0f});
+    tapR();
+    runFor(1.5);
+    H::出来 = true;
+    runFor(3.5);
+    ASSERT_TRUE(cc->enabled());
+    runFor(0.5);
+    EXPECT_EQ(death->falls, 0);
+    EXPECT_FALSE(control->正在摔伤);
+    EXPECT_TRUE(cc->isGrounded());
 }
 
 TEST_F(HidingTest, PauseDeathAndLeavingPlayBlockTheControls) {
