@@ -27,6 +27,14 @@ public:
     void 摔死模块() override { ++falls; }
 };
 
+// The car escape with its drive state, as the car will carry it.
+class 假汽车 : public 尝试开车逃离 {
+public:
+    using Base = 尝试开车逃离;
+    bool 汽车运行中 = false;
+    STATE(汽车运行中)
+};
+
 const char* kHidingScene = R"({
   "assets": {
     "sound": {"沙沙": {"length": 0.3, "layers": [{"type": "noise", "color": "pink", "gain": 0.4}]}},
@@ -63,6 +71,11 @@ const char* kHidingScene = R"({
       {"name": "躲藏位置", "position": [0, -0.3, -0.5]},
       {"name": "出来位置", "position": [0, -0.3, 0.8]},
       {"name": "盖板", "position": [0, -0.2, -0.6]}]},
+    {"name": "车座", "layer": 7, "position": [0, 0.9, 8], "components": [
+      {"type": "BoxCollider", "isTrigger": true, "size": [2, 1.8, 2]},
+      {"type": "躲藏模块", "主角": "/主角/Player", "摄像机高度": "/主角/Player/CameraShakeAnim", "汽车": true,
+       "躲藏位置": "/车座/座位", "出来位置": "/车座/车门", "玩家主物体": "/主角"}],
+     "children": [{"name": "座位", "position": [0, 0.1, 0]}, {"name": "车门", "position": [0.6, -0.3, 0]}]},
     {"name": "界面", "components": [{"type": "Canvas"}], "children": [
       {"name": "床躲藏图标", "active": false}, {"name": "床出来图标", "active": false},
       {"name": "箱子躲藏图标", "active": false}, {"name": "箱子出来图标", "active": false}]}
@@ -301,6 +314,34 @@ TEST_F(HidingTest, TimeHeldWithTheCapsuleOffIsNoFall) {
     EXPECT_EQ(death->falls, 0);
     EXPECT_FALSE(control->正在摔伤);
     EXPECT_TRUE(cc->isGrounded());
+}
+
+TEST_F(HidingTest, TheCarSeatLetsThePlayerDriveAndARunningCarFreezesEveryPlace) {
+    auto* seat = world.find("车座")->getComponent<H>();
+    auto* car = world.createObject("汽车")->addComponent<假汽车>();
+    for (H* h : {bed, chest, seat}) h->汽车物品.reset(car);
+    walkInto({0, 0.6f, 8});
+    tapR();
+    EXPECT_TRUE(H::躲藏车);
+    EXPECT_TRUE(尝试开车逃离::可以开车);
+    tapR();
+    EXPECT_FALSE(H::躲藏车);
+    EXPECT_FALSE(尝试开车逃离::可以开车);
+
+    walkInto({4, 0.6f, 0.3f});
+    ASSERT_TRUE(bed->在当前位置);
+    car->汽车运行中 = true;
+    step(1);
+    tapR();
+    bed->手机版适配();
+    EXPECT_FALSE(H::躲藏);
+    EXPECT_FALSE(bed->在当前位置);
+    for (Object* o : icon) EXPECT_FALSE(o->activeSelf());
+    car->汽车运行中 = false;
+    step(3);
+    EXPECT_TRUE(bed->在当前位置);
+    tapR();
+    EXPECT_TRUE(H::躲藏);
 }
 
 TEST_F(HidingTest, PauseDeathAndLeavingPlayBlockTheControls) {
