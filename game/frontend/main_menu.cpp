@@ -1,5 +1,5 @@
-// 主菜单控制, 主菜单夹子, cs: the main menu's controller, its clickable bear trap and the
-// developer's shortcut to the demo room.
+// 主菜单控制, 主菜单夹子, cs, DemoExit: the main menu's controller, its clickable bear trap, the
+// developer's shortcut to the demo room and the way back from it.
 #include "game/frontend/main_menu.h"
 
 #include <charconv>
@@ -285,6 +285,16 @@ void cs::update() {
     if (in && in->getKeyDown(engine::Key::K)) world().loadSceneAsync("demo");
 }
 
+// --- DemoExit ---------------------------------------------------------------------------------
+
+void DemoExit::update() {
+    auto* in = world().subsystem<engine::Input>();
+    if (in && in->getKeyDown(engine::Key::Escape)) 回到菜单();
+}
+
+void DemoExit::回到菜单() { world().loadSceneAsync("Menu1"); }
+
 REGISTER_COMPONENT(主菜单控制)
 REGISTER_COMPONENT(主菜单夹子)
 REGISTER_COMPONENT(cs)
+REGISTER_COMPONENT(DemoExit)

@@ -1,6 +1,7 @@
 // The main menu: 主菜单控制 (panels, buttons, the diorama dressed from the settings every frame,
 // music, colour filter, difficulty and frame-rate texts, entering the game), 主菜单夹子 (the
-// diorama's bear trap that snaps once when clicked) and cs (the developer's K to the demo room).
+// diorama's bear trap that snaps once when clicked), cs (the developer's K to the demo room) and
+// DemoExit (the demo room's way back: Escape or its button).
 #pragma once
 #include <string>
 
@@ -89,4 +90,12 @@ class cs : public engine::Component {
 public:
     FIELDS(cs)
     void update() override;
+};
+
+class DemoExit : public engine::Component {
+public:
+    FIELDS(DemoExit)
+    OPERATIONS(回到菜单)
+    void update() override;
+    void 回到菜单();
 };

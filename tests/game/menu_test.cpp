@@ -370,3 +370,20 @@ TEST_F(MenuTest, TheRealMenuLoadsWithEveryFieldSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, TheDemoRoomLeadsBackToTheMenu) {
+    world.loadSceneNow("demo");
+    step(2);
+    feed->next.push_back(fmtest::tap(Key::Escape));
+    step(2);
+    EXPECT_EQ(world.sceneName(), "Menu1");
+    world.loadSceneNow("demo");
+    step();
+    world.find("返回菜单")->getComponent<Button>()->click();
+    step(2);
+    EXPECT_EQ(world.sceneName(), "Menu1");
+}
+
+}  // namespace
