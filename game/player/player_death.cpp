@@ -1,27 +1,123 @@
-// 玩家死亡: declared; the behaviour is not built yet.
+// 玩家死亡: wounds and death of the player. 主角尸体施力: the corpse's one push.
 #include "game/player/player_death.h"
 
+#include "engine/anim/animation.h"
 #include "engine/core/flags.h"
-#include "game/state/not_built.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "game/house/day_controller.h"
+#include "game/items/hand_item.h"
+#include "game/items/pickup.h"
+#include "game/player/player_control.h"
+
+using engine::Object;
+using engine::Ref;
+using engine::Sequence;
+
+namespace {
+void setText(const Ref<Object>& o, const char* s) {
+    if (auto* t = o ? o->getComponent<engine::Text>() : nullptr) t->setText(s);
+}
+}  // namespace
 
 void 玩家死亡::awake() {
     玩家死亡判断 = false;
-    game::notBuilt("玩家死亡");
+    色差来源 = 视野;
 }
-void 玩家死亡::摔死模块() { game::notBuilt("玩家死亡::摔死模块"); }
-void 玩家死亡::死亡模块() { game::notBuilt("玩家死亡::死亡模块"); }
-engine::Sequence 玩家死亡::死亡延迟() {
-    game::notBuilt("玩家死亡::死亡延迟");
-    co_return;
+
+engine::ChromaticAberration* 玩家死亡::色差效果() const {
+    return 色差来源 ? 色差来源->profile.tryGet<engine::ChromaticAberration>() : nullptr;
 }
-engine::Sequence 玩家死亡::受伤延迟() {
-    game::notBuilt("玩家死亡::受伤延迟");
-    co_return;
+
+void 玩家死亡::摔死模块() {
+    if (摔死音频) 摔死音频->play();
+    死亡模块();
 }
-engine::Sequence 玩家死亡::被老鼠咬延迟() {
-    game::notBuilt("玩家死亡::被老鼠咬延迟");
+
+void 玩家死亡::死亡模块() {
+    if (掉落音频) 掉落音频->setVolume(0);
+    if (auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr) control->下落音频音量 = 0;
+    startSequence(死亡延迟());
+}
+
+Sequence 玩家死亡::死亡延迟() {
+    玩家死亡判断 = true;
+    engine::logInfo("执行一次");
+    auto* pickup = 拾取 ? 拾取->getComponent<::拾取>() : nullptr;
+    if (pickup) pickup->丢弃();
+    if (玩家) {
+        const engine::vec3 at = 玩家->position();
+        const engine::quat turn = 玩家->rotation();
+        玩家->setActive(false);
+        if (玩家尸体) world().instantiate(*玩家尸体, at, turn);
+    }
+    // The hand rig watches from the corpse's eyes until the morning hands it back.
+    if (auto* hand = 手上的物品 ? 手上的物品->getComponent<::手上的物品>() : nullptr)
+        if (Object* eyes = world().find("玩家眼睛")) hand->摄像机.reset(eyes);
+    if (pickup) {
+        if (pickup->E) pickup->E->setActive(false);
+        setText(pickup->需求, "");
+        setText(pickup->物品名字, "");
+    }
+    co_await engine::seconds(3);
+    engine::logInfo("进入新一天执行一次");
+    if (auto* day = object()->getComponent<开始新一天>()) day->startSequence(day->新一天());
+}
+
+bool 玩家死亡::闪红() {
+    const float before = 血幕 ? 血幕->alpha() : 1.0f;
+    if (血幕) 血幕->setAlpha(1);
+    if (auto* a = 玩家摄像头动画 ? 玩家摄像头动画->getComponent<engine::Animation>() : nullptr) a->play("playerHurt");
+    return before == 0.0f;
+}
+
+Sequence 玩家死亡::受伤延迟() {
+    if (闪红()) startSequence(淡出模块(血幕, 5));
     co_return;
 }
 
+Sequence 玩家死亡::被老鼠咬延迟() {
+    if (auto* ca = 色差效果()) ca->intensity = 1;
+    if (闪红()) {
+        startSequence(淡出模块(血幕, 5));
+        startSequence(被老鼠咬淡出模块(色差来源, 5));
+    }
+    co_return;
+}
+
+Sequence 玩家死亡::淡出模块(Ref<engine::FadePanel> 面板, float 时长) {
+    while (面板) {
+        if (面板->alpha() > 0) {
+            面板->setAlpha(面板->alpha() - time().deltaTime() / 时长);
+            co_await engine::nextFrame();
+        } else {
+            面板->setAlpha(0);
+            co_return;
+        }
+    }
+}
+
+Sequence 玩家死亡::被老鼠咬淡出模块(Ref<engine::PostProcessVolume> 设置, float 时长) {
+    while (设置) {
+        auto* ca = 设置->profile.tryGet<engine::ChromaticAberration>();
+        if (!ca) co_return;
+        if (ca->intensity > 0) {
+            ca->intensity -= time().deltaTime() / 时长;
+            co_await engine::nextFrame();
+        } else {
+            ca->intensity = 0;
+            co_return;
+        }
+    }
+}
+
+void 主角尸体施力::awake() {
+    if (已施力) return;
+    已施力 = true;
+    if (auto* body = object()->getComponent<engine::Rigidbody>()) body->addRelativeForce(engine::vec3(500, 0, 0));
+}
+
 REGISTER_COMPONENT(玩家死亡)
+REGISTER_COMPONENT(主角尸体施力)
 REGISTER_FLAGS(玩家死亡, 玩家死亡判断)
