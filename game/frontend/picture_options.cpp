@@ -1,0 +1,57 @@
+// 视觉效果.
+#include "game/frontend/picture_options.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+
+using namespace engine;
+
+void 视觉效果::awake() {
+    world().settings().setInt("版本", 10);
+    后处理();
+}
+
+// The menu reruns it so a change in the options panel shows at once; elsewhere once is enough.
+void 视觉效果::update() {
+    if (world().sceneName() == "Menu1") 后处理();
+}
+
+void 视觉效果::后处理() {
+    if (!post数值) return;
+    PostProcessProfile& p = post数值->profile;
+    auto* ao = p.tryGet<AmbientOcclusion>();
+    auto* grading = p.tryGet<ColorGrading>();
+    auto* bloom = p.tryGet<Bloom>();
+    auto* blur = p.tryGet<MotionBlur>();
+    环境光遮挡 = ao != nullptr;
+    色彩分级 = grading != nullptr;
+    泛光效果 = bloom != nullptr;
+    运动模糊 = blur != nullptr;
+
+    const Settings& s = world().settings();
+    if (s.getInt("自定义") == 1) {
+        if (ao) ao->enabled = s.getInt("环境光遮挡") == 1;
+        if (bloom) bloom->enabled = s.getInt("泛光效果") == 1;
+        if (grading) {
+            grading->enabled = s.getInt("色彩分级") == 1;
+            grading->saturation = std::trunc(s.getFloat("饱和度"));
+            grading->contrast = std::trunc(s.getFloat("对比度"));
+            grading->temperature = std::trunc(s.getFloat("色温度"));
+            grading->tint = std::trunc(s.getFloat("色调值"));
+        }
+    } else {
+        if (ao) ao->enabled = true;
+        if (bloom) bloom->enabled = true;
+        if (grading) {
+            grading->enabled = true;
+            grading->saturation = 10;
+            grading->contrast = 5;
+            grading->temperature = 7;
+            grading->tint = -5;
+        }
+    }
+    if (blur) blur->enabled = s.getInt("运动模糊") == 1;
+}
+
+REGISTER_COMPONENT(视觉效果)
