@@ -44,6 +44,12 @@ void ImGuiGlBackend::releaseCurrentContext() {
     initialised_.erase(c);
 }
 
+void ImGuiGlBackend::fontAtlasChanged() {
+    if (!initialised_.count(ImGui::GetCurrentContext())) return;
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+}
+
 void ImGuiGlBackend::newFrame() {
     if (ensureInitialised()) ImGui_ImplOpenGL3_NewFrame();
 }

@@ -24,6 +24,8 @@ public:
     // Lets go of the GL half of the current ImGui context; call before destroying that context.
     void releaseCurrentContext();
     void contextDestroying() override { releaseCurrentContext(); }
+    // New glyphs came into use: the atlas on the GPU must be made again or everything draws black.
+    void fontAtlasChanged() override;
 
 private:
     bool ensureInitialised();
