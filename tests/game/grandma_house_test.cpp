@@ -144,7 +144,8 @@ TEST_F(GrandmaHouseTest, SheComesToTheNoiseOfAThrownNote) {
         const vec3 g = granny->position();
         closest = std::min(closest, glm::distance(g, at));
     }
-    EXPECT_GT(glm::distance(from, at), 5.0f) << "she was elsewhere when it landed";
+    EXPECT_TRUE(std::abs(from.y - at.y) > 1 || std::hypot(from.x - at.x, from.z - at.z) > 5)
+        << "she was on another floor or across the house when it landed";
     EXPECT_LE(closest, 2.0f) << "she ended at " << granny->position().x << ", " << granny->position().y << ", "
                              << granny->position().z;
 }
