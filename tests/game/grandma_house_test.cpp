@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +14,8 @@
 #include "engine/input/input.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/items/pickup.h"
+#include "game/player/hiding.h"
+#include "game/player/player_control.h"
 #include "game/player/player_death.h"
 
 using namespace engine;
@@ -73,7 +77,10 @@ protected:
         in->addSource(std::move(d));
         world.loadSceneNow("Scene");
     }
-    void TearDown() override { 玩家死亡::玩家死亡判断 = false; }
+    void TearDown() override {
+        玩家死亡::玩家死亡判断 = false;
+        躲藏模块::躲藏 = false;
+    }
     void step() { world.runFrame(dt); }
     bool aim(vec3 target, float tolerance = 2) {
         const vec3 c = camera->position(), f = camera->forward();
@@ -148,6 +155,52 @@ TEST_F(GrandmaHouseTest, SheComesToTheNoiseOfAThrownNote) {
         << "she was on another floor or across the house when it landed";
     EXPECT_LE(closest, 2.0f) << "she ended at " << granny->position().x << ", " << granny->position().y << ", "
                              << granny->position().z;
+}
+
+TEST_F(GrandmaHouseTest, SheWalksTheRoomsAndOpensTheDoorsOnHerWay) {
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
+    ASSERT_NE(world.find("Player"), nullptr);
+    Object* granny = world.findWithTag("奶奶");
+    auto* ai = granny->getComponent<奶奶AI>();
+    // The player stays in bed out of her mind: hidden from the start, she never sees them.
+    躲藏模块::躲藏 = true;
+    std::map<Object*, std::string> doors;
+    for (auto& o : world.scene()->objects())
+        if (o->tag() == "innerdoorClosed" || o->tag() == "innerdoorLocked") doors[o.get()] = o->tag();
+    std::set<Object*> reached, opened;
+    bool rattled = false;
+    for (int i = 0; i < 60 * 150; ++i) {
+        step();
+        for (auto& p : ai->巡逻点)
+            if (p && glm::distance(p->position(), granny->position()) < 1.0f) reached.insert(p.get());
+        for (auto& [d, was] : doors)
+            if (d->tag() == "innerdoorOpen" || d->tag() == "Untagged") opened.insert(d);
+        rattled |= ai->看到锁门;
+    }
+    EXPECT_FALSE(玩家死亡::玩家死亡判断);
+    EXPECT_GE(reached.size(), 4u) << "patrol points reached in 150 s";
+    EXPECT_GE(opened.size(), 1u) << "doors opened on her way";
+    EXPECT_TRUE(rattled) << "a locked door on her way";
+}
+
+TEST_F(GrandmaHouseTest, APlayerStandingInHerWayIsSeenChasedAndCaught) {
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
+    player = world.find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* ai = world.findWithTag("奶奶")->getComponent<奶奶AI>();
+    bool chased = false;
+    for (int i = 0; i < 60 * 180 && !玩家死亡::玩家死亡判断; ++i) {
+        step();
+        chased |= ai->追击玩家 && ai->看见玩家;
+    }
+    ASSERT_TRUE(玩家死亡::玩家死亡判断) << "not caught in 3 minutes";
+    EXPECT_TRUE(chased);
+    EXPECT_TRUE(ai->打玩家);
+    EXPECT_LE(glm::distance(player->position(), world.findWithTag("奶奶")->position()), 2.3f + 0.5f);
+    EXPECT_TRUE(player->getComponent<玩家控制>()->死亡);
+    for (int i = 0; i < 60; ++i) step();
+    EXPECT_TRUE(ai->攻击执行一次);
+    EXPECT_FALSE(ai->追击玩家);
 }
 
 }  // namespace
