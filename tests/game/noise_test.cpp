@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/anim/animation.h"
+#include "engine/anim/animation_system.h"
 #include "engine/audio/audio.h"
 #include "engine/physics/physics.h"
 #include "game/enemies/grandfather_ai.h"
@@ -153,6 +155,41 @@ TEST_F(NoiseTest, AVanishingItemIsGoneAfterItsTime) {
     EXPECT_NE(world.find("花瓶"), nullptr);
     runFor(2.5);
     EXPECT_EQ(world.find("花瓶"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class DropSoundTest : public fmtest::WorldTest {};
+
+TEST_F(DropSoundTest, TheFloorMakesTheFigureLookButAlertsNobody) {
+    world.settings().setInt("奶奶", 1);
+    world.addSubsystem(std::make_unique<Physics>(world));
+    world.addSubsystem(std::make_unique<Audio>(world, nullptr));
+    world.addSubsystem(std::make_unique<AnimationSystem>());
+    loadText(R"({"name": "drop", "assets": {"clip": {"idle": {"length": 1, "wrap": "loop"}, "Look": {"length": 1, "wrap": "loop"}},
+        "sound": {"咚": {"length": 0.3, "layers": [{"type": "noise", "gain": 0.5}]}}},
+      "objects": [
+      {"name": "地板", "tag": "golv", "position": [0, -0.5, 0], "scale": [20, 1, 20], "components": [{"type": "BoxCollider"}]},
+      {"name": "奶奶像", "components": [{"type": "Animation", "clips": ["idle", "Look"]}]},
+      {"name": "奶奶", "tag": "奶奶", "components": [{"type": "奶奶AI", "enabled": false}]},
+      {"name": "罐子", "position": [0, 1, 0], "scale": [0.2, 0.2, 0.2], "components": [
+        {"type": "BoxCollider"}, {"type": "Rigidbody"}, {"type": "AudioSource", "clip": "咚"},
+        {"type": "掉落发声", "奶奶动画": "/奶奶像"}],
+       "children": [{"name": "触发", "layer": 7, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [1.2, 1.2, 1.2]}]}]}]})");
+    auto* figure = world.find("奶奶像")->getComponent<Animation>();
+    step(2);
+    EXPECT_TRUE(figure->isPlaying("idle"));
+    bool heard = false;
+    for (int i = 0; i < 90; ++i) {
+        step();
+        heard |= world.find("罐子")->getComponent<AudioSource>()->isPlaying();
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(figure->isPlaying("Look"));
+    EXPECT_TRUE(world.findAllWithTag("noiseobject").empty());
+    EXPECT_FALSE(world.find("奶奶")->getComponent<奶奶AI>()->听到声音);
 }
 
 }  // namespace
