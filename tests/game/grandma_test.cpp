@@ -24,6 +24,16 @@ using namespace engine;
 
 namespace {
 
+// Records that the death sequence was started, in place of the real one.
+class 记录死亡 : public 玩家死亡 {
+public:
+    int started = 0;
+    engine::Sequence 死亡延迟() override {
+        ++started;
+        co_return;
+    }
+};
+
 void resetFlags() {
     玩家死亡::玩家死亡判断 = false;
     躲藏模块::躲藏 = 躲藏模块::躲藏床 = 躲藏模块::躲藏车 = 躲藏模块::躲藏箱子 = 躲藏模块::出来 = 躲藏模块::消除按钮 = false;
@@ -67,7 +77,7 @@ protected:
           {"name": "地板", "tag": "golv", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
           {"name": "点A", "position": [-8, 0, 8]}, {"name": "点B", "position": [8, 0, 8]},
           {"name": "模板", "active": false, "children": [{"name": "噪声", "tag": "noiseobject"}, {"name": "夹子", "tag": "beartrap"}]},
-          {"name": "游戏控制.2", "components": [{"type": "玩家死亡"}]},
+          {"name": "游戏控制.2"},
           {"name": "Player", "tag": "Player", "layer": 2, "position": )" +
                  v3(playerAt - vec3(0, 1.6f, 0)) + R"(, "children": [
             {"name": "Main Camera", "layer": 3, "position": [0, 1.6, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.15}]}]},
@@ -92,7 +102,9 @@ protected:
         ai = granny->getComponent<奶奶AI>();
         player = world.find("Player");
         eye = world.find("Main Camera");
+        death = world.find("游戏控制.2")->addComponent<记录死亡>();
     }
+    记录死亡* death = nullptr;
     Animation* anim() { return world.find("MauldraTest6")->getComponent<Animation>(); }
     NavMeshAgent* agent() { return granny->getComponent<NavMeshAgent>(); }
     float flat(vec3 a, vec3 b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
@@ -264,9 +276,11 @@ TEST_F(GrandmaTest, CatchesASeenPlayerWithinReachAndStartsTheDeath) {
     EXPECT_TRUE(agent()->isStopped());
     step();
     EXPECT_TRUE(anim()->isPlaying("Hit"));
-    EXPECT_EQ(log.find("死亡延迟"), std::string::npos);
+    EXPECT_EQ(death->started, 0);
     runFor(0.75);
-    EXPECT_NE(log.find("玩家死亡::死亡延迟"), std::string::npos) << "the death sequence was asked for";
+    EXPECT_EQ(death->started, 1) << "the death sequence, 0.7 s after the blow began";
+    runFor(1);
+    EXPECT_EQ(death->started, 1) << "once";
     // The caught player's view is turned to her mouth.
     const vec3 toMouth = glm::normalize(world.find("嘴")->position() - eye->position());
     EXPECT_GT(glm::dot(eye->forward(), toMouth), 0.99f);
