@@ -1,6 +1,7 @@
 // 奶奶AI: the grandmother. She patrols, hears noises, opens and unlocks doors, sees and chases the
 // player, lays traps after a search, gets angry, covers her eyes after pepper spray, stands pinned
-// by the broom, and catches the player (the blow, or the crawl under the bed).
+// by the broom, catches the player (the blow, or the crawl under the bed), is knocked out by shots,
+// bolts, freeze traps and the sauna, and comes back after her absence and every morning.
 #pragma once
 #include <string>
 #include <vector>
@@ -136,6 +137,9 @@ private:
     void 固定步骤();
     void 玩家死亡反应();
     void 结束固定();
+    void 击倒(bool 枪);          // step K: the shot column, or the bolt, freeze and sauna column
+    void 消失(engine::Object* 模板);  // step D: her corpse or statue stays, she is parked away
+    void 缺席倒数();
     void 头部增强();
     void 头部减弱();
     void 设置诅咒(bool on);

@@ -69,7 +69,7 @@ protected:
         world.addSubsystem(std::make_unique<Audio>(world, nullptr));
         loadText(R"({"name": "granny", "settings": {"navigation": {"agentRadius": 0.35, "cellSize": 0.15}},
           "assets": {"clip": {"idle": {"length": 1}, "Walk": {"length": 1}, "Look": {"length": 2}, "Hit": {"length": 1},
-             "lookBed": {"length": 1}, "pepperHit": {"length": 1},
+             "lookBed": {"length": 1}, "pepperHit": {"length": 1}, "arrowHit": {"length": 3}, "freezeTrap": {"length": 3},
              "开": {"length": 0.5, "wrap": "once", "curves": [{"property": "rotation", "keys": [[0, [0, 0, 0]], [0.5, [0, -90, 0]]]}]},
              "锁": {"length": 0.3, "wrap": "once"}},
            "sound": {"话": {"length": 0.2, "layers": [{"type": "noise", "gain": 0.3}]}}},
@@ -90,7 +90,7 @@ protected:
              "玩家相机旋转": "/Player/Main Camera", "固定法阵": "/奶奶/法阵")" +
                  aiFields + R"(}],
            "children": [
-            {"name": "MauldraTest6", "components": [{"type": "Animation", "clips": ["idle", "Walk", "Look", "Hit", "lookBed", "pepperHit"]}]},
+            {"name": "MauldraTest6", "components": [{"type": "Animation", "clips": ["idle", "Walk", "Look", "Hit", "lookBed", "pepperHit", "arrowHit", "freezeTrap"]}]},
             {"name": "身体", "tag": "mauldra", "layer": 13, "position": [0, 0.9, 0], "components": [{"type": "CapsuleCollider", "navStatic": false, "radius": 0.3, "height": 1.8}]},
             {"name": "眼", "position": [0, 1.6, 0.1], "components": [{"type": "Camera", "renders": false, "fieldOfView": 60}]},
             {"name": "看门", "position": [0, 1.0, 0.2]},
@@ -449,6 +449,149 @@ TEST_F(GrandmaTest, RespawnResetsHerAndAvoidsThePlayersArea) {
     EXPECT_FALSE(ai->追击玩家 || ai->愤怒 || ai->打玩家 || ai->听到声音);
     EXPECT_TRUE(agent()->enabled());
     EXPECT_TRUE(ai->最终复活位置.empty());
+}
+
+// Knock-outs: a corpse and a statue template, a message line, and her parking place.
+class KnockOutTest : public GrandmaTest {
+protected:
+    void buildKnockOut() {
+        build(vec3(0, 1.6f, -30), R"(, {"name": "尸体模板", "active": false, "children": [
+              {"name": "尸体", "children": [{"name": "身体", "components": [{"type": "Animation", "clips": ["idle"], "playAutomatically": false}]},
+                {"name": "头发"}, {"name": "嘴"}, {"name": "棒子", "active": false}, {"name": "眼睛"}, {"name": "左腿"}, {"name": "右腿"},
+                {"name": "扫帚", "tag": "扫帚"}]},
+              {"name": "冰雕", "children": [{"name": "上半身", "components": [{"type": "Animation", "clips": ["idle"], "playAutomatically": false}]},
+                {"name": "下半身"}, {"name": "头"}, {"name": "左手"}, {"name": "右手"}, {"name": "棒子"}]}]},
+            {"name": "字幕", "components": [{"type": "Text"}]})",
+              R"(, "尸体": "/尸体模板/尸体", "冰冻尸体": "/尸体模板/冰雕", "死亡字幕": "/字幕", "等待位置": [30, 0, 30])");
+        step();
+    }
+    std::string message() { return world.find("字幕")->getComponent<Text>()->text; }
+    size_t copies(const char* name) {
+        size_t n = 0;
+        for (auto& o : world.scene()->objects())
+            if (o->name() == name && !o->destroyed()) ++n;
+        return n;
+    }
+};
+
+TEST_F(KnockOutTest, AbsenceMessagesAndTimesByDifficultyAndLanguage) {
+    struct Case {
+        int difficulty, language;
+        bool shot;
+        float seconds;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, 0, true, 15, "Mauldra is gone for about 15s"}, Case{2, 1, true, 60, "奶奶将要消失1分钟"},
+                          Case{4, 0, true, 150, "Mauldra is gone for about 2min 30s"}, Case{0, 1, false, 10.5f, "奶奶将要消失7.5秒"},
+                          Case{2, 0, false, 33, "Mauldra is gone for about 30s"}, Case{4, 1, false, 123, "奶奶将要消失2分钟"},
+                          Case{5, 0, true, 0, ""}}) {
+        SCOPED_TRACE(std::to_string(c.difficulty) + (c.shot ? " shot" : " bolt") + " lang " + std::to_string(c.language));
+        world.~World();
+        new (&world) World();
+        WorldTest::SetUp();
+        world.settings().setInt("难度", c.difficulty);
+        world.settings().setInt("语言", c.language);
+        buildKnockOut();
+        (c.shot ? ai->被枪杀 : ai->被弩扎) = true;
+        step();
+        EXPECT_EQ(message(), c.text);
+        if (c.seconds > 0) {
+            EXPECT_NEAR(ai->复活时间, c.seconds - 1.0 / 60, 1e-4);  // it counts from the hit
+            EXPECT_TRUE(ai->受伤 && ai->死亡);
+        }
+        runFor(c.shot ? 5.1 : 8.1);
+        EXPECT_EQ(message(), "") << "the line is emptied after 5 s";
+    }
+}
+
+TEST_F(KnockOutTest, ABoltLeavesHerStandingThreeSecondsThenTheCorpseVanishesAndSheReturns) {
+    world.settings().setInt("难度", 0);
+    world.settings().setInt("奶奶", 1);
+    buildKnockOut();
+    const vec3 stood = granny->position();
+    ai->被弩扎 = true;
+    step();
+    EXPECT_TRUE(anim()->isPlaying("arrowHit"));
+    EXPECT_FLOAT_EQ(anim()->speed("arrowHit"), 0.5f);
+    ai->被弩扎 = true;  // a second bolt while knocked out is ignored
+    runFor(2.9);
+    EXPECT_EQ(copies("尸体(Clone)"), 0u);
+    runFor(0.2);
+    ASSERT_EQ(copies("尸体(Clone)"), 1u);
+    Object* corpse = ai->自己的尸体.get();
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_LT(flat(corpse->position(), stood), 0.1f);
+    EXPECT_EQ(corpse->findDescendant("扫帚"), nullptr) << "\"奶奶\" 1: the corpse keeps her stick, not a broom";
+    EXPECT_FALSE(agent()->enabled());
+    EXPECT_LT(flat(granny->position(), vec3(30, 0, 30)), 0.1f);
+    runFor(4.3);  // 7.4 s after the hit
+    EXPECT_TRUE(corpse->findDescendant("头发")->activeSelf());
+    runFor(0.2);
+    EXPECT_FALSE(corpse->findDescendant("头发")->activeSelf()) << "the corpse vanishes 3 s before she returns";
+    EXPECT_TRUE(corpse->findDescendant("身体")->getComponent<Animation>()->isPlaying());
+    runFor(2.7);
+    EXPECT_TRUE(ai->死亡);
+    runFor(0.4);
+    EXPECT_FALSE(ai->死亡 || ai->受伤 || ai->被弩扎);
+    EXPECT_TRUE(agent()->enabled());
+    step();
+    EXPECT_EQ(copies("尸体(Clone)"), 0u);
+}
+
+TEST_F(KnockOutTest, AFreezeLeavesAStatueThatBurstsAndAPinnedKnockOutComesBackWithReachThree) {
+    world.settings().setInt("难度", 2);
+    buildKnockOut();
+    ai->被固定 = true;
+    step();
+    ai->被冰冻陷阱杀 = true;
+    step();
+    EXPECT_FALSE(ai->被固定);
+    EXPECT_FLOAT_EQ(ai->攻击距离, 3);
+    runFor(3.1);
+    ASSERT_EQ(copies("冰雕(Clone)"), 1u);
+    Object* statue = ai->自己的尸体.get();
+    runFor(33 - 3.2 - 3.0 - 0.2);
+    EXPECT_FALSE(statue->findDescendant("上半身")->getComponent<Animation>()->isPlaying());
+    runFor(0.4);
+    EXPECT_TRUE(statue->findDescendant("上半身")->getComponent<Animation>()->isPlaying()) << "it bursts 3 s before";
+    EXPECT_FALSE(statue->findDescendant("棒子")->activeSelf());
+    runFor(3.1);
+    EXPECT_FALSE(ai->死亡);
+    EXPECT_FLOAT_EQ(ai->追击速度, 5);
+    EXPECT_FLOAT_EQ(ai->攻击距离, 3);
+}
+
+TEST_F(KnockOutTest, ThirtySecondsInTheSaunaKnockHerOutOrSheBreaksOut) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "switched on" : "switched off");
+        world.~World();
+        new (&world) World();
+        WorldTest::SetUp();
+        ::玩家开关门::桑拿房被损坏 = false;
+        world.settings().setInt("难度", 3);
+        build(vec3(0, 1.6f, -30), std::string(R"(, {"name": "尸体模板", "active": false, "children": [{"name": "尸体"}]},
+              {"name": "桑拿门", "tag": "桑拿房开门", "position": [12, 0, 12], "components": [{"type": "BoxCollider", "navStatic": false},
+                {"type": "Rigidbody", "isKinematic": false}, {"type": "Animation", "clips": ["开"], "playAutomatically": false}, {"type": "AudioSource"}]},
+              {"name": "木板", "tag": "bastuplanka", "position": [12, 1, 11], "components": [{"type": "BoxCollider", "navStatic": false},
+                {"type": "Rigidbody", "isKinematic": true}]},
+              {"name": "开关", "tag": ")") + (on ? "bastuspakOn" : "bastuspakOff") + R"("})",
+              R"(, "尸体": "/尸体模板/尸体", "桑拿房门": "/桑拿门", "桑拿房木板": "/木板", "桑拿房开关": "/开关")");
+        step();
+        ai->在桑拿房内 = true;
+        runFor(29.9);
+        EXPECT_FALSE(ai->受伤);
+        runFor(0.2);
+        EXPECT_EQ(ai->受伤, on);
+        EXPECT_FALSE(ai->在桑拿房内);
+        EXPECT_EQ(ai->在桑拿房时间, 0.0f);
+        Object* plank = world.find("木板");
+        EXPECT_EQ(::玩家开关门::桑拿房被损坏, !on);
+        EXPECT_EQ(plank->tag(), on ? "bastuplanka" : "Untagged");
+        EXPECT_EQ(plank->getComponent<Rigidbody>()->isKinematic, on) << "the plank falls";
+        EXPECT_EQ(world.find("桑拿门")->layer(), on ? 0 : 8);
+        EXPECT_EQ(ai->自己的尸体 != nullptr, on);
+    }
+    ::玩家开关门::桑拿房被损坏 = false;
 }
 
 }  // namespace
