@@ -313,6 +313,29 @@ TEST_F(GrandmaTest, SeenHidingInAChestSheWaitsTwoSecondsThenPullsThePlayerOut) {
     EXPECT_TRUE(躲藏模块::出来);
 }
 
+TEST_F(GrandmaTest, SeenHidingUnderTheBedSheCrawlsUnderAndThePlayerIsTaken) {
+    build(vec3(0, 1.6f, 5));
+    Object* panel = world.createObject("幕");
+    auto* fade = panel->addComponent<FadePanel>();
+    ai->黑幕 = fade;
+    step(2);
+    ASSERT_TRUE(ai->追击玩家);
+    躲藏模块::躲藏 = 躲藏模块::躲藏床 = true;
+    ai->攻击距离 = 0;
+    ASSERT_TRUE(runUntil([&] { return ai->爬床下; }, 8));
+    EXPECT_TRUE(玩家死亡::玩家死亡判断);
+    EXPECT_FALSE(躲藏模块::躲藏);
+    EXPECT_TRUE(躲藏模块::消除按钮);
+    step();
+    EXPECT_TRUE(anim()->isPlaying("lookBed"));
+    EXPECT_EQ(death->started, 0) << "the bed does not pass through the death sequence";
+    runFor(2.1);
+    EXPECT_FLOAT_EQ(fade->alpha(), 1.0f) << "black after 2 s";
+    EXPECT_TRUE(player->activeSelf());
+    runFor(3.0);
+    EXPECT_FALSE(player->activeSelf());
+}
+
 TEST_F(GrandmaTest, AClosedDoorOpensAfterTwoSecondsALockedOneAfterFour) {
     struct Case {
         const char* tag;
