@@ -1,0 +1,61 @@
+// The front end played through the program: boot, the main menu after 3.5 s, the start and
+// enter buttons pressed by scripted pointer input, and the house (or the intro) a second later.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class MenuPlayTest : public ::testing::Test {
+protected:
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("fm-menu-play-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // Pixels of a 1280 x 720 screen: the start button, then the enter button of the options panel.
+        std::ofstream(dir / "play.txt") << "4.5 pointer 220 433\n4.5 button Left down\n4.55 button Left up\n"
+                                           "5.5 pointer 1100 588\n5.5 button Left down\n5.55 button Left up\n";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string run(const std::string& args) {
+        const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --trace --settings-dir " + (dir / "settings").string() +
+                                " --input " + (dir / "play.txt").string() + " " + args + " 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+        return out;
+    }
+    static double loadedAt(const std::string& out, const std::string& scene) {
+        std::smatch m;
+        if (!std::regex_search(out, m, std::regex("scene " + scene + " loaded frame [0-9]+ time ([0-9.]+)"))) return -1;
+        return std::stod(m[1]);
+    }
+};
+
+TEST_F(MenuPlayTest, BootThenMenuThenTheHouseOneSecondAfterEnter) {
+    const std::string out = run("--frames 420");
+    EXPECT_NEAR(loadedAt(out, "Menu1"), 3.5, 0.02) << out;
+    // Released at 5.55 s; the house follows a second later.
+    EXPECT_NEAR(loadedAt(out, "Scene"), 6.55, 0.03) << out;
+}
+
+TEST_F(MenuPlayTest, WithTheIntroChosenTheIntroLoadsOrTheGameStaysInTheMenu) {
+    const std::string out = run("--frames 420 --set 入场动画=1");
+    EXPECT_GT(loadedAt(out, "Menu1"), 0) << out;
+    EXPECT_LT(loadedAt(out, "Scene"), 0) << out;
+    if (fs::exists(fs::path(FM_SOURCE_DIR) / "assets/scenes/ForestScene.json"))
+        EXPECT_NEAR(loadedAt(out, "ForestScene"), 6.55, 0.03) << out;
+    else
+        EXPECT_NE(out.find("\"ForestScene\"; staying in scene \"Menu1\""), std::string::npos) << out;
+}
+
+}  // namespace
