@@ -336,6 +336,29 @@ TEST_F(GrandmaTest, SeenHidingUnderTheBedSheCrawlsUnderAndThePlayerIsTaken) {
     EXPECT_FALSE(player->activeSelf());
 }
 
+TEST_F(GrandmaTest, InBroomModeSheTakesBackALooseBroomWithinThreeMetres) {
+    world.settings().setInt("奶奶", 2);
+    build(vec3(0, 1.6f, -30), R"(, {"name": "地上的扫帚", "tag": "扫帚", "position": [2.5, 0, 0]},
+        {"name": "远处的扫帚", "tag": "扫帚", "position": [-8, 0, -8]})");
+    Object* held = world.createObject("手上的扫帚", granny);
+    Object* stick = world.createObject("棒子", granny);
+    ai->扫帚 = held;
+    ai->棒子 = stick;
+    ai->start();  // as she starts with these configured
+    agent()->setEnabled(false);  // she stands where she is
+    step();
+    EXPECT_TRUE(ai->有扫帚);
+    EXPECT_TRUE(held->activeSelf());
+    EXPECT_FALSE(stick->activeSelf());
+    ai->有扫帚 = false;  // the player took it from her corpse
+    held->setActive(false);
+    step(2);
+    EXPECT_TRUE(ai->有扫帚);
+    EXPECT_TRUE(held->activeSelf());
+    EXPECT_EQ(world.find("地上的扫帚"), nullptr);
+    EXPECT_NE(world.find("远处的扫帚"), nullptr) << "out of reach";
+}
+
 TEST_F(GrandmaTest, AClosedDoorOpensAfterTwoSecondsALockedOneAfterFour) {
     struct Case {
         const char* tag;
