@@ -1,9 +1,811 @@
-// 奶奶AI: declared; the behaviour is not built yet.
+// 奶奶AI: the grandmother's per-frame step, senses, doors, traps, anger, blinding, pinning, the
+// catch, the knock-outs with their absence, and the respawn.
 #include "game/enemies/grandmother_ai.h"
 
-#include "game/state/not_built.h"
+#include <algorithm>
+#include <cmath>
 
-void 奶奶AI::awake() { game::notBuilt("奶奶AI"); }
-void 奶奶AI::复活() { game::notBuilt("奶奶AI::复活"); }
+#include "engine/core/world.h"
+#include "engine/nav/nav_obstacle.h"
+#include "engine/physics/physics.h"
+#include "game/ambience/chase_music.h"
+#include "game/fixtures/door_state.h"
+#include "game/house/day_controller.h"
+#include "game/player/hiding.h"
+#include "game/player/player_death.h"
+#include "game/player/zone_check.h"
+#include "game/state/not_built.h"
+#include "game/state/settings_keys.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kPatrolSpeed = 2.3f;
+constexpr float kChaseRefill = 8;
+constexpr float kSearch = 8;
+constexpr float kIdle = 8;
+constexpr float kDoorWait = 2;
+constexpr float kUnlockMark = 2, kUnlockDone = 4;
+constexpr float kProbeLength = 2;
+
+void show(const Ref<Object>& o, bool on) {
+    if (o) o->setActive(on);
+}
+bool grandmotherKey(World& w, int v) { return w.settings().getInt(设置::奶奶) == v; }
+}  // namespace
+
+bool 奶奶AI::难度数值(int 难度, float& 发现, float& 追击) {
+    static constexpr float sight[] = {900, 700, 500, 300, 150};
+    static constexpr float speed[] = {9, 7, 5, 4.3f, 3};
+    if (难度 < 0 || 难度 > 4) return false;
+    发现 = sight[难度];
+    追击 = speed[难度];
+    return true;
+}
+
+void 奶奶AI::按难度() {
+    float s = 发现距离, c = 追击速度;
+    if (难度数值(world().settings().getInt(设置::难度), s, c)) {
+        发现距离 = s;
+        追击速度 = c;
+    }
+}
+// Only the sight half of the table (blinding and pins touch the range alone).
+static float sightFor(World& w, float current) {
+    float s = current, c = 0;
+    奶奶AI::难度数值(w.settings().getInt(设置::难度), s, c);
+    return s;
+}
+
+void 奶奶AI::awake() {
+    自己 = object()->getComponent<NavMeshAgent>();
+    动画组件 = object()->findChild("MauldraTest6");
+    if (!动画组件) 动画组件 = object()->findDescendant("MauldraTest6");
+}
+
+void 奶奶AI::start() {
+    auto& w = world();
+    show(扫帚, grandmotherKey(w, 2));
+    show(棒子, grandmotherKey(w, 1));
+    有扫帚 = grandmotherKey(w, 2);
+    按难度();
+    剔除图层 = -8617;
+    随机巡逻();
+}
+
+Animation* 奶奶AI::动画() const { return 动画组件 ? 动画组件->getComponent<Animation>() : nullptr; }
+
+void 奶奶AI::播放(const char* clip, float speed) {
+    if (auto* a = 动画()) {
+        a->crossFade(clip);
+        a->setSpeed(clip, speed);
+    }
+}
+
+void 奶奶AI::停下(bool stop) {
+    if (自己 && 自己->enabled()) 自己->setStopped(stop);
+}
+
+bool 奶奶AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
+
+void 奶奶AI::转向(Object* who, vec3 toward, float blend) {
+    if (!who) return;
+    const vec3 d = toward - who->position();
+    if (d.x * d.x + d.z * d.z < 1e-8f) return;
+    const quat target = glm::angleAxis(std::atan2(d.x, d.z), vec3(0, 1, 0));
+    who->setRotation(glm::slerp(who->rotation(), target, std::clamp(blend, 0.0f, 1.0f)));
+}
+
+void 奶奶AI::设置诅咒(bool on) {
+    if (玩家控制 && 有扫帚) 玩家控制->被诅咒 = on;
+}
+
+void 奶奶AI::头部增强() {
+    if (!头部) return;
+    头部->constraintActive = true;
+    if (头部->weight <= 0.7f) 头部->weight += time().deltaTime();
+}
+void 奶奶AI::头部减弱() {
+    if (!头部) return;
+    if (头部->weight >= 0) 头部->weight -= time().deltaTime();
+    if (头部->weight <= 0) 头部->constraintActive = false;
+}
+
+void 奶奶AI::随机巡逻() {
+    停下(false);
+    移动速度 = kPatrolSpeed;
+    if (auto* p = world().random().pick(巡逻点); p && *p) 目标 = *p;
+}
+
+void 奶奶AI::说话() {
+    auto* src = object()->getComponent<AudioSource>();
+    if (auto* clip = world().random().pick(奶奶语言); clip && src) src->playOneShot(*clip);
+}
+
+void 奶奶AI::奶奶看向玩家() {
+    if (玩家在身边 && 玩家) 转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
+}
+
+void 奶奶AI::onTriggerStay(Collider& other) {
+    if (other.object()->compareTag("Player")) 玩家在身边 = true;
+}
+void 奶奶AI::onTriggerExit(Collider& other) {
+    if (other.object()->compareTag("Player")) 玩家在身边 = false;
+}
+
+void 奶奶AI::update() {
+    show(固定法阵, 被固定);
+    if (玩家) 距离 = glm::distance(玩家->position(), object()->position());
+    if (!受伤) {
+        if (被枪杀) startSequence(被枪打模块());
+        if (被弩扎) startSequence(被弩打模块());
+        if (被冰冻陷阱杀) startSequence(被冰冻陷阱冻());
+        if (被防狼喷雾伤到) startSequence(眼瞎());
+        if (被桑拿房杀) startSequence(在桑拿房());
+    }
+    if (!死亡 && !玩家死亡::玩家死亡判断 && !被固定) 行为();
+    if (被固定) 固定步骤();
+    if (死亡) 缺席倒数();
+    if (玩家死亡::玩家死亡判断) 玩家死亡反应();
+}
+
+void 奶奶AI::行为() {
+    auto& w = world();
+    const float dt = time().deltaTime();
+
+    // A loose broom near a broom-mode grandmother who lost hers.
+    if (!有扫帚 && grandmotherKey(w, 2))
+        for (Object* b : w.findAllWithTag("扫帚"))
+            if (glm::distance(b->position(), object()->position()) <= 3 && !有扫帚) {
+                有扫帚 = true;
+                show(扫帚, true);
+                w.destroy(b);
+            }
+
+    if (在桑拿房内) {
+        在桑拿房时间 += dt;
+        if (在桑拿房时间 >= 30) 被桑拿房杀 = true;
+    }
+    if (玩家开关门 && !玩家开关门->桑拿房木板关闭) {
+        在桑拿房时间 = 0;
+        在桑拿房内 = false;
+    }
+
+    if (愤怒) {
+        愤怒开始计时 = true;
+        愤怒时长 = 5;
+    }
+    if (愤怒开始计时) {
+        追击时间 = 15;
+        发现距离 = sightFor(w, 发现距离);
+        愤怒时长 -= dt;
+        show(正常眼, false);
+        show(闭眼, false);
+        show(红眼, true);
+        追击玩家 = true;
+        发现玩家躲藏 = 躲藏模块::躲藏;
+        if (愤怒时长 <= 0) {
+            愤怒开始计时 = false;
+            发现距离 = sightFor(w, 发现距离);
+            show(正常眼, true);
+            show(闭眼, false);
+            show(红眼, false);
+            愤怒 = false;
+        }
+    }
+
+    if (开始视力恢复) {
+        视力恢复开始计时 += dt;
+        if (视力恢复开始计时 >= 30) {
+            开始视力恢复 = false;
+            视力恢复开始计时 = 0;
+            发现距离 = sightFor(w, 发现距离);
+            show(正常眼, true);
+            show(闭眼, false);
+        }
+    }
+
+    if (玩家) 玩家在身边 = 距离 <= 2;
+    动画速度 = 移动速度 / 3;
+
+    if (追击玩家) 追击分支();
+    else 巡逻分支();
+
+    开门();
+    if (!正在捂眼) 视力();
+    丢夹子();
+
+    if (自己 && 自己->enabled()) {
+        自己->speed = 移动速度;
+        if (目标) 自己->setDestination(目标->position());
+    }
+}
+
+void 奶奶AI::追击分支() {
+    const float dt = time().deltaTime();
+    if (追击时间 >= 0) {
+        追击音::被敌人发现 = true;
+        头部增强();
+        if (看见玩家) {
+            执行一次诅咒 = false;
+            设置诅咒(true);
+            停下(false);
+        }
+    } else {
+        头部减弱();
+    }
+    移动速度 = 追击速度;
+    目标 = 玩家;
+    if (看见玩家) {
+        执行一次 = false;
+        搜索时间 = 0;
+        追击时间 = kChaseRefill;
+        const bool falling = 玩家控制 && 玩家控制->正在摔伤;
+        if (距离 <= 攻击距离 && !falling) {
+            if (玩家控制) 玩家控制->死亡 = true;
+            玩家死亡::玩家死亡判断 = true;
+            打玩家 = true;
+        }
+        if (躲藏模块::躲藏) 发现玩家躲藏 = true;
+    } else {
+        追击时间 -= dt;
+    }
+    if (!在移动()) {
+        播放("idle", 1);
+        if (发现玩家躲藏 && !看到门 && !看到锁门) {
+            等待时间 += dt;
+            if (等待时间 >= 2) {
+                等待时间 = 0;
+                发现玩家躲藏 = false;
+                if (躲藏模块::躲藏箱子 || 躲藏模块::躲藏车) 躲藏模块::出来 = true;
+                if (躲藏模块::躲藏床) startSequence(爬床());
+            }
+        }
+    } else {
+        待机时间 = 0;
+        播放("Walk", 动画速度);
+    }
+    if (追击时间 <= 0) {
+        if (!执行一次) {
+            执行一次 = true;
+            追击音::被敌人发现 = false;
+        }
+        停下(true);
+        搜索时间 += dt;
+        播放("Look", 1);
+        if (搜索时间 >= kSearch) {
+            if (!执行一次诅咒) {
+                执行一次诅咒 = true;
+                设置诅咒(false);
+            }
+            搜索时间 = 0;
+            追击玩家 = false;
+            听到声音 = false;
+            说话();
+            随机巡逻();
+            准备丢夹子 = true;
+        }
+    }
+}
+
+void 奶奶AI::巡逻分支() {
+    const float dt = time().deltaTime();
+    头部减弱();
+    if (看见玩家) {
+        执行一次诅咒 = false;
+        设置诅咒(true);
+        追击玩家 = true;
+    }
+    const bool moving = 在移动();
+    if (听到声音) {
+        if (Object* marker = world().findWithTag("noiseobject")) 目标 = marker;
+        移动速度 = 追击速度;
+        if (!正在捂眼) {
+            if (!moving) {
+                搜索时间 += dt;
+                播放("Look", 1);
+                if (搜索时间 >= kSearch) {
+                    搜索时间 = 0;
+                    听到声音 = false;
+                    说话();
+                    随机巡逻();
+                    准备丢夹子 = true;
+                }
+            } else {
+                搜索时间 = 0;
+                播放("Walk", 动画速度);
+            }
+        }
+    } else if (!正在捂眼) {
+        if (!moving) {
+            if (!看到门 && !准备丢夹子) 待机时间 += dt;
+            播放("idle", 1);
+            if (待机时间 >= kIdle) 随机巡逻();
+        } else {
+            待机时间 = 0;
+            播放("Walk", 动画速度);
+        }
+        奶奶看向玩家();
+    }
+}
+
+void 奶奶AI::视力() {
+    auto* physics = world().subsystem<Physics>();
+    if (!摄像机 || !玩家相机 || !physics) return;
+    const vec3 eye = 摄像机->object()->position();
+    const vec3 target = 玩家相机->position();
+    const vec3 v = 摄像机->worldToViewportPoint(target);
+    RaycastHit hit;
+    if (!physics->linecast(eye, target, &hit)) return;
+    if (hit.object->name() != 玩家相机->name()) {
+        看见玩家 = false;
+        return;
+    }
+    const vec3 d = target - eye;
+    const bool inView = glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
+    if (!inView) 看见玩家 = false;
+    else if (!躲藏模块::躲藏) 看见玩家 = true;
+}
+
+void 奶奶AI::开门() {
+    auto* physics = world().subsystem<Physics>();
+    if (!看门位置 || !physics) return;
+    const float dt = time().deltaTime();
+    RaycastHit hit;
+    if (!physics->raycast(看门位置->position(), 看门位置->forward(), kProbeLength, &hit, 剔除图层)) {
+        看到门 = 看到锁门 = false;
+        开门时间 = 0;
+        if (!离开门) {
+            离开门 = true;
+            停下(false);
+        }
+        return;
+    }
+    Object* d = hit.object;
+    门 = d;
+    auto* state = d->getComponentInParent<门状态刷新>();
+    auto* anim = d->getComponent<Animation>();
+    if (!anim && state) anim = state->object()->getComponent<Animation>();
+    const std::string& tag = d->tag();
+    if (tag == "innerdoorClosed" || tag == "smalldoorClosed" || tag == "garde1Closed") {
+        离开门 = false;
+        看到门 = true;
+        停下(true);
+        开门时间 += dt;
+        if (开门时间 >= kDoorWait) {
+            开门时间 = 0;
+            if (anim && state) anim->play(state->开门动画);
+            停下(false);
+        }
+    } else if (tag == "innerdoorLocked") {
+        停下(true);
+        离开门 = false;
+        看到锁门 = true;
+        if (!停止开门 && state && !state->准备打开锁门) {
+            if (anim) anim->play(state->锁门动画);
+            state->准备打开锁门 = true;
+        }
+    } else if (tag == "桑拿房关门") {
+        离开门 = false;
+        看到门 = true;
+        停下(true);
+        开门时间 += dt;
+        if (开门时间 >= kDoorWait) {
+            开门时间 = 0;
+            if (anim) anim->play("InnerdoorOpen");
+            if (auto* src = d->getComponent<AudioSource>()) src->playOneShot(开门声);
+            d->setTag("Untagged");
+            停下(false);
+            startSequence(桑拿房门刷新());
+        }
+    } else if (!看到锁门) {
+        开锁时间 = 开门时间 = 0;
+        停止开门 = 看到门 = 看到锁门 = false;
+        if (!离开门) {
+            离开门 = true;
+            停下(false);
+        }
+    }
+
+    if (看到锁门) {
+        停下(true);
+        开锁时间 += dt;
+        if (开锁时间 >= kUnlockMark) {
+            停止开门 = true;
+            if (门) 门->setTag("正在准备开后院门");
+        }
+        if (开锁时间 >= kUnlockDone) {
+            看到锁门 = 停止开门 = false;
+            停下(false);
+            if (门 && 门->tag() == "正在准备开后院门") {
+                门->setTag("Untagged");
+                auto* s = 门->getComponentInParent<门状态刷新>();
+                auto* a = 门->getComponent<Animation>();
+                if (!a && s) a = s->object()->getComponent<Animation>();
+                if (a && s) a->play(s->开门动画);
+                if (s) s->准备打开锁门 = false;
+            }
+            开锁时间 = 0;
+        }
+    }
+}
+
+Sequence 奶奶AI::桑拿房门刷新() {
+    co_await seconds(0.5);
+    if (!桑拿房门) co_return;
+    桑拿房门->setTag("桑拿房开门");
+    if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setCarving(true);
+    if (玩家开关门) 玩家开关门->桑拿房门打开 = true;
+}
+
+void 奶奶AI::丢夹子() {
+    if (追击玩家 || 听到声音) {
+        if (准备丢夹子) {
+            准备丢夹子 = false;
+            停下(false);
+            丢夹子计时 = 0;
+            丢一次夹子 = false;
+        }
+        return;
+    }
+    if (!准备丢夹子) return;
+    丢夹子计时 += time().deltaTime();
+    if (丢夹子计时 >= 10) 停下(true);
+    if (丢夹子计时 >= 11 && !丢一次夹子) {
+        丢一次夹子 = true;
+        const int nightmare = world().settings().getInt(设置::噩梦);
+        Object* tmpl = nightmare == 0 ? 夹子.get() : (nightmare == 1 || nightmare == 2) ? 噩梦夹子.get() : nullptr;
+        const bool wanted = nightmare >= 0 && nightmare <= 2;
+        if (tmpl) {
+            const vec3 at = 丢夹子位置 ? 丢夹子位置->position() : object()->position();
+            world().instantiate(*tmpl, at)->setActive(true);
+        } else if (wanted) {
+            game::notBuilt("奶奶AI: bear trap template");
+        }
+    }
+    if (丢夹子计时 >= 12) {
+        丢夹子计时 = 0;
+        准备丢夹子 = false;
+        停下(false);
+        丢一次夹子 = false;
+    }
+}
+
+Sequence 奶奶AI::眼瞎() {
+    if (正在捂眼) co_return;
+    if (玩家控制) 玩家控制->被诅咒 = false;
+    被防狼喷雾伤到 = false;
+    视力恢复开始计时 = 0;
+    正在捂眼 = true;
+    发现距离 = 2.3f;
+    随机巡逻();
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击玩家 = 听到声音 = 看见玩家 = false;
+    追击音::被敌人发现 = false;
+    执行一次 = false;
+    搜索时间 = 0;
+    追击时间 = 15;
+    准备丢夹子 = false;
+    待机时间 = 0;
+    播放("pepperHit", 1);
+    停下(true);
+    show(正常眼, false);
+    show(闭眼, true);
+    co_await seconds(3);
+    停下(false);
+    开始视力恢复 = true;
+    正在捂眼 = false;
+}
+
+void 奶奶AI::固定步骤() {
+    目标 = Ref<Object>(object());
+    if (自己 && 自己->enabled()) 自己->setDestination(object()->position());
+    if (auto* a = 动画()) a->setSpeed("Walk", 0);
+    发现距离 = 追击速度 = 移动速度 = 攻击距离 = 0;
+    固定时间 += time().deltaTime();
+    if (固定时间 >= 30) 结束固定();
+}
+
+void 奶奶AI::结束固定() {
+    固定时间 = 0;
+    按难度();
+    移动速度 = kPatrolSpeed;
+    攻击距离 = 3;
+    被固定 = false;
+}
+
+void 奶奶AI::玩家死亡反应() {
+    追击玩家 = false;
+    追击音::被敌人发现 = false;
+    追击时间 = 8;
+    执行一次 = false;
+    搜索时间 = 0;
+    准备丢夹子 = false;
+    待机时间 = 0;
+    看见玩家 = false;
+    复活一次 = true;
+    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
+    开锁时间 = 0;
+    玩家在身边 = false;
+    开门时间 = 0;
+    看到门 = 看到锁门 = false;
+    if (自己 && 自己->enabled()) 自己->setStopped(true);
+    if (!打玩家 && !爬床下) 播放("idle", 1);
+    const float blend = time().deltaTime() * 转向速度;
+    if (打玩家) {
+        if (玩家) {
+            转向(object(), 玩家->position(), blend);
+            转向(玩家.get(), object()->position(), blend);
+        }
+        if (玩家相机旋转 && 嘴巴) 玩家相机旋转->lookAt(嘴巴->position());
+        startSequence(攻击玩家());
+    }
+    if (爬床下) {
+        if (玩家) 转向(object(), 玩家->position(), blend);
+        if (玩家相机旋转) 玩家相机旋转->lookAt(object()->position());
+    }
+}
+
+Sequence 奶奶AI::攻击玩家() {
+    if (攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    攻击执行一次 = true;
+    if (奶奶跳杀音频) 奶奶跳杀音频->play();
+    播放("Hit", 1);
+    co_await seconds(0.7);
+    if (玩家被打中) 玩家被打中->play();
+    if (Object* control = world().find("游戏控制.2"))
+        if (auto* death = control->getComponent<玩家死亡>()) death->startSequence(death->死亡延迟());
+}
+
+Sequence 奶奶AI::爬床() {
+    if (攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    攻击执行一次 = true;
+    爬床下 = true;
+    玩家死亡::玩家死亡判断 = true;
+    if (奶奶爬床音效) 奶奶爬床音效->play();
+    播放("lookBed", 1);
+    co_await seconds(1);
+    startSequence(淡入模块(黑幕, 1));
+    co_await seconds(2);
+    if (Object* control = world().find("游戏控制.2"))
+        if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
+    co_await seconds(2);
+    show(玩家, false);
+}
+
+Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
+    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
+        if (面板) 面板->color.w = std::clamp(n, 0.0f, 1.0f);
+        co_await nextFrame();
+    }
+    if (面板) 面板->color.w = 1;
+}
+
+namespace {
+struct Absence {
+    float seconds;
+    const char* english;
+    const char* chinese;
+};
+// By difficulty 0..4: a shot, and a bolt, a freeze or the sauna (which leave her standing 3 s).
+constexpr Absence kShot[] = {{15, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
+                             {30, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
+                             {60, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
+                             {90, "Mauldra is gone for about 1min 30s", "奶奶将要消失1分钟30秒"},
+                             {150, "Mauldra is gone for about 2min 30s", "奶奶将要消失2分钟30秒"}};
+constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶将要消失7.5秒"},
+                              {18, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
+                              {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
+                              {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
+                              {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
+
+void playDefault(Object* o) {
+    if (auto* a = o ? o->getComponent<Animation>() : nullptr) a->play();
+}
+}  // namespace
+
+void 奶奶AI::击倒(bool 枪) {
+    auto& w = world();
+    if (玩家控制) 玩家控制->被诅咒 = false;
+    if (被固定) 结束固定();
+    固定时间 = 0;
+    愤怒 = 愤怒开始计时 = false;
+    const int d = w.settings().getInt(设置::难度);
+    if (d >= 0 && d <= 4) {
+        const Absence& a = (枪 ? kShot : kOther)[d];
+        复活时间 = a.seconds;
+        const int lang = w.settings().getInt(设置::语言);
+        if (死亡字幕 && lang == 0) 死亡字幕->text = a.english;
+        if (死亡字幕 && lang == 1) 死亡字幕->text = a.chinese;
+    }
+    复活一次 = false;
+    随机巡逻();
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击玩家 = 听到声音 = false;
+    追击音::被敌人发现 = false;
+    执行一次 = false;
+    搜索时间 = 0;
+    追击时间 = 15;
+    准备丢夹子 = false;
+    待机时间 = 0;
+    受伤 = 死亡 = true;
+}
+
+void 奶奶AI::消失(Object* 模板) {
+    auto& w = world();
+    if (模板) {
+        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
+        copy->setActive(true);
+        自己的尸体 = copy;
+        Object* broom = copy->findDescendant("扫帚");
+        Object* stick = copy->findDescendant("棒子");
+        if (grandmotherKey(w, 1)) {
+            if (broom) w.destroy(broom);
+            if (stick) stick->setActive(true);
+        } else if (grandmotherKey(w, 2)) {
+            if (有扫帚) {
+                if (broom) broom->setActive(true);
+            } else if (broom) {
+                w.destroy(broom);
+            }
+            if (stick) stick->setActive(false);
+        }
+    }
+    if (自己) 自己->setEnabled(false);
+    object()->setPosition(等待位置);
+    播放("idle", 1);
+}
+
+Sequence 奶奶AI::被枪打模块() {
+    击倒(true);
+    停下(true);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::被弩打模块() {
+    击倒(false);
+    播放("arrowHit", 0.5f);
+    停下(true);
+    co_await seconds(3);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::被冰冻陷阱冻() {
+    击倒(false);
+    播放("freezeTrap", 1);
+    停下(true);
+    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
+    if (bodyAnim) bodyAnim->play("冰冻动画");
+    co_await seconds(3);
+    if (bodyAnim) bodyAnim->play("解冻");
+    消失(冰冻尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::在桑拿房() {
+    被桑拿房杀 = false;
+    在桑拿房时间 = 0;
+    在桑拿房内 = false;
+    if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
+        if (被固定) 结束固定();
+        击倒(false);
+        停下(true);
+        消失(尸体.get());
+        co_await seconds(5);
+        if (死亡字幕) 死亡字幕->text.clear();
+        co_return;
+    }
+    // Switched off: she breaks the door and walks on.
+    ::玩家开关门::桑拿房被损坏 = true;
+    if (桑拿房木板) {
+        桑拿房木板->setTag("Untagged");
+        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
+        桑拿房木板->setLayer(8);
+    }
+    if (桑拿房门) {
+        桑拿房门->setTag("Untagged");
+        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
+        桑拿房门->setLayer(8);
+        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
+        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
+        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
+    }
+}
+
+void 奶奶AI::缺席倒数() {
+    复活时间 -= time().deltaTime();
+    Object* body = 自己的尸体.get();
+    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (body) {
+            playDefault(body->findDescendant("身体"));
+            for (const char* part : {"头发", "嘴", "棒子", "眼睛", "左腿", "右腿"})
+                if (Object* o = body->findDescendant(part)) o->setActive(false);
+        }
+    }
+    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (body) {
+            for (const char* part : {"上半身", "下半身", "头", "左手", "右手"}) playDefault(body->findDescendant(part));
+            if (Object* o = body->findDescendant("棒子")) o->setActive(false);
+        }
+    }
+    if (复活时间 <= 0) {
+        Ref<Object> corpse = 自己的尸体;
+        复活();
+        if (corpse) world().destroy(corpse.get());
+    }
+}
+
+void 奶奶AI::复活() {
+    auto& w = world();
+    if (被固定) 结束固定();
+    else 固定时间 = 0;
+    被固定 = false;
+    const bool hadBody = bool(自己的尸体);
+    Object* body = 自己的尸体.get();
+    if (body) w.destroy(body);
+    被桑拿房杀 = false;
+    在桑拿房时间 = 0;
+    在桑拿房内 = false;
+    愤怒 = 愤怒开始计时 = false;
+    爬床下 = 打玩家 = 攻击执行一次 = false;
+    追击玩家 = false;
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击音::被敌人发现 = false;
+    追击时间 = 8;
+    执行一次 = false;
+    搜索时间 = 0;
+    准备丢夹子 = false;
+    待机时间 = 0;
+    看见玩家 = false;
+    复活一次 = true;
+    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
+    开锁时间 = 0;
+    玩家在身边 = false;
+    开门时间 = 0;
+    看到门 = 看到锁门 = false;
+
+    // Never the point that serves the player's current area.
+    std::vector<int> picks;
+    if (位置判断::在地下室) picks = {1, 2, 3};
+    else if (位置判断::在二楼) picks = {0, 2, 3};
+    else if (位置判断::在1楼) picks = {0, 1, 3};
+    else if (位置判断::在隐藏房间) picks = {0, 1, 2};
+    else picks = {0, 1, 2, 3};
+    for (int i : picks)
+        if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
+    if (auto* p = w.random().pick(最终复活位置)) object()->setPosition(*p);
+    最终复活位置.clear();
+
+    if (自己) 自己->setEnabled(true);
+    随机巡逻();
+    开始视力恢复 = false;
+    视力恢复开始计时 = 0;
+    发现距离 = sightFor(w, 发现距离);
+    show(正常眼, true);
+    show(红眼, false);
+    show(闭眼, false);
+    if (grandmotherKey(w, 2) && hadBody && body && !body->findDescendant("扫帚")) 有扫帚 = false;
+    show(扫帚, 有扫帚);
+}
 
 REGISTER_COMPONENT(奶奶AI)

@@ -594,7 +594,7 @@ TEST_F(HunterResetTest, GrandmotherWithBroomIsResetAndWokenAgain) {
     step(1);
     day->敌人刷新();
     EXPECT_FALSE(ai->enabled());
-    EXPECT_FALSE(g->getComponent<NavMeshAgent>()->enabled());
+    EXPECT_TRUE(g->getComponent<NavMeshAgent>()->enabled()) << "her respawn puts her back on the mesh";
     EXPECT_TRUE(broom->activeSelf());
     EXPECT_TRUE(ai->有扫帚);
     day->敌人激活();

@@ -1,0 +1,39 @@
+// The whole house with the grandmother chasing the player, headless: one frame.
+#include <benchmark/benchmark.h>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "game/enemies/grandmother_ai.h"
+
+using namespace engine;
+
+namespace {
+
+void BM_HouseFrameGrandmotherChasing(benchmark::State& s) {
+    Log::setLevel(LogLevel::Error);
+    World w;
+    w.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    w.settings().setInt("奶奶", 1);
+    w.settings().setInt("难度", 3);
+    AppOptions o;
+    o.headless = true;
+    installSubsystems(w, o);
+    w.loadSceneNow("Scene");
+    奶奶AI* ai = nullptr;
+    for (int i = 0; i < 60 * 180 && !(ai && ai->追击玩家); ++i) {
+        w.runFrame(1.0 / 60.0);
+        if (Object* g = w.findWithTag("奶奶")) ai = g->getComponent<奶奶AI>();
+        if (ai) ai->攻击距离 = 0;  // she chases but never catches
+    }
+    if (!ai || !ai->追击玩家) {
+        s.SkipWithError("she never started a chase");
+        return;
+    }
+    for (auto _ : s) w.runFrame(1.0 / 60.0);
+    s.counters["chasing"] = ai->追击玩家 ? 1 : 0;
+}
+BENCHMARK(BM_HouseFrameGrandmotherChasing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

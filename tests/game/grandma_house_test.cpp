@@ -1,0 +1,206 @@
+// The grandmother in the real house: after the wake-up the player picks up the note in the
+// bedroom and throws it on the floor; she hears it and comes to the marker.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "game/enemies/grandmother_ai.h"
+#include "game/items/pickup.h"
+#include "game/player/hiding.h"
+#include "game/player/player_control.h"
+#include "game/player/player_death.h"
+
+using namespace engine;
+
+namespace {
+
+class Driver : public InputSource {
+public:
+    bool forward = false;
+    vec2 mouse{0};
+    std::vector<Key> taps, releases;
+    void poll(Input& in) override {
+        for (Key k : releases) in.setKey(k, false);
+        releases.clear();
+        for (Key k : taps) {
+            in.setKey(k, true);
+            releases.push_back(k);
+        }
+        taps.clear();
+        in.setKey(Key::W, forward);
+        in.addMouseMotion(mouse);
+        mouse = vec2(0);
+    }
+};
+
+float wrap180(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+class GrandmaHouseTest : public ::testing::Test {
+protected:
+    World world;
+    Driver* drive = nullptr;
+    Object* camera = nullptr;
+    Object* player = nullptr;
+    const double dt = 1.0 / 60.0;
+
+    void SetUp() override {
+        std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
+        std::stringstream text;
+        text << f.rdbuf();
+        for (const char* part : {"scenes/house/items.json", "scenes/house/player.json", "scenes/house/grandma.json"})
+            if (text.str().find(part) == std::string::npos) GTEST_SKIP() << "the house does not include " << part << " yet";
+        玩家死亡::玩家死亡判断 = false;
+        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+        world.settings().setInt("奶奶", 1);
+        world.settings().setInt("难度", 3);
+        world.random().reseed(7);
+        AppOptions o;
+        o.headless = true;
+        installSubsystems(world, o);
+        auto* in = world.subsystem<Input>();
+        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
+        in->attach(&world);
+        auto d = std::make_unique<Driver>();
+        drive = d.get();
+        in->addSource(std::move(d));
+        world.loadSceneNow("Scene");
+    }
+    void TearDown() override {
+        玩家死亡::玩家死亡判断 = false;
+        躲藏模块::躲藏 = false;
+    }
+    void step() { world.runFrame(dt); }
+    bool aim(vec3 target, float tolerance = 2) {
+        const vec3 c = camera->position(), f = camera->forward();
+        const vec3 to = target - c;
+        const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
+        const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
+        const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
+        drive->mouse = vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
+        return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
+    }
+    void walkTo(float x, float z, float within = 0.35f, double limit = 15) {
+        const double end = world.time().time() + limit;
+        while (world.time().time() < end) {
+            const vec3 p = player->position();
+            if (std::hypot(x - p.x, z - p.z) < within) break;
+            drive->forward = aim(vec3(x, camera->position().y, z), 12);
+            step();
+        }
+        drive->forward = false;
+        step();
+    }
+    void aimAt(vec3 target) {
+        for (int i = 0; i < 240 && !aim(target); ++i) step();
+        drive->mouse = vec2(0);
+        step();
+    }
+};
+
+TEST_F(GrandmaHouseTest, SheComesToTheNoiseOfAThrownNote) {
+    for (int i = 0; i < 60 * 20 && !(world.find("Player") && world.find("Main Camera")); ++i) step();
+    player = world.find("Player");
+    camera = world.find("Main Camera");
+    ASSERT_NE(player, nullptr) << "the player never woke up";
+    Object* granny = world.findWithTag("奶奶");
+    ASSERT_NE(granny, nullptr);
+    auto* ai = granny->getComponent<奶奶AI>();
+    ASSERT_TRUE(ai && ai->enabled()) << "the morning wakes her";
+    auto* pickup = world.find("玩家交互")->getComponent<拾取>();
+
+    Object* note = world.find("字条");
+    ASSERT_NE(note, nullptr);
+    walkTo(15.1f, 12.5f);
+    aimAt(note->position());
+    drive->taps = {Key::E};
+    step();
+    step();
+    ASSERT_TRUE(pickup->有字条);
+    aimAt(camera->position() + vec3(0, -1, -3));
+    drive->taps = {Key::Space};
+    step();
+    ASSERT_FALSE(pickup->有字条);
+
+    // It lands: one marker, where the note lies, and she is on her way.
+    Object* marker = nullptr;
+    for (int i = 0; i < 120 && !ai->听到声音; ++i) step();
+    ASSERT_TRUE(ai->听到声音) << "the landing was not heard";
+    ASSERT_EQ(world.findAllWithTag("noiseobject").size(), 1u);
+    marker = world.findWithTag("noiseobject");
+    const vec3 at = marker->position();
+    EXPECT_LT(std::hypot(at.x - 15.1f, at.z - 11.5f), 2.5f) << at.x << ", " << at.z;
+    EXPECT_LT(std::abs(at.y), 0.5f) << "on the bedroom floor";
+
+    const vec3 from = granny->position();
+    float closest = 1e9f;
+    const double end = world.time().time() + 30;
+    while (world.time().time() < end && closest > 2) {
+        step();
+        const vec3 g = granny->position();
+        closest = std::min(closest, glm::distance(g, at));
+    }
+    EXPECT_TRUE(std::abs(from.y - at.y) > 1 || std::hypot(from.x - at.x, from.z - at.z) > 5)
+        << "she was on another floor or across the house when it landed";
+    EXPECT_LE(closest, 2.0f) << "she ended at " << granny->position().x << ", " << granny->position().y << ", "
+                             << granny->position().z;
+}
+
+TEST_F(GrandmaHouseTest, SheWalksTheRoomsAndOpensTheDoorsOnHerWay) {
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
+    ASSERT_NE(world.find("Player"), nullptr);
+    Object* granny = world.findWithTag("奶奶");
+    auto* ai = granny->getComponent<奶奶AI>();
+    // The player stays in bed out of her mind: hidden from the start, she never sees them.
+    躲藏模块::躲藏 = true;
+    std::map<Object*, std::string> doors;
+    for (auto& o : world.scene()->objects())
+        if (o->tag() == "innerdoorClosed" || o->tag() == "innerdoorLocked") doors[o.get()] = o->tag();
+    std::set<Object*> reached, opened;
+    bool rattled = false;
+    for (int i = 0; i < 60 * 150; ++i) {
+        step();
+        for (auto& p : ai->巡逻点)
+            if (p && glm::distance(p->position(), granny->position()) < 1.0f) reached.insert(p.get());
+        for (auto& [d, was] : doors)
+            if (d->tag() == "innerdoorOpen" || d->tag() == "Untagged") opened.insert(d);
+        rattled |= ai->看到锁门;
+    }
+    EXPECT_FALSE(玩家死亡::玩家死亡判断);
+    EXPECT_GE(reached.size(), 4u) << "patrol points reached in 150 s";
+    EXPECT_GE(opened.size(), 1u) << "doors opened on her way";
+    EXPECT_TRUE(rattled) << "a locked door on her way";
+}
+
+TEST_F(GrandmaHouseTest, APlayerStandingInHerWayIsSeenChasedAndCaught) {
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
+    player = world.find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* ai = world.findWithTag("奶奶")->getComponent<奶奶AI>();
+    bool chased = false;
+    for (int i = 0; i < 60 * 180 && !玩家死亡::玩家死亡判断; ++i) {
+        step();
+        chased |= ai->追击玩家 && ai->看见玩家;
+    }
+    ASSERT_TRUE(玩家死亡::玩家死亡判断) << "not caught in 3 minutes";
+    EXPECT_TRUE(chased);
+    EXPECT_TRUE(ai->打玩家);
+    EXPECT_LE(glm::distance(player->position(), world.findWithTag("奶奶")->position()), 2.3f + 0.5f);
+    EXPECT_TRUE(player->getComponent<玩家控制>()->死亡);
+    for (int i = 0; i < 60; ++i) step();
+    EXPECT_TRUE(ai->攻击执行一次);
+    EXPECT_FALSE(ai->追击玩家);
+}
+
+}  // namespace
