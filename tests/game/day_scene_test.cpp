@@ -35,7 +35,7 @@ protected:
         s << scene.rdbuf();
         if (s.str().find("scenes/house/player.json") == std::string::npos ||
             s.str().find("scenes/house/controller.json") == std::string::npos)
-            GTEST_SKIP() << "the house does not include the player and controller files yet";
+            FAIL() << "the house scene does not include the player and controller files";
         dir = fs::temp_directory_path() / ("fm-opening-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }

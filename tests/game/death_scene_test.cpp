@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "support/house_support.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -43,20 +44,12 @@ protected:
         std::stringstream text;
         text << f.rdbuf();
         for (const char* part : {"scenes/house/death.json", "scenes/house/hiding.json", "scenes/house/player.json"})
-            if (text.str().find(part) == std::string::npos) GTEST_SKIP() << "the house does not include " << part << " yet";
+            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
         玩家死亡::玩家死亡判断 = false;
         开始新一天::暂停游戏 = false;
-        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
         auto t = std::make_unique<Taps>();
         input = t.get();
-        in->addSource(std::move(t));
-        world.loadSceneNow("Scene");
+        fmtest::openHouse(world, std::move(t));
         for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
         player = world.find("Player");
         ASSERT_NE(player, nullptr) << "the player never woke up";

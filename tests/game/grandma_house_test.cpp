@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "support/house_support.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/enemies/grandmother_ai.h"
@@ -22,30 +23,8 @@ using namespace engine;
 
 namespace {
 
-class Driver : public InputSource {
-public:
-    bool forward = false;
-    vec2 mouse{0};
-    std::vector<Key> taps, releases;
-    void poll(Input& in) override {
-        for (Key k : releases) in.setKey(k, false);
-        releases.clear();
-        for (Key k : taps) {
-            in.setKey(k, true);
-            releases.push_back(k);
-        }
-        taps.clear();
-        in.setKey(Key::W, forward);
-        in.addMouseMotion(mouse);
-        mouse = vec2(0);
-    }
-};
-
-float wrap180(float a) {
-    while (a > 180) a -= 360;
-    while (a < -180) a += 360;
-    return a;
-}
+using Driver = fmtest::HouseDriver;
+using fmtest::wrap180;
 
 class GrandmaHouseTest : public ::testing::Test {
 protected:
@@ -60,37 +39,21 @@ protected:
         std::stringstream text;
         text << f.rdbuf();
         for (const char* part : {"scenes/house/items.json", "scenes/house/player.json", "scenes/house/grandma.json"})
-            if (text.str().find(part) == std::string::npos) GTEST_SKIP() << "the house does not include " << part << " yet";
+            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
         玩家死亡::玩家死亡判断 = false;
-        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
         world.settings().setInt("奶奶", 1);
         world.settings().setInt("难度", 3);
         world.random().reseed(7);
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
         auto d = std::make_unique<Driver>();
         drive = d.get();
-        in->addSource(std::move(d));
-        world.loadSceneNow("Scene");
+        fmtest::openHouse(world, std::move(d));
     }
     void TearDown() override {
         玩家死亡::玩家死亡判断 = false;
         躲藏模块::躲藏 = false;
     }
     void step() { world.runFrame(dt); }
-    bool aim(vec3 target, float tolerance = 2) {
-        const vec3 c = camera->position(), f = camera->forward();
-        const vec3 to = target - c;
-        const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
-        const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
-        const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
-        drive->mouse = vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
-        return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
-    }
+    bool aim(vec3 target, float tolerance = 2) { return fmtest::aimAt(*drive, *camera, target, tolerance); }
     void walkTo(float x, float z, float within = 0.35f, double limit = 15) {
         const double end = world.time().time() + limit;
         while (world.time().time() < end) {

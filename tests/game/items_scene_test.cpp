@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "support/house_support.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
@@ -19,31 +20,8 @@ using namespace engine;
 
 namespace {
 
-// Keys held or tapped and mouse motion, applied at the start of each frame.
-class Driver : public InputSource {
-public:
-    bool forward = false;
-    vec2 mouse{0};  // window pixels, y down
-    std::vector<Key> taps, releases;
-    void poll(Input& in) override {
-        for (Key k : releases) in.setKey(k, false);
-        releases.clear();
-        for (Key k : taps) {
-            in.setKey(k, true);
-            releases.push_back(k);
-        }
-        taps.clear();
-        in.setKey(Key::W, forward);
-        in.addMouseMotion(mouse);
-        mouse = vec2(0);
-    }
-};
-
-float wrap180(float a) {
-    while (a > 180) a -= 360;
-    while (a < -180) a += 360;
-    return a;
-}
+using Driver = fmtest::HouseDriver;
+using fmtest::wrap180;
 
 class ItemsSceneTest : public ::testing::Test {
 protected:
@@ -59,18 +37,10 @@ protected:
         std::stringstream text;
         text << f.rdbuf();
         for (const char* part : {"scenes/house/items.json", "scenes/house/player.json"})
-            if (text.str().find(part) == std::string::npos) GTEST_SKIP() << "the house does not include " << part << " yet";
-        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
+            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
         auto d = std::make_unique<Driver>();
         drive = d.get();
-        in->addSource(std::move(d));
-        world.loadSceneNow("Scene");
+        fmtest::openHouse(world, std::move(d));
     }
     void step() { world.runFrame(dt); }
     void runFor(double s) {
@@ -79,15 +49,7 @@ protected:
     }
 
     // Turns the view toward a point; true once it is within `tolerance` degrees.
-    bool aim(vec3 target, float tolerance = 2) {
-        const vec3 c = camera->position(), f = camera->forward();
-        const vec3 to = target - c;
-        const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
-        const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
-        const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
-        drive->mouse = vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
-        return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
-    }
+    bool aim(vec3 target, float tolerance = 2) { return fmtest::aimAt(*drive, *camera, target, tolerance); }
     // Walks on the floor to (x, z); fails the test if it takes more than `limit` seconds.
     void walkTo(float x, float z, float within = 0.35f, double limit = 15) {
         const double end = world.time().time() + limit;

@@ -1,0 +1,68 @@
+// Test support for runs in the real house: a headless world with every subsystem, the house
+// loaded, and an input source a test steers frame by frame (keys held or tapped, mouse motion).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+
+namespace fmtest {
+
+// Keys held or tapped and mouse motion, applied at the start of each frame.
+class HouseDriver : public engine::InputSource {
+public:
+    bool forward = false;
+    engine::vec2 mouse{0};  // window pixels, y down
+    std::vector<engine::Key> taps, releases;
+    void poll(engine::Input& in) override {
+        for (engine::Key k : releases) in.setKey(k, false);
+        releases.clear();
+        for (engine::Key k : taps) {
+            in.setKey(k, true);
+            releases.push_back(k);
+        }
+        taps.clear();
+        in.setKey(engine::Key::W, forward);
+        in.addMouseMotion(mouse);
+        mouse = engine::vec2(0);
+    }
+};
+
+inline float wrap180(float a) {
+    while (a > 180) a -= 360;
+    while (a < -180) a += 360;
+    return a;
+}
+
+// Installs a headless run's subsystems, adds `source` to the input and loads the house.
+inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource> source) {
+    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    engine::AppOptions o;
+    o.headless = true;
+    engine::installSubsystems(world, o);
+    auto* in = world.subsystem<engine::Input>();
+    if (!in) in = static_cast<engine::Input*>(world.addSubsystem(std::make_unique<engine::Input>()));
+    in->attach(&world);
+    in->addSource(std::move(source));
+    world.loadSceneNow("Scene");
+}
+
+// Turns the camera toward `target` by mouse motion this frame; true once within `tolerance` degrees.
+inline bool aimAt(HouseDriver& drive, const engine::Object& camera, engine::vec3 target, float tolerance = 2) {
+    const engine::vec3 c = camera.position(), f = camera.forward();
+    const engine::vec3 to = target - c;
+    const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
+    const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
+    const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
+    drive.mouse = engine::vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
+    return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
+}
+
+}  // namespace fmtest
