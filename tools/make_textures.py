@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Paints the menu's creator cards into assets/textures/ (creator_<name>.png and the
-creator_<name>_nightmare.png variants). Pure Python so it runs on a bare machine; the output is
+creator_<name>_nightmare.png variants) and the house's paintings (painting_<name>.png). Pure Python so it runs on a bare machine; the output is
 committed, so the game never needs this at run time. Run it again after changing a card."""
 import math
 import os
@@ -136,8 +136,76 @@ def render(card, seed):
     return px
 
 
+# The house's paintings: portrait format, u right, v down.
+def portrait(u, v):
+    c = mix((0.12, 0.1, 0.07), (0.04, 0.035, 0.03), v)
+    # shoulders and shawl
+    sh = (u - 0.5) ** 2 * 3.2 + 0.62
+    if v > sh:
+        c = mix((0.08, 0.05, 0.06), (0.03, 0.02, 0.02), (v - sh) * 2)
+    # a pale face, eyes too dark
+    fx, fy = (u - 0.5) / 0.16, (v - 0.4) / 0.21
+    if fx * fx + fy * fy < 1:
+        c = mix((0.62, 0.56, 0.46), (0.4, 0.34, 0.27), math.sqrt(fx * fx + fy * fy))
+        for ex in (0.44, 0.56):
+            dx, dy = (u - ex) / 0.035, (v - 0.38) / 0.025
+            if dx * dx + dy * dy < 1:
+                c = (0.02, 0.015, 0.01)
+        if abs(u - 0.5) < 0.04 and abs(v - 0.5) < 0.006:
+            c = (0.25, 0.1, 0.08)
+    # grey hair in a bun
+    hx, hy = (u - 0.5) / 0.19, (v - 0.3) / 0.16
+    if hx * hx + hy * hy < 1 and v < 0.3:
+        c = (0.45, 0.44, 0.42)
+    bx, by = (u - 0.5) / 0.08, (v - 0.14) / 0.06
+    if bx * bx + by * by < 1:
+        c = (0.4, 0.39, 0.37)
+    return c
+
+
+def hillhouse(u, v):
+    c = mix((0.05, 0.06, 0.1), (0.14, 0.12, 0.14), v)
+    dx, dy = u - 0.75, (v - 0.2) * 1.4
+    if dx * dx + dy * dy < 0.004:
+        c = (0.8, 0.78, 0.65)
+    hill = 0.68 - 0.12 * math.cos((u - 0.45) * 3.2)
+    if v > hill:
+        c = mix((0.05, 0.07, 0.04), (0.02, 0.03, 0.02), (v - hill) * 3)
+    # the house on the hill with one lit window
+    if 0.33 < u < 0.57 and 0.44 < v < hill:
+        c = (0.03, 0.025, 0.025)
+        if 0.41 < u < 0.45 and 0.5 < v < 0.55:
+            c = (0.7, 0.5, 0.2)
+    if v < 0.44 and v > 0.3 + abs(u - 0.45) * 1.2 and 0.3 < u < 0.6:
+        c = (0.03, 0.025, 0.025)
+    return c
+
+
+def family(u, v):
+    c = mix((0.16, 0.13, 0.09), (0.07, 0.06, 0.04), v)
+    for i, (x, h) in enumerate(((0.25, 0.3), (0.5, 0.22), (0.75, 0.33))):
+        fx, fy = (u - x) / 0.08, (v - h) / 0.1
+        bx, by = (u - x) / 0.12, (v - h - 0.22) / 0.13
+        body = bx * bx + by * by < 1 or (v > h + 0.22 and abs(u - x) < 0.12 + (v - h - 0.22) * 0.15)
+        if body:
+            c = (0.06, 0.05, 0.05)
+        if fx * fx + fy * fy < 1:
+            c = (0.55, 0.5, 0.42)
+            if i == 1:  # someone scratched this face out
+                if abs(math.sin((u + v) * 90)) > 0.55:
+                    c = (0.12, 0.05, 0.04)
+    return c
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    global W, H
+    for name, card in (("portrait", portrait), ("hillhouse", hillhouse), ("family", family)):
+        W, H = (160, 200) if name == "portrait" else (240, 160)
+        # Lit by a torch on a dark wall, a painting needs more light in it than a menu card.
+        bright = (lambda c: lambda u, v: tuple(min(1.0, x * 1.9 + 0.02) for x in c(u, v)))(card)
+        write_png(os.path.join(OUT, f"painting_{name}.png"), W, H, render(vignette(bright), 3))
+    W, H = 300, 180
     for i, (name, card) in enumerate((("tizo", candle), ("marn", moon), ("zeppa", window))):
         write_png(os.path.join(OUT, f"creator_{name}.png"), W, H, render(vignette(card), i))
         write_png(os.path.join(OUT, f"creator_{name}_nightmare.png"), W, H, render(vignette(nightmare(card, 7 + i)), i))
