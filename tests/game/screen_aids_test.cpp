@@ -13,6 +13,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -106,6 +107,52 @@ TEST_F(ScreenAidsTest, MirrorFollowsOnlyZeroAndOneAndFlipsProjectionAndCulling) 
         EXPECT_EQ(probe->duringRender, c.mirrored);
         EXPECT_FALSE(probe->afterRender) << "culling is back to normal after the camera drew";
     }
+}
+
+// The render setup's pass runs for every drawing camera, after the camera's pre-render hooks
+// (opaque geometry) and before its post-render ones.
+class PassOrder : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    FIELDS(PassOrder)
+    void onPreRender(Camera& c) override {
+        if (log) log->push_back(c.object()->name() + " pre");
+    }
+    void onPostRender(Camera& c) override {
+        if (log) log->push_back(c.object()->name() + " post");
+    }
+};
+REGISTER_COMPONENT(PassOrder)
+
+TEST_F(ScreenAidsTest, RunsGetTheRenderSetupsPassAfterOpaqueForEveryCamera) {
+    World run;
+    AppOptions o;
+    o.headless = true;
+    installSubsystems(run, o);
+    auto* r = run.subsystem<Renderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->passes().size(), 1u);
+    EXPECT_EQ(r->passes()[0]->event(), RenderPassEvent::AfterOpaque);
+
+    // The same hook in a test's own renderer, with a pass that tells when its steps ran.
+    std::vector<std::string> log;
+    struct Logged : RenderPass {
+        std::vector<std::string>* log;
+        explicit Logged(std::vector<std::string>* l) : log(l) {}
+        const char* name() const override { return "logged"; }
+        void setup(Camera& c) override { log->push_back(c.object()->name() + " setup"); }
+        void execute(Camera& c) override { log->push_back(c.object()->name() + " execute"); }
+        void cleanup(Camera& c) override { log->push_back(c.object()->name() + " cleanup"); }
+    };
+    auto* mine = static_cast<Renderer*>(world.addSubsystem(Renderer::createNull(world, 320, 180)));
+    mine->addPass(std::make_unique<Logged>(&log));
+    loadText(R"({"name": "t", "objects": [
+      {"name": "a", "components": [{"type": "Camera", "depth": 0}, {"type": "PassOrder"}]},
+      {"name": "b", "components": [{"type": "Camera", "depth": 1, "viewport": [0, 0, 0.5, 0.5]}, {"type": "PassOrder"}]}]})");
+    for (auto* p : world.findComponents<PassOrder>()) p->log = &log;
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a pre", "a setup", "a execute", "a cleanup", "a post",
+                                              "b pre", "b setup", "b execute", "b cleanup", "b post"}));
 }
 
 // --- Screen locks and auto adjust ------------------------------------------------------------------
