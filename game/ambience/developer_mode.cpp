@@ -38,6 +38,9 @@ const VaseButton kVases[] = {
 }  // namespace
 
 void 开发者模式::awake() {
+#if defined(__ANDROID__)
+    手机版 = true;  // a phone build always plays with the on-screen controls
+#endif
     // The command line's switches outrank the scene's configuration.
     const auto& launch = world().system().launch;
     if (launch.touch) 手机版 = true;
