@@ -115,6 +115,7 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--screenshot", o.screenshot, "Write the last frame as a PNG");
     cli.add_option("--log-level", logLevel, "debug, info, warn, error or off")->default_str("info");
     cli.add_flag("--touch", o.touch, "Use the touch controls, with the mouse as a finger");
+    cli.add_flag("--dev-overlay", o.devOverlay, "Show the developer panel (time lock, item copies) and the key panel");
     cli.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
     try {
         cli.parse(argc, argv);
@@ -175,6 +176,7 @@ int runApp(int argc, char** argv) {
         world.random().reseed(o.seed);
         world.system().date = o.date ? *o.date : today();
         world.system().streamingAssetsDir = world.assetsDir() + "/streaming";
+        world.system().launch = {o.touch, o.devOverlay};
 
         const std::string dir = o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir;
         if (std::string msg = world.settings().open(dir); !msg.empty()) logWarn(msg);

@@ -14,6 +14,7 @@ namespace engine {
 struct AppOptions {
     bool headless = false;
     bool touch = false;        // treat the mouse as a finger
+    bool devOverlay = false;   // show the developer panel and the key panel
     bool fullscreen = false;
     std::string scene = "Boot";
     long long frames = -1;     // -1: run until quit

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -97,10 +98,28 @@ bool openWithBrowser(const std::string& url) {
     }
     return true;
 }
+// Orientation hints reach phones (a desktop window ignores them); "never sleep" is the screen saver.
+void applyScreen(const ScreenPolicy& p) {
+    std::string allowed;
+    auto add = [&](bool on, const char* name) {
+        if (!on) return;
+        if (!allowed.empty()) allowed += ' ';
+        allowed += name;
+    };
+    const bool fixed = p.orientation != ScreenOrientation::AutoRotation;
+    add(fixed ? p.orientation == ScreenOrientation::LandscapeLeft : p.autorotateToLandscapeLeft, "LandscapeLeft");
+    add(fixed ? p.orientation == ScreenOrientation::LandscapeRight : p.autorotateToLandscapeRight, "LandscapeRight");
+    add(fixed ? p.orientation == ScreenOrientation::Portrait : p.autorotateToPortrait, "Portrait");
+    add(fixed ? p.orientation == ScreenOrientation::PortraitUpsideDown : p.autorotateToPortraitUpsideDown, "PortraitUpsideDown");
+    if (!allowed.empty()) SDL_SetHint(SDL_HINT_ORIENTATIONS, allowed.c_str());
+    // The window keeps the screen awake from the start; nothing here turns that off again.
+    if (p.neverSleep) SDL_DisableScreenSaver();
+}
 }  // namespace
 
 void installSystemServices(World& world) {
     world.system().openUrlHandler = &openWithBrowser;
+    world.system().screenHandler = &applyScreen;
     SDL_DisableScreenSaver();
 }
 

@@ -20,6 +20,12 @@ void SystemServices::openUrl(const std::string& url) {
     if (openUrlHandler) openUrlHandler(url);
 }
 
+void SystemServices::setScreen(const ScreenPolicy& p) {
+    if (p == screen_) return;
+    screen_ = p;
+    if (screenHandler) screenHandler(screen_);
+}
+
 World::World() : scene_(std::make_unique<Scene>(*this, "")) { scene_->live_ = true; }
 
 World::~World() {

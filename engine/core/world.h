@@ -41,14 +41,40 @@ struct LocalDate {
     int year = 2000, month = 1, day = 1;
 };
 
-// Services of the device: the date, quitting, folders, the browser.
+// How the program was started: the command-line switches the game itself reads.
+struct LaunchOptions {
+    bool touch = false;       // --touch: the touch controls, with the mouse as a finger
+    bool devOverlay = false;  // --dev-overlay: the developer panel and the key panel
+};
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+// What the game asks of the device's screen. Headless runs only record it; real runs hand each
+// change to the handler (desktop: SDL hints and the screen saver).
+struct ScreenPolicy {
+    ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
+    bool autorotateToLandscapeLeft = true, autorotateToLandscapeRight = true;
+    bool autorotateToPortrait = true, autorotateToPortraitUpsideDown = true;
+    bool neverSleep = false;
+    bool operator==(const ScreenPolicy&) const = default;
+};
+
+// Services of the device: the date, quitting, folders, the browser, the screen.
 struct SystemServices {
+    LaunchOptions launch;
     LocalDate date;
     bool quitRequested = false;
     std::string streamingAssetsDir;
     std::vector<std::string> openedUrls;  // what was asked of the browser (headless runs record only)
     bool (*openUrlHandler)(const std::string& url) = nullptr;
     void openUrl(const std::string& url);
+    const ScreenPolicy& screen() const { return screen_; }
+    // Records the policy; the handler hears of it only when it changed, so asking every frame is free.
+    void setScreen(const ScreenPolicy& p);
+    void (*screenHandler)(const ScreenPolicy& policy) = nullptr;
+
+private:
+    ScreenPolicy screen_;
 };
 
 class World {

@@ -598,12 +598,12 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->viewDistance < b->viewDistance; });
     std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->viewDistance > b->viewDistance; });
     drawItems(v, lights, opaque, false);
+    if (auto* r = world.subsystem<Renderer>()) r->runPasses(RenderPassEvent::AfterOpaque, camera);
     if (camera.clear == CameraClear::Sky) drawSky(v);
     drawItems(v, lights, transparent, true);
     drawBillboards(v, sources);
     glDisable(GL_SCISSOR_TEST);
     callHooks(camera, &Component::onPostRender);
-    (void)world;
 }
 
 GlDevice::PostState GlDevice::gatherPost(World& world, Camera* showing) {

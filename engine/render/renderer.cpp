@@ -214,6 +214,19 @@ void Renderer::removeBillboardSource(BillboardSource* s) {
     billboardSources_.erase(std::remove(billboardSources_.begin(), billboardSources_.end(), s), billboardSources_.end());
 }
 
+void Renderer::addPass(std::unique_ptr<RenderPass> pass) {
+    if (pass) passes_.push_back(std::move(pass));
+}
+
+void Renderer::runPasses(RenderPassEvent event, Camera& camera) {
+    for (auto& p : passes_)
+        if (p->event() == event) {
+            p->setup(camera);
+            p->execute(camera);
+            p->cleanup(camera);
+        }
+}
+
 // --- Frame ------------------------------------------------------------------------------------
 
 Camera* Renderer::showingCamera() const {
@@ -229,6 +242,7 @@ void Renderer::runCameraHooksOnly() {
             if (comp->enabled() && !comp->destroyed()) list.push_back(comp.get());
         for (auto* comp : list) comp->onPreCull(*c);
         for (auto* comp : list) comp->onPreRender(*c);
+        runPasses(RenderPassEvent::AfterOpaque, *c);
         for (auto* comp : list) comp->onPostRender(*c);
     }
 }

@@ -64,6 +64,21 @@ struct RenderSettings {
 
 enum class RenderBackendKind { Null, Offscreen, Window };
 
+// Where in a camera's drawing a pass runs.
+enum class RenderPassEvent { AfterOpaque };
+
+// A pass a renderer feature adds: for every drawing camera, its setup, execute and clean-up steps
+// run in turn at its event (in the null backend too, as the camera hooks do).
+class RenderPass {
+public:
+    virtual ~RenderPass() = default;
+    virtual const char* name() const = 0;
+    virtual RenderPassEvent event() const { return RenderPassEvent::AfterOpaque; }
+    virtual void setup(Camera&) {}
+    virtual void execute(Camera&) {}
+    virtual void cleanup(Camera&) {}
+};
+
 class Renderer : public Subsystem {
 public:
     // Off-screen GL of the given size; throws std::runtime_error when no GL context can be made.
@@ -121,6 +136,11 @@ public:
     UiDrawBackend* uiDrawBackend() const;
     GlDevice* device() const { return device_.get(); }
 
+    // Passes run in the order they were added.
+    void addPass(std::unique_ptr<RenderPass> pass);
+    const std::vector<std::unique_ptr<RenderPass>>& passes() const { return passes_; }
+    void runPasses(RenderPassEvent event, Camera& camera);
+
     // How many objects the last frame drew (all cameras), for benchmarks.
     int drawnObjects() const { return drawn_; }
 
@@ -143,6 +163,7 @@ private:
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, bool, std::less<>> missingTextures_;
     std::vector<BillboardSource*> billboardSources_;
+    std::vector<std::unique_ptr<RenderPass>> passes_;
     friend class GlDevice;
 };
 
