@@ -51,9 +51,15 @@ void 敌人冰雕::碎裂() {
     auto& w = world();
     破碎 = true;
     Object* pieces[] = {下半身.get(), 上半身.get(), 头.get(), 左手.get(), 右手.get()};
+    // They fall from rest: a kinematic body keeps the speed of its last move (a statue put down
+    // by a teleport would otherwise shoot through the floor).
     for (Object* p : pieces)
         if (p)
-            if (auto* body = p->getComponent<Rigidbody>()) body->isKinematic = false;
+            if (auto* body = p->getComponent<Rigidbody>()) {
+                body->isKinematic = false;
+                body->setVelocity(vec3(0));
+                body->setAngularVelocity(vec3(0));
+            }
     if (上半身)
         if (auto* mesh = 上半身->getComponent<MeshCollider>()) mesh->setEnabled(true);
     for (Object* p : pieces)
