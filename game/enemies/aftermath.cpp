@@ -145,7 +145,7 @@ void 敌人走路声::脚步声() {
     else return;
     auto* source = object()->getComponent<AudioSource>();
     if (!source) return;
-    if (auto* clip = world().random().pick(*clips)) source->playOneShot(*clip);
+    if (auto* clip = 选步.pick(*clips)) source->playOneShot(*clip);
 }
 
 REGISTER_COMPONENT(敌人尸体)

@@ -9,6 +9,7 @@
 #include "engine/audio/clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/random.h"
 #include "engine/core/reflect.h"
 
 class 敌人尸体 : public engine::Component {
@@ -67,4 +68,8 @@ public:
     void awake() override;
     // Called by the walk clip once per step: a sound for the ground under the feet, if any.
     void 脚步声();
+
+private:
+    // Steps draw from their own stream: a sound's choice never reshuffles what the hunters do.
+    engine::Random 选步{0x5eed};
 };
