@@ -434,6 +434,9 @@ def sauna():
          box("桑拿石", [x1 - 0.5, B + 0.85, z0 + 0.5], [0.5, 0.1, 0.5], "stone", collide=False),
          box("桑拿凳", [x0 + 0.45, B + 0.45, (z0 + z1) / 2 - 0.3], [0.6, 0.08, z1 - z0 - 1.0], "wood_floor"),
          box("桑拿凳腿", [x0 + 0.45, B + 0.2, (z0 + z1) / 2 - 0.3], [0.5, 0.4, 0.1], "dark_wood", collide=False),
+         # Boards over the basement's stone on the two outer sides.
+         box("桑拿南墙板", [(x0 + x1) / 2, B + 1.4, z0 + WALL / 2 + 0.01], [x1 - x0 - WALL, 2.8, 0.02], "wood_floor", collide=False),
+         box("桑拿西墙板", [x0 + WALL / 2 + 0.01, B + 1.4, (z0 + z1) / 2], [0.02, 2.8, z1 - z0 - WALL], "wood_floor", collide=False),
          box("桑拿地板", [(x0 + x1) / 2, B + 0.005, (z0 + z1) / 2], [x1 - x0 - WALL, 0.01, z1 - z0 - WALL], "wood_floor",
              collide=False),
          {"name": "桑拿房烟雾", "position": [x1 - 0.5, B + 0.95, z0 + 0.5], "rotation": [-90, 0, 0], "components": [
