@@ -2,8 +2,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -114,9 +117,23 @@ private:
     std::map<const AudioClip*, Buffer> buffers_;
 };
 
+// A machine without a sound card would otherwise print a dozen lines from ALSA and OpenAL before
+// our one message. ALSA is loaded here (OpenAL's own dlopen then finds the same copy) only to
+// give it a silent error handler; a user's ALSOFT_LOGLEVEL still wins.
+void alsaQuietHandler(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&alsaQuietHandler);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> openOpenAL(std::string& why) {
+    quietSoundLibraries();
     ALCdevice* dev = alcOpenDevice(nullptr);
     if (!dev) {
         why = "no sound device could be opened";

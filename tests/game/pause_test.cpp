@@ -5,6 +5,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/house/day_controller.h"
 #include "game/house/pause_menu.h"
+#include "game/frontend/settings_widgets.h"
 
 using namespace engine;
 
@@ -99,6 +100,23 @@ TEST_F(PauseTest, TheHousePausePanelIsWired) {
     EXPECT_EQ(day->暂停菜单.get(), m->object()) << "the panel the controller shows is the one with the menu";
     EXPECT_TRUE(m->确认菜单 && m->返回游戏 && m->主菜单 && m->取消 && m->确认);
     EXPECT_FALSE(m->确认菜单->activeSelf());
+}
+
+// The music volume can be changed without leaving the house; the slider starts from the stored value.
+TEST_F(PauseTest, TheHousePauseMenuSetsTheMusicVolume) {
+    world.settings().setFloat("音量", 0.4f);
+    world.loadSceneNow("Scene");
+    Slider* slider = nullptr;
+    for (滑动条模块* s : world.findComponents<滑动条模块>(true))
+        if (s->保存值 == "音量") slider = s->object()->getComponent<Slider>();
+    ASSERT_NE(slider, nullptr) << "the pause menu has no volume slider";
+    auto* day = world.find("游戏控制.2")->getComponent<开始新一天>();
+    day->暂停菜单->setActive(true);
+    step();
+    EXPECT_FLOAT_EQ(slider->value, 0.4f);
+    slider->setValue(0.8f);
+    step();
+    EXPECT_FLOAT_EQ(world.settings().getFloat("音量"), 0.8f);
 }
 
 }  // namespace
