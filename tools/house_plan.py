@@ -177,6 +177,39 @@ def door(name, y, a, b, t, swing=1, tag=None, at=None, size=(DOOR_W - 0.04, DOOR
             "children": [{"include": "scenes/house/doors.json"}, leaf]}
 
 
+def turn(length, a, b, wrap="once", prop="rotation", path=None):
+    curve = {"property": prop, "keys": [[0, a], [length, b]]}
+    if path:
+        curve["path"] = path
+    return {"length": length, "wrap": wrap, "curves": [curve]}
+
+
+def door_clips():
+    """The clips every door frame includes: rotation about the hinge (L opens to -90, R to +90), the
+    drawer slide, the rattles, and the sauna's door, plank and switch."""
+    z = [0, 0, 0]
+    return {
+        "HingeLOpen": turn(0.5, z, [0, -90, 0]), "HingeLClose": turn(0.5, [0, -90, 0], z),
+        "HingeROpen": turn(0.5, z, [0, 90, 0]), "HingeRClose": turn(0.5, [0, 90, 0], z),
+        "SmallDoorOpen": turn(0.5, z, [0, -90, 0]), "SmallDoorClose": turn(0.5, [0, -90, 0], z),
+        "HingeRattle": {"length": 0.45, "wrap": "once", "curves": [{"property": "rotation", "keys": [
+            [0, z], [0.08, [0, -2.5, 0]], [0.16, [0, 0.5, 0]], [0.26, [0, -2, 0]], [0.36, [0, 0.3, 0]], [0.45, z]]}]},
+        "DrawerOpen": turn(0.45, z, [0, 0, 0.3], prop="position"),
+        "DrawerClose": turn(0.45, [0, 0, 0.3], z, prop="position"),
+        "DrawerRattle": {"length": 0.3, "wrap": "once", "curves": [{"property": "position", "keys": [
+            [0, z], [0.1, [0, 0, 0.02]], [0.2, z], [0.3, [0, 0, 0.01]]]}]},
+        # The sauna door swings out into the basement; broken, it falls out flat.
+        "InnerdoorOpen": turn(0.6, z, [0, -90, 0]), "InnerdoorClose": turn(0.6, [0, -90, 0], z),
+        "损坏": {"length": 0.6, "wrap": "clamp", "curves": [
+            {"property": "rotation", "keys": [[0, z], [0.15, [8, -4, 0]], [0.6, [86, -12, 3]]]},
+            {"property": "position", "keys": [[0, z], [0.6, [0.1, 0.05, 0.25]]]}]},
+        # The plank turns about its east end: up stands it by the door, down lays it across.
+        "BastuBomUpp": turn(0.5, z, [0, 0, -90]), "BastuBomNer": turn(0.5, [0, 0, -90], z),
+        "BastuSpakOn": turn(0.25, [35, 0, 0], [-35, 0, 0], path="拨杆"),
+        "BastuSpakOff": turn(0.25, [-35, 0, 0], [35, 0, 0], path="拨杆"),
+    }
+
+
 def stairs(name, centre, width, rise, run, yaw, mat="dark_wood", tag="golv"):
     steps = max(2, round(rise / 0.2))
     return box(name, centre, [width, rise, run], mat, tag, mesh="stairs", rot=[0, yaw, 0]) | {"components": [
@@ -345,7 +378,75 @@ def basement():
               mat="metal")]
     objs.append({"name": "地下室家具", "children": f})
     objs.append({"name": "地下室灯光", "children": [lamp("地下室灯", [15, B + 2.7, 7], colour=(1.0, 0.6, 0.3), intensity=0.12)]})
+    objs.append(sauna())
     return {"name": "地下室", "children": objs}
+
+
+SAUNA = (12.0, 0.0, 15.6, 3.6)   # the basement's south-west corner of the east part
+SAUNA_DOOR_T = 1.8               # along its north wall: the door at x = 13.8
+
+
+def sauna():
+    """A small wooden room with its own door, the plank that bars the door from outside, the heater
+    switch beside it and the volume that tells who is shut in."""
+    x0, z0, x1, z1 = SAUNA
+    objs = wall("桑拿房北墙", B, (x0, z1), (x1, z1), "dark_wood", [(SAUNA_DOOR_T, "door")])
+    objs += wall("桑拿房东墙", B, (x1, z0), (x1, z1), "dark_wood")
+    # The door: hinge at the west jamb, on the outer face; it opens outward (north).
+    w, h, d = DOOR_W - 0.04, DOOR_H - 0.02, 0.05
+    hx = x0 + SAUNA_DOOR_T - DOOR_W / 2
+    centre = [w / 2, h / 2, d / 2 + 0.005]
+    leaf = {"name": "桑拿房门", "tag": "桑拿房关门", "components": [
+        {"type": "BoxCollider", "center": centre, "size": [w, h, d], "navStatic": False},
+        {"type": "Rigidbody", "isKinematic": True},
+        {"type": "Animation", "clips": ["InnerdoorOpen", "InnerdoorClose", "损坏"], "playAutomatically": False},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25},
+        {"type": "NavMeshObstacle", "center": centre, "size": [w, h, 0.12], "carving": False}],
+        "children": [box("板", centre, [w, h, d], "dark_wood", collide=False),
+                     box("小窗", [w / 2, 1.55, d + 0.006], [0.3, 0.4, 0.01], "metal", collide=False),
+                     box("把手", [w - 0.1, 1.0, d + 0.02], [0.05, 0.05, 0.05], "metal", collide=False)]}
+    objs.append({"name": "桑拿房门框", "position": [hx, B, z1], "children": [{"include": "scenes/house/doors.json"}, leaf]})
+    # The plank: pivot at its east end beside the door, 1.6 m long; up by default.
+    plank = {"name": "桑拿房木板", "tag": "桑拿房木板起来", "position": [hx + DOOR_W + 0.3, B + 1.05, z1 + WALL / 2 + 0.06],
+             "rotation": [0, 0, -90], "components": [
+        {"type": "BoxCollider", "center": [-0.8, 0, 0], "size": [1.6, 0.14, 0.06], "navStatic": False},
+        {"type": "Rigidbody", "isKinematic": True, "mass": 6},
+        {"type": "Animation", "clips": ["BastuBomUpp", "BastuBomNer"], "playAutomatically": False},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 20}],
+        "children": [box("木板", [-0.8, 0, 0], [1.6, 0.14, 0.06], "wood_floor", collide=False),
+                     box("铰链", [0, 0, 0.03], [0.08, 0.08, 0.03], "metal", collide=False)]}
+    objs.append(plank)
+    switch = {"name": "桑拿房开关", "tag": "bastuspakOff", "position": [x1 - 0.35, B + 1.35, z1 + WALL / 2 + 0.02],
+              "components": [
+        {"type": "BoxCollider", "size": [0.14, 0.2, 0.04], "navStatic": False},
+        {"type": "Animation", "clips": ["BastuSpakOn", "BastuSpakOff"], "playAutomatically": False},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 15}],
+        "children": [box("面板", [0, 0, 0], [0.14, 0.2, 0.02], "plaster", collide=False),
+                     {"name": "拨杆", "position": [0, 0, 0.02], "rotation": [35, 0, 0],
+                      "children": [box("杆", [0, 0.04, 0.01], [0.025, 0.08, 0.025], "metal", collide=False)]}]}
+    objs.append(switch)
+    objs.append({"name": "桑拿房检测", "active": False, "position": [(x0 + x1) / 2, B + 1.0, (z0 + z1) / 2]})
+    inside = [x1 - x0 - WALL - 0.1, 2.2, z1 - z0 - WALL - 0.1]
+    objs.append({"name": "敌人进入桑拿房", "layer": 7, "position": [(x0 + x1) / 2, B + 1.2, (z0 + z1) / 2], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": inside, "navStatic": False},
+        {"type": "敌人进入桑拿房", "桑拿房木板": "/地下室/桑拿房/桑拿房木板"}]})
+    f = [box("桑拿炉", [x1 - 0.5, B + 0.4, z0 + 0.5], [0.6, 0.8, 0.6], "metal"),
+         box("桑拿石", [x1 - 0.5, B + 0.85, z0 + 0.5], [0.5, 0.1, 0.5], "stone", collide=False),
+         box("桑拿凳", [x0 + 0.45, B + 0.45, (z0 + z1) / 2 - 0.3], [0.6, 0.08, z1 - z0 - 1.0], "wood_floor"),
+         box("桑拿凳腿", [x0 + 0.45, B + 0.2, (z0 + z1) / 2 - 0.3], [0.5, 0.4, 0.1], "dark_wood", collide=False),
+         # Boards over the basement's stone on the two outer sides.
+         box("桑拿南墙板", [(x0 + x1) / 2, B + 1.4, z0 + WALL / 2 + 0.01], [x1 - x0 - WALL, 2.8, 0.02], "wood_floor", collide=False),
+         box("桑拿西墙板", [x0 + WALL / 2 + 0.01, B + 1.4, (z0 + z1) / 2], [0.02, 2.8, z1 - z0 - WALL], "wood_floor", collide=False),
+         box("桑拿地板", [(x0 + x1) / 2, B + 0.005, (z0 + z1) / 2], [x1 - x0 - WALL, 0.01, z1 - z0 - WALL], "wood_floor",
+             collide=False),
+         {"name": "桑拿房烟雾", "position": [x1 - 0.5, B + 0.95, z0 + 0.5], "rotation": [-90, 0, 0], "components": [
+             {"type": "ParticleSystem", "playOnAwake": False, "rate": 12, "lifetime": 2.5, "startSpeed": 0.4,
+              "startSize": 0.35, "endSize": 0.9, "coneAngle": 30, "radius": 0.2,
+              "startColor": [0.85, 0.85, 0.85, 0.25], "endColor": [0.9, 0.9, 0.9, 0]}]}]
+    objs.append({"name": "桑拿房家具", "children": f})
+    objs.append({"name": "桑拿房灯光", "children": [lamp("桑拿房灯", [(x0 + x1) / 2, B + 2.6, (z0 + z1) / 2],
+                                                         colour=(1.0, 0.55, 0.25), intensity=0.1, rng=4.0)]})
+    return {"name": "桑拿房", "children": objs}
 
 
 def outside():
@@ -354,10 +455,10 @@ def outside():
     return {"name": "室外", "children": objs}
 
 
-def write(name, obj):
+def write(name, obj=None, data=None):
     os.makedirs(ROOT, exist_ok=True)
     with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
-        json.dump({"objects": [obj]}, f, ensure_ascii=False, indent=1)
+        json.dump(data if data is not None else {"objects": [obj]}, f, ensure_ascii=False, indent=1)
         f.write("\n")
 
 
@@ -366,4 +467,7 @@ if __name__ == "__main__":
     write("upper.json", upper_floor())
     write("basement.json", basement())
     write("outside.json", outside())
+    write("doors.json", data={"comment": "Clips of the doors, drawers, cabinet doors and the sauna's door, plank and switch, "
+                                         "made by tools/house_plan.py. Each door frame includes this file.",
+                              "assets": {"clip": door_clips()}, "objects": []})
     print("wrote", ROOT)

@@ -15,7 +15,9 @@ public:
     bool 愤怒 = false;
     bool 有猎枪 = false;
     float 在桑拿房时间 = 0;
-    STATE(听到声音, 愤怒, 有猎枪, 在桑拿房时间)
+    bool 在桑拿房内 = false;  // locked in the sauna with the plank down
+    bool 被枪杀 = false;      // shot or run over: knocked out as if shot
+    STATE(听到声音, 愤怒, 有猎枪, 在桑拿房时间, 在桑拿房内, 被枪杀)
 
     void awake() override;
     void 复活();
