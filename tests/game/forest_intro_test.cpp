@@ -368,4 +368,18 @@ TEST_F(TextureSwap, ANameThatWouldLeaveTheFolderIsRefusedWithOneLineAndKeepsTheN
     EXPECT_NE(log.find("../secret"), std::string::npos) << log;
 }
 
+// The house's dressing file, loaded under the skies the house scene names.
+TEST_F(Dressing, TheHouseFileDressesTheYardForTheNightmare) {
+    settings(1, 1);
+    loadText(R"({"name": "Scene", "settings": {"render": {"skies": {
+        "夜空": {"top": [0.1, 0, 0]}, "梦魇夜空": {"top": [0.2, 0, 0]}, "乌云": {"top": [0.3, 0, 0]},
+        "噩梦乌云": {"top": [0.4, 0, 0]}, "万圣节夜空": {"top": [0.6, 0, 0]}}}},
+      "objects": [{"include": "scenes/house/nightmare.json"}]})", "Scene");
+    EXPECT_FLOAT_EQ(renderer->sky().top.x, 0.4f);
+    EXPECT_TRUE(world.find("噩梦东西"));
+    EXPECT_EQ(world.find("前院细雨")->getComponent<ParticleSystem>()->trailEmission, (Color{0.35f, 0.02f, 0.02f, 1}));
+    EXPECT_EQ(rendererOf("桶里的水")->material().getColor("_watercolor"), (Color{0.22f, 0.01f, 0.01f, 1}));
+    EXPECT_EQ(rendererOf("木牌")->material().texture, "木牌噩梦");
+}
+
 }  // namespace
