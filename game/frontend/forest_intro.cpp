@@ -1,0 +1,93 @@
+// 森林入场动画: the intro's timeline (60.9 s from the scene's creation to the house), its fades and
+// the skip paths.
+#include "game/frontend/forest_intro.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+
+using engine::FadePanel;
+using engine::Object;
+using engine::Ref;
+using engine::Sequence;
+using engine::seconds;
+
+namespace {
+
+void setActive(const Ref<Object>& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void setAlpha(const Ref<FadePanel>& p, float a) {
+    if (p) p->setAlpha(a);
+}
+
+}  // namespace
+
+void 森林入场动画::awake() { startSequence(入场动画()); }
+
+void 森林入场动画::update() {
+    time += 时钟().deltaTime();
+    if (time < 跳过保护) return;
+    auto* in = world().subsystem<engine::Input>();
+    if (!in) {
+        engine::logOnce(engine::LogLevel::Warn, "森林入场动画: no input subsystem, Escape cannot skip the intro");
+        return;
+    }
+    if (in->getKeyDown(engine::Key::Escape)) world().loadScene("Scene");
+}
+
+void 森林入场动画::跳过动画() { world().loadScene("Scene"); }
+
+Sequence 森林入场动画::入场动画() {
+    setActive(奶奶, false);
+    startSequence(淡出模块(黑幕, 0.4f));
+    co_await seconds(2);
+
+    const int 语言 = world().settings().getInt("语言");
+    if (跳过 && 语言 == 0) 跳过->setText("Skip");
+    if (跳过 && 语言 == 1) 跳过->setText("跳过");
+    co_await seconds(20);
+
+    if (auto* ambience = 玩家相机 ? 玩家相机->getComponent<engine::AudioSource>() : nullptr) ambience->play();
+    co_await seconds(28);
+
+    setActive(奶奶, true);
+    co_await seconds(3);
+
+    setActive(奶奶出现音频, true);
+    co_await seconds(2.2);
+
+    setActive(被打音效, true);
+    if (奶奶动画) 奶奶动画->crossFade("Hit");
+    co_await seconds(0.7);
+
+    setActive(血屏, true);
+    co_await seconds(2);
+
+    startSequence(淡入模块(黑幕, 0.4f));
+    co_await seconds(3);
+
+    world().loadScene("Scene");
+}
+
+Sequence 森林入场动画::淡入模块(Ref<FadePanel> 面板, float 速率) {
+    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
+        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
+        co_await engine::nextFrame();
+    }
+    setAlpha(面板, 1);
+}
+
+Sequence 森林入场动画::淡出模块(Ref<FadePanel> 面板, float 速率) {
+    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
+        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
+        co_await engine::nextFrame();
+    }
+    setAlpha(面板, 0);
+}
+
+REGISTER_COMPONENT(森林入场动画)
