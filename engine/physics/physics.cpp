@@ -629,10 +629,10 @@ void Physics::rebuildBody(Rigidbody& b) {
     } else {
         bd.body->forceActivationState(ACTIVE_TAG);
         bd.body->setDeactivationTime(0);
-        if (wasDynamic) {
-            bd.body->setLinearVelocity(v);
-            bd.body->setAngularVelocity(av);
-        }
+        // A body that was kinematic starts at rest: the speed Bullet derived from its carried
+        // (or teleported) moves is not a speed it had.
+        bd.body->setLinearVelocity(wasDynamic ? v : btVector3(0, 0, 0));
+        bd.body->setAngularVelocity(wasDynamic ? av : btVector3(0, 0, 0));
     }
     w.addRigidBody(bd.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
     bd.inWorld = true;

@@ -37,6 +37,23 @@ TEST_F(PhysicsBodyTest, AKinematicBodySwitchedToDynamicFalls) {
     EXPECT_EQ(rb->velocity(), vec3(0));
 }
 
+// A statue put in place by a position write and then let go must not fly off with the speed of
+// that jump.
+TEST_F(PhysicsBodyTest, AKinematicBodyLetGoAfterATeleportStartsAtRest) {
+    floor(vec3(120, 1, 120));
+    Object* piece = box("piece", {0, 1, 0});
+    auto* rb = body(piece, true);
+    runFor(0.1);
+    piece->setPosition({40, 3, -25});
+    runFor(1.0 / 60);
+    rb->isKinematic = false;
+    runFor(1.0 / 60);
+    EXPECT_LT(glm::length(rb->velocity()), 0.5f);
+    runFor(2.0);
+    EXPECT_NEAR(piece->position().x, 40, 0.05f);
+    EXPECT_NEAR(piece->position().y, 0.5f, 0.05f) << "it fell onto the floor, not through it";
+}
+
 TEST_F(PhysicsBodyTest, ForceModesAndARelativeForceAlongTheBodysOwnForward) {
     struct Case {
         ForceMode mode;
