@@ -3,25 +3,21 @@
 // catcher and footsteps in the real house.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_system.h"
-#include "engine/app/app.h"
 #include "engine/audio/audio.h"
-#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "game/house/day_controller.h"
 #include "game/player/footsteps.h"
 #include "game/player/platform_ride.h"
 #include "game/player/player_control.h"
 #include "game/player/zone_check.h"
-#include "support/house_support.h"
+#include "floor_trap_house.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -247,75 +243,8 @@ TEST_F(ZonesTest, EachZoneNamesOnlyTheAreaJustEntered) {
 
 // --- The real house ----------------------------------------------------------------------------
 
-// The house scene with the zone and trap files included (added here when the house does not
-// include them yet); fails when a file is missing.
-std::string houseWithZonesAndTraps() {
-    const std::string dir = std::string(FM_SOURCE_DIR) + "/assets/";
-    std::ifstream f(dir + "scenes/Scene.json");
-    std::stringstream text;
-    text << f.rdbuf();
-    nlohmann::json scene = nlohmann::json::parse(text.str());
-    for (const char* part : {"scenes/house/zones.json", "scenes/house/traps.json"}) {
-        if (!std::ifstream(dir + part)) {
-            ADD_FAILURE() << "missing content file " << part;
-            return "";
-        }
-        if (text.str().find(part) == std::string::npos) scene["objects"].push_back({{"include", part}});
-    }
-    return scene.dump();
-}
-
-class HouseFloorTest : public ::testing::Test {
+class HouseFloorTest : public fmtest::FloorTrapHouseTest {
 protected:
-    World world;
-    fmtest::HouseDriver* drive = nullptr;
-    Object* player = nullptr;
-    Object* camera = nullptr;
-    const double dt = 1.0 / 60.0;
-
-    void SetUp() override {
-        const std::string text = houseWithZonesAndTraps();
-        ASSERT_FALSE(text.empty());
-        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
-        world.settings().setInt("奶奶", 0);
-        world.random().reseed(11);
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
-        auto d = std::make_unique<fmtest::HouseDriver>();
-        drive = d.get();
-        in->addSource(std::move(d));
-        SceneLoader loader(world);
-        world.enterScene(loader.loadText(text, "Scene"));
-        for (int i = 0; i < 60 * 20 && !(world.find("Player") && world.find("Main Camera")); ++i) step();
-        player = world.find("Player");
-        camera = world.find("Main Camera");
-        ASSERT_TRUE(player && camera) << "the player never woke up";
-        for (int i = 0; i < 60 * 15 && player->getComponent<玩家控制>()->死亡; ++i) step();
-    }
-    void TearDown() override { 位置判断::在地下室 = 位置判断::在三楼 = 位置判断::在二楼 = 位置判断::在1楼 = 位置判断::在隐藏房间 = false; }
-    void step() { world.runFrame(dt); }
-    void place(vec3 at) {
-        player->setPosition(at);
-        for (int i = 0; i < 10; ++i) step();
-    }
-    // Walks toward (x, z) at eye height; true when it got within reach.
-    bool walkTo(float x, float z, double limit = 12) {
-        const double end = world.time().time() + limit;
-        bool there = false;
-        while (world.time().time() < end && !there) {
-            const vec3 p = player->position();
-            there = std::hypot(x - p.x, z - p.z) < 0.4f;
-            drive->forward = !there && fmtest::aimAt(*drive, *camera, vec3(x, camera->position().y, z), 12);
-            step();
-        }
-        drive->forward = false;
-        step();
-        return there;
-    }
     std::string flags() {
         std::string s;
         if (位置判断::在地下室) s += "地下室 ";
