@@ -24,6 +24,7 @@
 #include "game/frontend/touch_panel.h"
 #include "game/frontend/touch_stick.h"
 #include "game/house/day_controller.h"
+#include "game/player/hiding.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "support/world_fixture.h"
@@ -555,6 +556,23 @@ protected:
     void TearDown() override {
         setTouchMode(false);
         摇杆滑动::最终方位 = vec2(0);
+        躲藏模块::躲藏 = 躲藏模块::躲藏床 = 躲藏模块::躲藏箱子 = 躲藏模块::出来 = 躲藏模块::消除按钮 = false;
+    }
+    Object* wakeUp() {
+        for (int i = 0; i < 60 * 20; ++i) {
+            step();
+            if (Object* p = world.find("Player")) return p;
+        }
+        return nullptr;
+    }
+    void tap(const std::string& path) {
+        Object* o = world.scene()->findPath(path);
+        ASSERT_NE(o, nullptr) << path;
+        const vec2 at = o->getComponent<UiRect>()->screenPosition();
+        finger(7, TouchPhase::Began, at);
+        step();
+        finger(7, TouchPhase::Ended, at);
+        step();
     }
     // The developer overlay copies its field into the flag every pass: set both.
     void setTouchMode(bool on) {
@@ -574,11 +592,7 @@ TEST_F(HouseTouch, TheStickWalksThePlayerForward) {
     ASSERT_NE(root, nullptr) << "touch.json has no 手机版图标 canvas";
     Object* baseObj = world.scene()->findPath("/手机版图标/手机版摇杆");
     ASSERT_NE(baseObj, nullptr);
-    Object* player = nullptr;
-    for (int i = 0; i < 60 * 20 && !player; ++i) {
-        step();
-        player = world.find("Player");
-    }
+    Object* player = wakeUp();
     ASSERT_NE(player, nullptr) << "the player never woke up";
     runFor(0.5);
     EXPECT_TRUE(root->getComponent<Canvas>()->enabled()) << "the controls show in the touch mode";
@@ -607,6 +621,16 @@ TEST_F(HouseTouch, TheStickWalksThePlayerForward) {
     setTouchMode(false);
     runFor(0.1);
     EXPECT_FALSE(root->getComponent<Canvas>()->enabled());
+}
+
+TEST_F(HouseTouch, TheHideButtonHidesThePlayerBesideTheBed) {
+    ASSERT_NE(wakeUp(), nullptr) << "the player never woke up";
+    runFor(0.5);
+    tap("/手机版图标/手机版躲藏");
+    EXPECT_TRUE(躲藏模块::躲藏床) << "the player wakes inside the bedroom bed's volume";
+    runFor(1);
+    tap("/手机版图标/手机版躲藏");
+    EXPECT_FALSE(躲藏模块::躲藏);
 }
 
 }  // namespace
