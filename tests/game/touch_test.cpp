@@ -623,14 +623,22 @@ TEST_F(HouseTouch, TheStickWalksThePlayerForward) {
     EXPECT_FALSE(root->getComponent<Canvas>()->enabled());
 }
 
-TEST_F(HouseTouch, TheHideButtonHidesThePlayerBesideTheBed) {
-    ASSERT_NE(wakeUp(), nullptr) << "the player never woke up";
+TEST_F(HouseTouch, TheButtonsCrouchAndHide) {
+    Object* player = wakeUp();
+    ASSERT_NE(player, nullptr) << "the player never woke up";
     runFor(0.5);
+    auto* control = player->getComponent<玩家控制>();
+    tap("/手机版图标/手机版蹲下");
+    EXPECT_TRUE(control->蹲下) << "nothing in the house's other canvases covers the button";
+    runFor(0.5);
+
+    // The player wakes inside the bedroom bed's volume.
     tap("/手机版图标/手机版躲藏");
-    EXPECT_TRUE(躲藏模块::躲藏床) << "the player wakes inside the bedroom bed's volume";
+    EXPECT_TRUE(躲藏模块::躲藏床);
     runFor(1);
     tap("/手机版图标/手机版躲藏");
     EXPECT_FALSE(躲藏模块::躲藏);
+    EXPECT_FALSE(control->蹲下) << "leaving the bed stands the player up";
 }
 
 }  // namespace
