@@ -10,6 +10,6 @@ public:
     float pressTimer = 0;
     FIELDS(长按检测, longPressTime)
     STATE(测试, isPressing, pressTimer)
-    void awake() override;
+    void update() override;
     virtual void OnLongPress();
 };

@@ -169,6 +169,7 @@ protected:
 
 TEST_P(HideControl, EntersAndLeavesTheBed) {
     auto* swipe = world.find("滑动")->getComponent<滑动视角>();
+    const float yaw0 = swipe->水平角度;  // the keys and the gamepad leave the touch look alone
     auto* anim = player->getComponent<Animation>();
     walkInto({4, 0.6f, 0.3f});
     EXPECT_TRUE(bed->在当前位置);
@@ -186,7 +187,7 @@ TEST_P(HideControl, EntersAndLeavesTheBed) {
     EXPECT_LT(dist(cameraHeight, hide), 1e-3f);
     EXPECT_NEAR(player->euler().y, 90, 0.1f);
     EXPECT_FALSE(control->正在移动);
-    EXPECT_EQ(swipe->水平角度, GetParam() == Control::Button ? 90.0f : 0.0f);
+    EXPECT_EQ(swipe->水平角度, GetParam() == Control::Button ? 90.0f : yaw0);
 
     // Held at the pose with the capsule off; no exit contact, so the place stays armed.
     runFor(1);
@@ -206,7 +207,7 @@ TEST_P(HideControl, EntersAndLeavesTheBed) {
     EXPECT_FALSE(control->蹲下) << "a player who hid crouched leaves standing";
     EXPECT_EQ(control->移动速度, 6.0f);
     EXPECT_TRUE(anim->isPlaying("PlayerReserSig"));
-    EXPECT_EQ(swipe->水平角度, GetParam() == Control::Button ? -90.0f : 0.0f);
+    EXPECT_EQ(swipe->水平角度, GetParam() == Control::Button ? -90.0f : yaw0);
     runFor(0.5);
     EXPECT_NEAR(cameraHeight->localPosition().y, 1.794f, 1e-3f) << "the stand clip lifts the camera back";
     EXPECT_TRUE(bed->在当前位置) << "the exit pose lies inside the volume";
