@@ -3,6 +3,8 @@
 // release button while looking at the trap that holds him.
 #include "game/items/bear_trap.h"
 
+#include "game/ambience/developer_mode.h"
+
 #include "engine/anim/animation.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -115,7 +117,10 @@ void 解开夹子::update() {
         auto* in = w.subsystem<engine::Input>();
         按住F = pad == 1 && in && in->getAxis("左食指按键") == 1.0f;
     } else {
-        按住F = 长按检测 && 长按检测->isPressing;
+        // On a desktop without the on-screen controls the F key is the button; otherwise a
+        // keyboard-and-mouse player caught in a trap could never work free.
+        auto* in = w.subsystem<engine::Input>();
+        按住F = (长按检测 && 长按检测->isPressing) || (!开发者模式::手机版b && in && in->getKey(engine::Key::F));
     }
 
     engine::RaycastHit hit;

@@ -1,6 +1,7 @@
 // Bear traps: catching the player, springing on listed objects and when shot, the noise, the
 // nightmare trap's idle clips, working free with the release button; and the traps and the
 // release controller in the real house.
+#include "game/ambience/developer_mode.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -310,6 +311,21 @@ TEST_F(TrapReleaseTest, ThreeSecondsHeldOnTheTrapFreeThePlayer) {
     // Nothing left to look at: the prompt goes.
     step();
     EXPECT_FALSE(prompt->activeSelf());
+}
+
+// The desktop's F key holds like the on-screen button, but not while the on-screen controls are in use.
+TEST_F(TrapReleaseTest, TheFKeyHoldsOnADesktopOnly) {
+    auto* in = world.subsystem<Input>();
+    look(true);
+    开发者模式::手机版b = true;
+    in->setKey(Key::F, true);
+    runFor(1.0);
+    EXPECT_FLOAT_EQ(release->解开时间, 0);
+    开发者模式::手机版b = false;
+    runFor(3.1);
+    in->setKey(Key::F, false);
+    EXPECT_FALSE(control->被夹住);
+    EXPECT_FALSE(alive(kept));
 }
 
 TEST_F(TrapReleaseTest, LettingGoForOneFrameStartsOverLookingAwayDoesNot) {
