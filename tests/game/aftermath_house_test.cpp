@@ -10,12 +10,14 @@
 
 #include "engine/anim/animation.h"
 #include "engine/audio/audio.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "game/enemies/aftermath.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/fixtures/door_controller.h"
+#include "game/items/bear_trap.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
@@ -165,3 +167,32 @@ TEST_F(AftermathHouseTest, HerWalkSoundsHerStepsOnTheBoards) {
 }
 
 }  // namespace
+
+// After a search she lays the trap of the game's kind where she stands: armed, in the house.
+TEST_F(AftermathHouseTest, AfterASearchSheLaysAnArmedTrapOfTheGamesKind) {
+    // The player waits in the guest room upstairs, out of her sight.
+    Object* player = world.scene()->findPath("主角/Player");
+    ASSERT_NE(player, nullptr);
+    player->setPosition(vec3(2.5f, 3.3f, 10.5f));
+    for (int nightmare : {0, 1}) {
+        SCOPED_TRACE(nightmare);
+        world.settings().setInt("噩梦", nightmare);
+        const std::string name = nightmare == 0 ? "夹子(Clone)" : "噩梦夹子(Clone)";
+        placeHer(vec3(10, 0, 3));
+        ai->听到声音 = ai->追击玩家 = false;
+        ai->准备丢夹子 = true;
+        runFor(10.9);
+        EXPECT_EQ(world.find(name), nullptr) << "not before 11 s";
+        runFor(0.3);
+        Object* trap = world.find(name);
+        ASSERT_NE(trap, nullptr);
+        EXPECT_TRUE(trap->activeInHierarchy());
+        EXPECT_EQ(trap->tag(), "beartrap");
+        ASSERT_NE(trap->getComponent<夹子>(), nullptr);
+        EXPECT_FALSE(trap->getComponent<夹子>()->夹住);
+        EXPECT_LT(glm::distance(trap->position(), granny->position()), 1.5f);
+        world.destroy(trap);
+        runFor(1.0);  // the drop ends at 12 s
+        EXPECT_FALSE(ai->准备丢夹子);
+    }
+}
