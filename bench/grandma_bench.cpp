@@ -22,10 +22,17 @@ void BM_HouseFrameGrandmotherChasing(benchmark::State& s) {
     installSubsystems(w, o);
     w.loadSceneNow("Scene");
     奶奶AI* ai = nullptr;
-    for (int i = 0; i < 60 * 180 && !(ai && ai->追击玩家); ++i) {
+    Object* player = w.scene() ? w.scene()->findPath("主角/Player") : nullptr;
+    // Let the morning wake both, then put the player a few metres in front of her until she sees him.
+    for (int i = 0; i < 60 * 60 && !(ai && ai->追击玩家); ++i) {
         w.runFrame(1.0 / 60.0);
         if (Object* g = w.findWithTag("奶奶")) ai = g->getComponent<奶奶AI>();
-        if (ai) ai->攻击距离 = 0;  // she chases but never catches
+        if (!ai) continue;
+        ai->攻击距离 = 0;  // she chases but never catches
+        if (i > 60 * 20 && player && i % 30 == 0) {
+            Object* g = ai->object();
+            player->setPosition(g->position() + g->forward() * 4.0f);
+        }
     }
     if (!ai || !ai->追击玩家) {
         s.SkipWithError("she never started a chase");

@@ -17,6 +17,11 @@ void Component::setEnabled(bool e) {
     if (object_) object_->world().componentEnabledChanged(*this);
 }
 
+void Component::fixedUpdate() { idleSteps_ |= 1; }
+void Component::update() { idleSteps_ |= 2; }
+void Component::lateUpdate() { idleSteps_ |= 4; }
+void Component::onGUI() { idleSteps_ |= 8; }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && awoken_ && object_ && object_->activeInHierarchy() && !destroyPending_; }
 
 SequenceHandle Component::startSequence(Sequence s) { return world().sequences().start(this, std::move(s)); }

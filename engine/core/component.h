@@ -62,10 +62,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
-    virtual void onGUI() {}       // the immediate-mode overlay pass, every frame
+    // The base steps only note that the class has none, so the frame stops visiting it.
+    virtual void update();
+    virtual void fixedUpdate();
+    virtual void lateUpdate();
+    virtual void onGUI();         // the immediate-mode overlay pass, every frame
 
     // Contacts (physics) and pointer events (UI and world presses).
     virtual void onTriggerEnter(Collider&) {}
@@ -91,6 +92,7 @@ private:
     Object* object_ = nullptr;
     Lifetime life_ = std::make_shared<bool>(true);
     bool enabled_ = true, awoken_ = false, started_ = false, enabledCalled_ = false, destroyPending_ = false;
+    unsigned char idleSteps_ = 0;  // bit per step the class leaves to the base
     int sequenceCount_ = 0;
     uint64_t order_ = 0;
 };

@@ -46,6 +46,7 @@ std::string World::sceneName() const { return scene_ ? scene_->name() : std::str
 void World::registerComponent(Component* c) {
     c->order_ = components_.size();
     components_.push_back(c);
+    ++componentsVersion_;
 }
 
 void World::activationChanged(Object& o, bool nowActive) {
@@ -169,6 +170,7 @@ void World::flushDestroyed() {
         auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == c; });
         if (it != v.end()) {
             components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+            ++componentsVersion_;
             v.erase(it);  // frees it; its lifetime token goes false in the destructor
         }
     }
@@ -202,6 +204,7 @@ void World::flushDestroyed() {
     }
     components_.erase(std::remove_if(components_.begin(), components_.end(), [](Component* c) { return !*c->life_; }),
                       components_.end());
+    ++componentsVersion_;
     // Detach roots of destroyed subtrees from surviving parents, then free.
     for (Object* x : doomed)
         if (x->parent_ && !x->parent_->destroyPending_) {
@@ -235,6 +238,8 @@ void World::unloadScene() {
         for (auto& c : o->components_)
             if (c->awoken_) c->onDestroy();
     components_.clear();
+    ++componentsVersion_;
+    ++unloads_;
     pendingStart_.clear();
     destroyObjects_.clear();
     destroyComponents_.clear();
@@ -282,12 +287,28 @@ void World::enterScene(std::unique_ptr<Scene> s) {
 
 // --- Frame ----------------------------------------------------------------------------------
 
-void World::forEachComponent(void (Component::*step)()) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (c->isActiveAndEnabled() && c->started_) (c->*step)();
+void World::forEachComponent(int stepIndex, void (Component::*step)()) {
+    StepList& list = stepLists_[stepIndex];
+    const unsigned char bit = static_cast<unsigned char>(1u << stepIndex);
+    // Components created during the pass wait for the next one. Only a scene replaced from inside
+    // a step frees components mid-frame, and then the pass stops.
+    if (list.version != componentsVersion_ && !list.iterating) {
+        list.members.clear();
+        for (Component* c : components_)
+            if (!(c->idleSteps_ & bit)) list.members.push_back(c);
+        list.version = componentsVersion_;
     }
+    list.iterating = true;
+    bool turnedIdle = false;
+    const uint64_t unloads = unloads_;
+    for (size_t i = 0, n = list.members.size(); i < n && unloads == unloads_; ++i) {
+        Component* c = list.members[i];
+        if (!c->isActiveAndEnabled() || !c->started_) continue;
+        (c->*step)();
+        turnedIdle |= (c->idleSteps_ & bit) != 0;
+    }
+    list.iterating = false;
+    if (turnedIdle) list.version = 0;
 }
 
 void World::runPhase(Phase p) {
@@ -308,21 +329,21 @@ void World::runFrame(double frameTime) {
         time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
         time_.inFixedStep_ = true;
         runStarts();
-        forEachComponent(&Component::fixedUpdate);
+        forEachComponent(0, &Component::fixedUpdate);
         runPhase(Phase::FixedStep);
         time_.inFixedStep_ = false;
     }
     if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
 
     runStarts();
-    forEachComponent(&Component::update);
+    forEachComponent(1, &Component::update);
     sequences_.step();
     runPhase(Phase::Animate);
     runPhase(Phase::Navigate);
-    forEachComponent(&Component::lateUpdate);
+    forEachComponent(2, &Component::lateUpdate);
     runPhase(Phase::Render);
     runPhase(Phase::OverlayBegin);
-    forEachComponent(&Component::onGUI);
+    forEachComponent(3, &Component::onGUI);
     runPhase(Phase::OverlayEnd);
     runPhase(Phase::EndFrame);
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -146,7 +148,7 @@ private:
     void runStarts();
     void flushDestroyed();
     void unloadScene();
-    void forEachComponent(void (Component::*step)());
+    void forEachComponent(int stepIndex, void (Component::*step)());
     void runPhase(Phase p);
 
     Time time_;
@@ -167,7 +169,22 @@ private:
     uint64_t sceneStartFrame_ = 0;
     double lastSettingsSave_ = 0;
     bool insideFrame_ = false;
-    bool componentsDirty_ = false;
+    // Bumped whenever components_ gains or loses a member; the lists below are rebuilt from it.
+    uint64_t componentsVersion_ = 1, unloads_ = 0;
+    // Per requested type: the components of that type (or derived), in creation order.
+    struct TypeList {
+        uint64_t version = 0;
+        std::vector<Component*> members;
+    };
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
+    // Per step: the components whose class has that step (the base one marks them idle).
+    struct StepList {
+        uint64_t version = 0;
+        bool iterating = false;
+        std::vector<Component*> members;
+    };
+    StepList stepLists_[4];
+    friend class Component;
 };
 
 }  // namespace engine
@@ -176,10 +193,16 @@ private:
 
 namespace engine {
 template <class T> std::vector<T*> World::findComponents(bool includeInactive) const {
+    TypeList& list = typeLists_[std::type_index(typeid(T))];
+    if (list.version != componentsVersion_) {
+        list.members.clear();
+        for (auto* c : components_)
+            if (dynamic_cast<T*>(c)) list.members.push_back(c);
+        list.version = componentsVersion_;
+    }
     std::vector<T*> out;
-    for (auto* c : components_)
-        if (auto* t = dynamic_cast<T*>(c))
-            if (!c->destroyed() && (includeInactive || c->object()->activeInHierarchy())) out.push_back(t);
+    for (auto* c : list.members)
+        if (!c->destroyed() && (includeInactive || c->object()->activeInHierarchy())) out.push_back(static_cast<T*>(c));
     return out;
 }
 }  // namespace engine

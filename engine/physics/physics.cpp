@@ -141,6 +141,11 @@ template <class F> void touchingPieces(btCollisionWorld& w, const btCollisionObj
 
 bool gone(const Collider* c) { return c->destroyed() || c->object()->destroyed(); }
 
+uint64_t nextGeometry() {
+    static uint64_t n = 0;
+    return ++n;
+}
+
 }  // namespace
 
 namespace physics_detail {
@@ -427,6 +432,7 @@ void Physics::attachStandalone(Collider& c) {
     cd.stamp = c.object()->poseStamp();
     cd.scale = s;
     c.frame(cd.pos, cd.rot);
+    cd.geometry = nextGeometry();
     if (cd.zero) return;
     btCollisionShape* root = nullptr;
     const ShapePiece& first = cd.pieces.front();
@@ -524,6 +530,7 @@ void Physics::syncCollider(Collider& c, bool full) {
     if (cd.objectInWorld) cd.object->getCollisionShape()->getAabb(cd.object->getWorldTransform(), mn0, mx0);
     cd.pos = p;
     cd.rot = r;
+    cd.geometry = nextGeometry();
     if (!cd.objectInWorld) return;
     cd.object->setWorldTransform(bt(p, r));
     cd.object->setInterpolationWorldTransform(cd.object->getWorldTransform());
@@ -852,15 +859,39 @@ void Physics::detectContacts() {
         // The body a trigger rides on is never its contact: skip it before the narrow phase,
         // which is the expensive part for an item's trigger inside its own body.
         const btCollisionObject* ownBody = td.body ? td.body->data().body.get() : nullptr;
+        auto add = [&](Collider* other) {
+            d.nextTriggers.emplace(pairKey(t->id(), other->id()), t->id() < other->id() ? TriggerPair{t, other} : TriggerPair{other, t});
+        };
         for (btCollisionObject* o : g.hits) {
             if (o == td.object.get() || o == ownBody) continue;
+            if (o->getUserIndex() == kColliderObject && !td.body) {
+                // Two standalone objects: one collider each, so whether they touch is one answer,
+                // and it only changes when one of them moves (zones against the house's walls).
+                Collider* other = colliderOf(o, -1);
+                if (!eligible(t, other)) continue;
+                const uint64_t ga = td.geometry, gb = other->data().geometry;
+                auto [it, fresh] = d.stillTouches.try_emplace(pairKey(t->id(), other->id()));
+                auto& st = it->second;
+                const bool a0 = t->id() < other->id();
+                if (fresh || st.geometryA != (a0 ? ga : gb) || st.geometryB != (a0 ? gb : ga)) {
+                    st.touching = false;
+                    touchingPieces(*d.world, td.object.get(), o, [&](int, int) { st.touching = true; });
+                    st.geometryA = a0 ? ga : gb;
+                    st.geometryB = a0 ? gb : ga;
+                }
+                st.step = d.contactStep;
+                if (st.touching) add(other);
+                continue;
+            }
             touchingPieces(*d.world, td.object.get(), o, [&](int, int child) {
                 Collider* other = colliderOf(o, child);
-                if (!eligible(t, other)) return;
-                d.nextTriggers.emplace(pairKey(t->id(), other->id()), t->id() < other->id() ? TriggerPair{t, other} : TriggerPair{other, t});
+                if (eligible(t, other)) add(other);
             });
         }
     }
+    // Forget pairs that no longer meet, now and then, so the cache holds about what is in use.
+    if (++d.contactStep % 256 == 0)
+        std::erase_if(d.stillTouches, [&](const auto& kv) { return kv.second.step != d.contactStep - 1; });
 
     // Solid contacts from the solver's manifolds.
     const int n = d.dispatcher->getNumManifolds();

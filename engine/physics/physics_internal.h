@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/physics.h"
@@ -38,6 +39,9 @@ struct ColliderData {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     bool objectInWorld = false;
     uint64_t stamp = ~0ull;
+    // Changes whenever the standalone object is rebuilt or moved; never reused, so a cached overlap
+    // of two still objects stays valid exactly while both numbers do.
+    uint64_t geometry = 0;
     vec3 scale{1};
     vec3 pos{0};
     quat rot{1, 0, 0, 0};
@@ -101,6 +105,14 @@ struct WorldData {
     std::vector<HingeJoint*> joints;
     std::map<uint64_t, TriggerPair> triggers, nextTriggers;
     std::map<uint64_t, CollisionContact> collisions, nextCollisions;
+    // Narrow-phase answers for trigger pairs of standalone objects, reused while neither moves.
+    struct StillTouch {
+        uint64_t geometryA, geometryB;
+        uint32_t step;
+        bool touching;
+    };
+    std::unordered_map<uint64_t, StillTouch> stillTouches;
+    uint32_t contactStep = 0;
     std::vector<ShapePiece> scratch;
 };
 

@@ -133,6 +133,47 @@ TEST_F(ObjectsTest, LifecycleOrderAndInactiveObjectsWakeOnFirstActivation) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "a:awake"), 1);
 }
 
+// Adds a Lifecycle to a fresh object during its first update.
+class Spawner : public Component {
+public:
+    bool spawned = false;
+    FIELDS(Spawner)
+    void update() override {
+        if (spawned) return;
+        spawned = true;
+        world().createObject("late")->addComponent<Lifecycle>()->id = "late";
+    }
+};
+
+// The frame keeps its own lists of who has which step and who is of which type; they must follow
+// components coming and going, in creation order.
+TEST_F(ObjectsTest, StepsAndTypeQueriesFollowComponentsComingAndGoing) {
+    Object* quiet = world.createObject("quiet");
+    quiet->addComponent<Linker>();  // no steps at all
+    for (const char* id : {"a", "b"}) world.createObject(id)->addComponent<Lifecycle>()->id = id;
+    world.createObject("s")->addComponent<Spawner>();
+    EXPECT_EQ(world.findComponents<Lifecycle>().size(), 2u);
+    step();
+    EXPECT_EQ(world.findComponents<Lifecycle>().size(), 3u) << "one added during the pass";
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"late:start", "a:update", "b:update", "late:update"}));
+    world.destroy(world.find("a"));
+    world.createObject("c")->addComponent<Lifecycle>()->id = "c";
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"c:start", "b:update", "late:update", "c:update", "a:disable", "a:destroy"}));
+    log.clear();
+    step();
+    EXPECT_EQ(log, (std::vector<std::string>{"b:update", "late:update", "c:update"}));
+    auto lives = world.findComponents<Lifecycle>();
+    ASSERT_EQ(lives.size(), 3u);
+    EXPECT_EQ(lives[0]->id, "b");
+    world.find("b")->setActive(false);
+    EXPECT_EQ(world.findComponents<Lifecycle>().size(), 2u);
+    EXPECT_EQ(world.findComponents<Lifecycle>(true).size(), 3u);
+}
+
 TEST_F(ObjectsTest, SetParentKeepsOrResetsTheWorldPose) {
     Object* p = world.createObject("p");
     p->setPosition({10, 0, 0});

@@ -45,6 +45,28 @@ TEST_F(PhysicsContactTest, StayComesEveryStepForEveryPairEvenAtRest) {
     EXPECT_EQ(vlog->log, (Calls{"enter a", "enter b", "stay a", "stay b", "stay a", "stay b", "stay a", "stay b"}));
 }
 
+// Two still objects keep their answer between steps; moving, resizing or rebuilding either one
+// must be seen at the next step.
+TEST_F(PhysicsContactTest, StillPairsFollowMovesResizesAndRebuildsOfEitherSide) {
+    Object* volume = box("volume", {0, 0, 0}, vec3(2), 7, true);
+    auto* vlog = volume->addComponent<ContactLog>();
+    Object* wall = box("wall", {0.5f, 0, 0}, vec3(0.5f));
+    step(2);
+    wall->setPosition({5, 0, 0});  // a static collider carried away
+    step();
+    volume->setPosition({5, 0, 0});  // the volume follows it
+    step();
+    wall->getComponent<BoxCollider>()->size = vec3(0.01f);
+    wall->setPosition({6.2f, 0, 0});  // small and just outside
+    step();
+    wall->getComponent<BoxCollider>()->size = vec3(1);  // grows back into the volume in place
+    step();
+    wall->setActive(false);
+    wall->setActive(true);
+    step();
+    EXPECT_EQ(vlog->log, (Calls{"enter wall", "stay wall", "exit wall", "enter wall", "exit wall", "enter wall", "enter wall"}));
+}
+
 TEST_F(PhysicsContactTest, DisablingOrDeactivatingEndsContactsWithoutExitAndEnablingEntersAgain) {
     Object* volume = box("volume", {0, 0, 0}, vec3(2), 7, true);
     auto* vlog = volume->addComponent<ContactLog>();
