@@ -38,8 +38,19 @@ void BM_HouseFrameGrandmotherChasing(benchmark::State& s) {
         s.SkipWithError("she never started a chase");
         return;
     }
-    for (auto _ : s) w.runFrame(1.0 / 60.0);
-    s.counters["chasing"] = ai->追击玩家 ? 1 : 0;
+    // Keep him ahead of her so the chase never ends while it is measured.
+    int frame = 0, chasing = 0;
+    for (auto _ : s) {
+        ai->攻击距离 = 0;  // every frame: a new day's difficulty would give her reach back
+        if (++frame % 30 == 0 && player) {
+            player->setPosition(ai->object()->position() + ai->object()->forward() * 4.0f);
+            if (ai->追击玩家) ai->追击时间 = 8;  // a wall between them must not end it either
+        }
+        w.runFrame(1.0 / 60.0);
+        chasing += ai->追击玩家 ? 1 : 0;
+    }
+    // The share of measured frames in which she was chasing.
+    s.counters["chasing"] = frame ? double(chasing) / frame : 0;
 }
 BENCHMARK(BM_HouseFrameGrandmotherChasing)->Unit(benchmark::kMicrosecond);
 
