@@ -167,3 +167,53 @@ TEST_F(GrandmaHouseTest, APlayerStandingInHerWayIsSeenChasedAndCaught) {
 }
 
 }  // namespace
+
+namespace {
+
+// Seen getting into the nursery chest, then seen getting under the guest-room bed: she opens the
+// chest 2 s after stopping at it, and on the next morning she crawls under the bed.
+TEST_F(GrandmaHouseTest, SeenHidingSheOpensTheChestAndCrawlsUnderTheBed) {
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) step();
+    player = world.find("Player");
+    ASSERT_NE(player, nullptr);
+    Object* granny = world.findWithTag("奶奶");
+    auto* ai = granny->getComponent<奶奶AI>();
+    auto* chest = world.scene()->findPath("躲藏地点/儿童房箱子")->getComponent<躲藏模块>();
+    auto* bed = world.scene()->findPath("躲藏地点/客房床")->getComponent<躲藏模块>();
+    ASSERT_TRUE(ai && chest && bed);
+    auto runUntil = [&](auto done, double seconds) {
+        const double end = world.time().time() + seconds;
+        while (world.time().time() < end && !done()) step();
+        return done();
+    };
+    // In sight in the nursery, with her reach kept short so she sees the hiding rather than a catch.
+    const float reach = ai->攻击距离;
+    auto seenHidingAt = [&](vec3 spot, vec3 her) {
+        player->setPosition(spot);
+        granny->setPosition(her);
+        granny->lookAt(vec3(spot.x, her.y, spot.z));
+        ai->攻击距离 = 0;
+        const bool seen = runUntil([&] { ai->攻击距离 = 0; return ai->追击玩家 && ai->看见玩家; }, 5);
+        drive->taps.push_back(Key::R);
+        step();
+        return seen;
+    };
+
+    ASSERT_TRUE(seenHidingAt({6.5f, 3.7f, 2.1f}, {6.5f, 3.2f, 6.0f})) << "she never saw the player in the nursery";
+    ASSERT_TRUE(躲藏模块::躲藏箱子) << "R did not hide the player in the chest";
+    ASSERT_TRUE(runUntil([&] { ai->攻击距离 = 0; return ai->发现玩家躲藏; }, 3)) << "the hiding went unseen";
+    ASSERT_TRUE(runUntil([&] { ai->攻击距离 = 0; return 躲藏模块::出来; }, 12)) << "she never opened the chest";
+    EXPECT_LT(glm::distance(granny->position(), vec3(6.5f, 3.2f, 1.6f)), 3.0f) << "opened from where she stood";
+
+    // Out of the chest she gets her reach back and takes the player; the next morning, the bed.
+    ai->攻击距离 = reach;
+    ASSERT_TRUE(runUntil([&] { return 玩家死亡::玩家死亡判断; }, 10)) << "out of the chest but not caught";
+    ASSERT_TRUE(runUntil([&] { return !玩家死亡::玩家死亡判断 && player->activeInHierarchy() && ai->enabled(); }, 40));
+    for (int i = 0; i < 60; ++i) step();
+    ASSERT_TRUE(seenHidingAt({3.3f, 3.7f, 11.8f}, {6.5f, 3.2f, 11.0f})) << "she never saw the player in the guest room";
+    ASSERT_TRUE(躲藏模块::躲藏床) << "R did not hide the player under the bed";
+    EXPECT_TRUE(runUntil([&] { ai->攻击距离 = 0; return ai->爬床下; }, 15)) << "she never crawled under the bed";
+    EXPECT_TRUE(runUntil([&] { return 玩家死亡::玩家死亡判断; }, 3));
+}
+
+}  // namespace
