@@ -517,9 +517,8 @@ void 奶奶AI::结束固定() {
     被固定 = false;
 }
 
-void 奶奶AI::玩家死亡反应() {
-    追击玩家 = false;
-    追击音::被敌人发现 = false;
+// What a caught player and a respawn both leave behind: no chase, no search, no door, no wound.
+void 奶奶AI::忘掉追击() {
     追击时间 = 8;
     执行一次 = false;
     搜索时间 = 0;
@@ -532,6 +531,12 @@ void 奶奶AI::玩家死亡反应() {
     玩家在身边 = false;
     开门时间 = 0;
     看到门 = 看到锁门 = false;
+}
+
+void 奶奶AI::玩家死亡反应() {
+    追击玩家 = false;
+    追击音::被敌人发现 = false;
+    忘掉追击();
     if (自己 && 自己->enabled()) 自己->setStopped(true);
     if (!打玩家 && !爬床下) 播放("idle", 1);
     const float blend = time().deltaTime() * 转向速度;
@@ -771,18 +776,7 @@ void 奶奶AI::复活() {
         头部->weight = 0;
     }
     追击音::被敌人发现 = false;
-    追击时间 = 8;
-    执行一次 = false;
-    搜索时间 = 0;
-    准备丢夹子 = false;
-    待机时间 = 0;
-    看见玩家 = false;
-    复活一次 = true;
-    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
-    开锁时间 = 0;
-    玩家在身边 = false;
-    开门时间 = 0;
-    看到门 = 看到锁门 = false;
+    忘掉追击();
 
     // Never the point that serves the player's current area.
     std::vector<int> picks;

@@ -136,6 +136,7 @@ private:
     void 巡逻分支();
     void 固定步骤();
     void 玩家死亡反应();
+    void 忘掉追击();
     void 结束固定();
     void 击倒(bool 枪);          // step K: the shot column, or the bolt, freeze and sauna column
     void 消失(engine::Object* 模板);  // step D: her corpse or statue stays, she is parked away
