@@ -1,11 +1,14 @@
 // The front end played through the program: boot, the main menu after 3.5 s, the start and
-// enter buttons pressed by scripted pointer input, and the house (or the intro) a second later.
+// enter buttons pressed by scripted pointer input, and the house (or the intro) a second later;
+// an option chosen in the panel kept across a restart.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -56,6 +59,23 @@ TEST_F(MenuPlayTest, WithTheIntroChosenTheIntroLoadsOrTheGameStaysInTheMenu) {
         EXPECT_NEAR(loadedAt(out, "ForestScene"), 6.55, 0.03) << out;
     else
         EXPECT_NE(out.find("\"ForestScene\"; staying in scene \"Menu1\""), std::string::npos) << out;
+}
+
+// A toggle set in the options panel is stored, and a second run of the program starts with it and
+// takes it into the house.
+TEST_F(MenuPlayTest, AnOptionChosenInTheMenuSurvivesARestart) {
+    std::ofstream(dir / "choose.txt") << "4.5 pointer 220 433\n4.5 button Left down\n4.55 button Left up\n"
+                                         "5.2 pointer 933 205\n5.2 button Left down\n5.25 button Left up\n";
+    const std::string settings = (dir / "settings").string();
+    const std::string first = std::string(FM_GAME_BINARY) + " --headless --settings-dir " + settings + " --input " +
+                              (dir / "choose.txt").string() + " --frames 360 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(first.c_str()), 0);
+    const std::string out = run("--frames 420 --dump " + (dir / "dump.json").string());
+    EXPECT_GT(loadedAt(out, "Scene"), 0) << out;
+    std::ifstream f(dir / "dump.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    EXPECT_NE(text.str().find("\"按(B)重开\": 1"), std::string::npos) << "the restart toggle was not kept";
 }
 
 }  // namespace
