@@ -14,4 +14,13 @@ cmake --build build-asan -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/.ci/lsan.supp:print_suppressions=0
-ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+log=build-asan/ctest-output.txt
+if ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$log"; then exit 0; fi
+# LeakSanitizer's own stop-the-world tracer now and then crashes at exit on a loaded machine
+# ("Tracer caught signal 11"), after the test has passed and before any leak is looked at. Only
+# then are the failed tests run once more; anything else fails here as it is.
+if grep -q "Tracer caught signal" "$log"; then
+    echo "test.sh: LeakSanitizer's tracer crashed at exit (a sanitizer fault, not a test result); running the failed tests again"
+    exec ctest --test-dir build-asan --rerun-failed --output-on-failure --timeout 600
+fi
+exit 1
