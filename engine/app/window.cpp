@@ -3,20 +3,52 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
 
+namespace {
+
+// With no session (no XDG_RUNTIME_DIR) the Wayland client library prints its own complaint while
+// SDL tries it; our one message below says what is wrong, so that line is kept off the terminal.
+int initVideo() {
+    const Uint32 parts = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS;
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!std::getenv("XDG_RUNTIME_DIR")) {
+        std::fflush(stderr);
+        const int saved = dup(2), quiet = ::open("/dev/null", O_WRONLY);
+        if (saved >= 0 && quiet >= 0) dup2(quiet, 2);
+        const int r = SDL_InitSubSystem(parts);
+        std::fflush(stderr);
+        if (saved >= 0) {
+            dup2(saved, 2);
+            close(saved);
+        }
+        if (quiet >= 0) close(quiet);
+        return r;
+    }
+#endif
+    return SDL_InitSubSystem(parts);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o) {
     // Phones: landscape only, either way round. Must be set before the window exists.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    if (initVideo() != 0) {
         const std::string err = SDL_GetError();
         throw std::runtime_error("cannot open a window (" + err + "). Is there a display? Run with --headless to play without one.");
     }
