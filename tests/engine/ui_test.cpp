@@ -11,6 +11,7 @@
 #include "engine/ui/gui.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_system.h"
+#include "support/input_feed.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -54,30 +55,15 @@ public:
 };
 REGISTER_COMPONENT(Door)
 
-// Runs code in the next frame's Input phase, as a device would.
-class Feed : public InputSource {
-public:
-    std::vector<std::function<void(Input&)>> next;
-    void poll(Input& in) override {
-        auto now = std::move(next);
-        next.clear();
-        for (auto& f : now) f(in);
-    }
-};
-
 class UiTest : public fmtest::WorldTest {
 protected:
     Input* input = nullptr;
     UiSystem* ui = nullptr;
-    Feed* feed = nullptr;
+    fmtest::Feed* feed = nullptr;
 
     void SetUp() override {
         WorldTest::SetUp();
-        input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        input->attach(&world);
-        auto f = std::make_unique<Feed>();
-        feed = f.get();
-        input->addSource(std::move(f));
+        feed = fmtest::addFeed(world, input);
         ui = static_cast<UiSystem*>(world.addSubsystem(std::make_unique<UiSystem>(world)));
     }
 

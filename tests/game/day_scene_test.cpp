@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/house_support.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -30,12 +31,7 @@ class HouseOpening : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        std::ifstream scene(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
-        std::stringstream s;
-        s << scene.rdbuf();
-        if (s.str().find("scenes/house/player.json") == std::string::npos ||
-            s.str().find("scenes/house/controller.json") == std::string::npos)
-            FAIL() << "the house scene does not include the player and controller files";
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/player.json", "scenes/house/controller.json"}));
         dir = fs::temp_directory_path() / ("fm-opening-" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }

@@ -3,8 +3,6 @@
 // chest hide the player and let them out.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/app/app.h"
@@ -40,11 +38,7 @@ protected:
     const double dt = 1.0 / 60.0;
 
     void SetUp() override {
-        std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
-        std::stringstream text;
-        text << f.rdbuf();
-        for (const char* part : {"scenes/house/death.json", "scenes/house/hiding.json", "scenes/house/player.json"})
-            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/death.json", "scenes/house/hiding.json", "scenes/house/player.json"}));
         玩家死亡::玩家死亡判断 = false;
         开始新一天::暂停游戏 = false;
         auto t = std::make_unique<Taps>();

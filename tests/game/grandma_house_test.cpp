@@ -5,8 +5,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/app/app.h"
@@ -35,11 +33,7 @@ protected:
     const double dt = 1.0 / 60.0;
 
     void SetUp() override {
-        std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
-        std::stringstream text;
-        text << f.rdbuf();
-        for (const char* part : {"scenes/house/items.json", "scenes/house/player.json", "scenes/house/grandma.json"})
-            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/items.json", "scenes/house/player.json", "scenes/house/grandma.json"}));
         玩家死亡::玩家死亡判断 = false;
         world.settings().setInt("奶奶", 1);
         world.settings().setInt("难度", 3);

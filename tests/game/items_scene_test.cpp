@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/app/app.h"
@@ -33,11 +31,7 @@ protected:
     const double dt = 1.0 / 60.0;
 
     void SetUp() override {
-        std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
-        std::stringstream text;
-        text << f.rdbuf();
-        for (const char* part : {"scenes/house/items.json", "scenes/house/player.json"})
-            if (text.str().find(part) == std::string::npos) FAIL() << "the house scene does not include " << part;
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/items.json", "scenes/house/player.json"}));
         auto d = std::make_unique<Driver>();
         drive = d.get();
         fmtest::openHouse(world, std::move(d));

@@ -25,35 +25,22 @@
 #include "game/ambience/mirror_camera.h"
 #include "game/ambience/pumpkin.h"
 #include "game/ambience/screen_fixes.h"
+#include "support/input_feed.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class Feed : public InputSource {
-public:
-    std::vector<std::function<void(Input&)>> next;
-    void poll(Input& in) override {
-        auto now = std::move(next);
-        next.clear();
-        for (auto& f : now) f(in);
-    }
-};
-
 class ScreenAidsTest : public fmtest::WorldTest {
 protected:
     Input* input = nullptr;
-    Feed* feed = nullptr;
+    fmtest::Feed* feed = nullptr;
 
     void SetUp() override {
         WorldTest::SetUp();
         开发者模式::手机版b = false;
-        input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        input->attach(&world);
-        auto f = std::make_unique<Feed>();
-        feed = f.get();
-        input->addSource(std::move(f));
+        feed = fmtest::addFeed(world, input);
     }
     void TearDown() override { 开发者模式::手机版b = false; }
     void withUi() { world.addSubsystem(std::make_unique<UiSystem>(world)); }

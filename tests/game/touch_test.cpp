@@ -27,6 +27,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
+#include "support/input_feed.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -38,31 +39,16 @@ float signedDeg(float a) {
     return a > 180 ? a - 360 : a;
 }
 
-// Whatever the test queued, applied in the next Input phase.
-class Feed : public InputSource {
-public:
-    std::vector<std::function<void(Input&)>> next;
-    void poll(Input& in) override {
-        auto now = std::move(next);
-        next.clear();
-        for (auto& f : now) f(in);
-    }
-};
-
 class TouchTest : public fmtest::WorldTest {
 protected:
     Input* input = nullptr;
-    Feed* feed = nullptr;
+    fmtest::Feed* feed = nullptr;
     Object* canvas = nullptr;
 
     void SetUp() override {
         WorldTest::SetUp();
-        input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        input->attach(&world);
+        feed = fmtest::addFeed(world, input);
         input->setScreenSize({1920, 1080});  // one canvas unit is one pixel
-        auto f = std::make_unique<Feed>();
-        feed = f.get();
-        input->addSource(std::move(f));
         world.addSubsystem(std::make_unique<UiSystem>(world));
         canvas = world.createObject("Canvas");
         canvas->addComponent<Canvas>();
@@ -522,7 +508,7 @@ TEST_F(TouchLongPress, OnlyTheFirstFingerBeganOnTheButtonCounts) {
 class HouseTouch : public ::testing::Test {
 protected:
     World world;
-    Feed* feed = nullptr;
+    fmtest::Feed* feed = nullptr;
     const double dt = 1.0 / 60.0;
 
     void SetUp() override {
@@ -544,7 +530,7 @@ protected:
         auto* in = world.subsystem<Input>();
         if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
         in->attach(&world);
-        auto source = std::make_unique<Feed>();
+        auto source = std::make_unique<fmtest::Feed>();
         feed = source.get();
         in->addSource(std::move(source));
         SceneLoader loader(world);

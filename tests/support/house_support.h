@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <initializer_list>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,18 @@
 #include "engine/input/input.h"
 
 namespace fmtest {
+
+// Whether the house scene file includes each of these content files; a house test without them
+// would test nothing, so it fails naming the missing one.
+inline ::testing::AssertionResult houseIncludes(std::initializer_list<const char*> parts) {
+    std::ifstream f(std::string(FM_SOURCE_DIR) + "/assets/scenes/Scene.json");
+    std::stringstream text;
+    text << f.rdbuf();
+    for (const char* part : parts)
+        if (text.str().find(part) == std::string::npos)
+            return ::testing::AssertionFailure() << "the house scene does not include " << part;
+    return ::testing::AssertionSuccess();
+}
 
 // Keys held or tapped and mouse motion, applied at the start of each frame.
 class HouseDriver : public engine::InputSource {
