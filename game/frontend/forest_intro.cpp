@@ -8,24 +8,13 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "game/state/ref_helpers.h"
 
 using engine::FadePanel;
 using engine::Object;
 using engine::Ref;
 using engine::Sequence;
 using engine::seconds;
-
-namespace {
-
-void setActive(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void setAlpha(const Ref<FadePanel>& p, float a) {
-    if (p) p->setAlpha(a);
-}
-
-}  // namespace
 
 void 森林入场动画::awake() { startSequence(入场动画()); }
 

@@ -8,16 +8,13 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "game/state/ref_helpers.h"
 
 using engine::Object;
 using engine::Ref;
 using engine::vec3;
 
 namespace {
-
-void setActive(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
 
 void setScale(const Ref<Object>& o, vec3 s) {
     if (o) o->setLocalScale(s);

@@ -29,6 +29,7 @@
 #include "game/player/death_endings.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 
 using engine::FadePanel;
@@ -40,14 +41,6 @@ using engine::seconds;
 using engine::vec3;
 
 namespace {
-
-void setActive(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-void setAlpha(const Ref<FadePanel>& p, float a) {
-    if (p) p->setAlpha(a);
-}
 
 void playClip(const Ref<Object>& o, const char* clip) {
     if (!o) return;

@@ -14,6 +14,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 
 using engine::FadePanel;
@@ -23,10 +24,6 @@ using engine::Sequence;
 using engine::vec3;
 
 namespace {
-
-void setActive(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
 
 float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 

@@ -31,14 +31,6 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::string> oneShots(const AudioSource& s) {
-    nlohmann::json j;
-    s.dumpState(j);
-    std::vector<std::string> out;
-    for (auto& shot : j["oneShots"]) out.push_back(shot["clip"].get<std::string>());
-    return out;
-}
-
 const char* kTrapScene = R"({
   "assets": {
     "sound": {"咔": {"length": 0.4, "layers": [{"type": "noise", "gain": 0.5}]},
@@ -148,7 +140,7 @@ TEST_F(BearTrapTest, ThePlayerIsCaughtAndHeld) {
     EXPECT_EQ(trap->tag(), "解开夹子");
     EXPECT_TRUE(world.findAllWithTag("beartrap").empty()) << "a trap holding the player is not a target for the shotgun";
     EXPECT_TRUE(trap->getComponent<Animation>()->isPlaying("咬"));
-    EXPECT_EQ(oneShots(*trap->getComponent<AudioSource>()), std::vector<std::string>{"咔"});
+    EXPECT_EQ(fmtest::oneShots(*trap->getComponent<AudioSource>()), std::vector<std::string>{"咔"});
     EXPECT_GT(blood->alpha(), 0.5f) << "the hurt flash";
     EXPECT_TRUE(world.find("镜头晃动")->getComponent<Animation>()->isPlaying("playerHurt"));
     ASSERT_EQ(markers(), 1u);
@@ -193,7 +185,7 @@ TEST_F(BearTrapTest, WhatSpringsATrapAndHowLongItStays) {
         Ref<Object> kept(trap);
         if (c.springs) {
             EXPECT_TRUE(trap->getComponent<Animation>()->isPlaying("咬"));
-            EXPECT_FALSE(oneShots(*trap->getComponent<AudioSource>()).empty());
+            EXPECT_FALSE(fmtest::oneShots(*trap->getComponent<AudioSource>()).empty());
             runFor(4.7);
             EXPECT_TRUE(alive(kept));
             runFor(0.5);
@@ -306,7 +298,7 @@ TEST_F(TrapReleaseTest, ThreeSecondsHeldOnTheTrapFreeThePlayer) {
     EXPECT_FLOAT_EQ(struggle->getVolume(), 0);
     EXPECT_FLOAT_EQ(bar->fillAmount, 0);
     EXPECT_FLOAT_EQ(release->解开时间, 0);
-    EXPECT_EQ(oneShots(*freed), std::vector<std::string>{"正常"});
+    EXPECT_EQ(fmtest::oneShots(*freed), std::vector<std::string>{"正常"});
 
     // Nothing left to look at: the prompt goes.
     step();
@@ -374,7 +366,7 @@ TEST_F(TrapReleaseTest, ReleaseSoundByNightmareSetting) {
         hold(true);
         runFor(3.1);
         EXPECT_FALSE(control->被夹住);
-        EXPECT_EQ(oneShots(*freed), c.sound);
+        EXPECT_EQ(fmtest::oneShots(*freed), c.sound);
         hold(false);
     }
 }

@@ -7,10 +7,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/player/player_control.h"
@@ -18,6 +20,15 @@
 #include "support/house_support.h"
 
 namespace fmtest {
+
+// The clip names of the one-shots a source is playing.
+inline std::vector<std::string> oneShots(const engine::AudioSource& s) {
+    nlohmann::json j;
+    s.dumpState(j);
+    std::vector<std::string> out;
+    for (auto& shot : j["oneShots"]) out.push_back(shot["clip"].get<std::string>());
+    return out;
+}
 
 // The house's scene text with both files included; "" (and a test failure) when one is missing.
 inline std::string houseWithZonesAndTraps() {

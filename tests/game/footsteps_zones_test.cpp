@@ -24,13 +24,15 @@ using namespace engine;
 
 namespace {
 
-// The clip names of the one-shots a source is playing.
-std::vector<std::string> oneShots(const AudioSource& s) {
-    nlohmann::json j;
-    s.dumpState(j);
-    std::vector<std::string> out;
-    for (auto& shot : j["oneShots"]) out.push_back(shot["clip"].get<std::string>());
-    return out;
+// The area flags that are up, in a fixed order.
+std::string flags() {
+    std::string s;
+    if (位置判断::在地下室) s += "地下室 ";
+    if (位置判断::在隐藏房间) s += "隐藏房间 ";
+    if (位置判断::在1楼) s += "1楼 ";
+    if (位置判断::在二楼) s += "二楼 ";
+    if (位置判断::在三楼) s += "三楼 ";
+    return s;
 }
 
 class FootstepsTest : public fmtest::WorldTest {
@@ -94,7 +96,7 @@ protected:
         source->stop();
         probe->setPosition(vec3(i * 10, y, 0));
         feet->走路音频();
-        auto shots = oneShots(*source);
+        auto shots = fmtest::oneShots(*source);
         return shots.empty() ? "" : shots.front();
     }
 };
@@ -205,15 +207,6 @@ protected:
         o->setPosition(vec3(x, 1, z));
         step(3);
     }
-    std::string flags() {
-        std::string s;
-        if (位置判断::在地下室) s += "地下室 ";
-        if (位置判断::在隐藏房间) s += "隐藏房间 ";
-        if (位置判断::在1楼) s += "1楼 ";
-        if (位置判断::在二楼) s += "二楼 ";
-        if (位置判断::在三楼) s += "三楼 ";
-        return s;
-    }
 };
 
 TEST_F(ZonesTest, EachZoneNamesOnlyTheAreaJustEntered) {
@@ -243,18 +236,7 @@ TEST_F(ZonesTest, EachZoneNamesOnlyTheAreaJustEntered) {
 
 // --- The real house ----------------------------------------------------------------------------
 
-class HouseFloorTest : public fmtest::FloorTrapHouseTest {
-protected:
-    std::string flags() {
-        std::string s;
-        if (位置判断::在地下室) s += "地下室 ";
-        if (位置判断::在隐藏房间) s += "隐藏房间 ";
-        if (位置判断::在1楼) s += "1楼 ";
-        if (位置判断::在二楼) s += "二楼 ";
-        if (位置判断::在三楼) s += "三楼 ";
-        return s;
-    }
-};
+class HouseFloorTest : public fmtest::FloorTrapHouseTest {};
 
 TEST_F(HouseFloorTest, DownTheBasementStairsAndBackWithFootstepsOnTheBoards) {
     auto* rig = world.find("摄像机旋转");
@@ -271,7 +253,7 @@ TEST_F(HouseFloorTest, DownTheBasementStairsAndBackWithFootstepsOnTheBoards) {
     while (world.time().time() < end && player->position().y > -2.9f) {
         drive->forward = fmtest::aimAt(*drive, *camera, vec3(8.8f, camera->position().y, 13.4f), 12);
         step();
-        for (const std::string& s : oneShots(*steps)) heard |= s.rfind("木地板脚步", 0) == 0;
+        for (const std::string& s : fmtest::oneShots(*steps)) heard |= s.rfind("木地板脚步", 0) == 0;
     }
     drive->forward = false;
     step();
