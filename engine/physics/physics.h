@@ -1,6 +1,7 @@
 // Physics (the Bullet world: step, casts, overlaps, contacts), RaycastHit, Collision,
 // ControllerColliderHit, layer masks. Includes every physics component header.
 #pragma once
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,12 @@ inline constexpr int kAllLayers = -1;
 inline constexpr int kDefaultRaycastLayers = ~(1 << kIgnoreRaycastLayer);
 inline constexpr bool layerInMask(int mask, int layer) {
     return layer >= 0 && layer < 32 && ((uint32_t(mask) >> layer) & 1u) != 0;
+}
+// A mask that names the layers it leaves out, so a reader sees which: everyLayerExcept({3, 5, 7}).
+inline constexpr int everyLayerExcept(std::initializer_list<int> left_out) {
+    uint32_t m = ~0u;
+    for (int l : left_out) m &= ~(1u << l);
+    return int(m);
 }
 
 struct RaycastHit {
