@@ -17,6 +17,7 @@ PACKAGES=(
   libstb-dev                        # PNG read/write
   libcli11-dev                      # command line
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream      # validate the desktop entry and metainfo
   fonts-wqy-microhei                # Chinese glyphs
 )
 
