@@ -378,7 +378,7 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
             q.firstIndex = uint32_t(next.indices.size());
             q.indexCount = uint32_t(n);
             next.indices.insert(next.indices.end(), out.begin(), out.begin() + long(n));
-            if (n) next.parts.push_back(q);
+            next.parts.push_back(q);  // kept even when empty, so parts line up across levels
         }
         if (next.indices.empty() || next.indices.size() * 10 > prev.indices.size() * 9) break;
         source = next.indices;

@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
 #include "engine/model/model.h"
+#include "engine/model/model_component.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -212,4 +217,72 @@ TEST(Models, ThePackagesCataloguesAsInstalled) {
     EXPECT_NE(lib.catalogues().find("BlendSwap-CC-0/armchair", error), nullptr) << error;
     EXPECT_EQ(lib.catalogues().find("BlendSwap-CC-0/armchair", error)->licence, "CC0-1.0");
     fs::remove_all(fs::temp_directory_path() / ("fm-models-real-" + std::to_string(::getpid())));
+}
+
+namespace {
+
+struct ModelScene {
+    engine::World world;
+    std::unique_ptr<engine::Scene> load(const std::string& model, const std::string& extra = "") {
+        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+        engine::SceneLoader loader(world);
+        return loader.loadText(R"({"name": "m", "objects": [
+          {"name": "房间", "children": [
+            {"name": "箱子", "tag": "hidingbox", "position": [0, 0.3, 0], "scale": [1.2, 0.6, 0.6], "components": [
+              {"type": "MeshRenderer"}, {"type": "BoxCollider"}, {"type": "Model", "model": ")" + model + R"(")" + extra + R"(}]}]}]})",
+                               "m", "models.json");
+    }
+};
+
+}  // namespace
+
+TEST(Models, AModelDrawsInItsObjectsBoxAndLeavesTheColliderAlone) {
+    if (!fs::exists(Catalogues().dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    ModelScene s;
+    s.world.addSubsystem(std::make_unique<engine::Physics>(s.world));
+    s.world.enterScene(s.load("KatorLegaz/trunk-large", R"(, "wear": 0.7)"));
+    s.world.runFrame(0.02);
+    engine::Object* box = s.world.find("箱子");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->getComponent<engine::MeshRenderer>()->enabled()) << "the primitive gives way to the model";
+    int parts = 0;
+    engine::vec3 lo{1e9f}, hi{-1e9f};
+    for (engine::Object* c : box->children()) {
+        if (c->name() != engine::Model::kPartName) continue;
+        ++parts;
+        auto* r = c->getComponent<engine::MeshRenderer>();
+        ASSERT_FALSE(r->customMesh.empty());
+        const engine::mat4 m = c->localToWorld();
+        for (const auto& v : r->customMesh.front()->vertices) {
+            const engine::vec3 p = engine::vec3(m * engine::vec4(v.position, 1));
+            lo = glm::min(lo, p), hi = glm::max(hi, p);
+        }
+    }
+    EXPECT_GT(parts, 0);
+    // Kept in proportion inside the 1.2 × 0.6 × 0.6 box, standing on its floor.
+    EXPECT_NEAR(lo.y, 0.0f, 1e-3f);
+    EXPECT_LE(hi.y, 0.6f + 1e-3f);
+    EXPECT_LE(hi.x - lo.x, 1.2f + 1e-3f);
+    EXPECT_LE(hi.z - lo.z, 0.6f + 1e-3f);
+    EXPECT_TRUE(std::abs(hi.x - lo.x - 1.2f) < 1e-3f || std::abs(hi.y - lo.y - 0.6f) < 1e-3f ||
+                std::abs(hi.z - lo.z - 0.6f) < 1e-3f)
+        << "fills the box along its tightest side";
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.world.subsystem<engine::Physics>()->raycast({0, 0.3f, -5}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(hit.object, box) << "the rules still find the box";
+}
+
+TEST(Models, AMissingModelStopsTheLoadNamingFileObjectFieldAndPackage) {
+    ModelScene s;
+    try {
+        s.load("KatorLegaz/no-such-thing");
+        FAIL() << "loaded";
+    } catch (const engine::SceneError& e) {
+        EXPECT_EQ(e.file, "models.json");
+        EXPECT_EQ(e.objectPath, "房间/箱子");
+        EXPECT_NE(e.field.find("model"), std::string::npos) << e.field;
+        const std::string what = e.what();
+        EXPECT_NE(what.find("KatorLegaz/no-such-thing"), std::string::npos) << what;
+        EXPECT_NE(what.find(kFurniturePackage), std::string::npos) << what;
+    }
 }
