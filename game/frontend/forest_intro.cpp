@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -36,7 +37,7 @@ Sequence 森林入场动画::入场动画() {
     startSequence(淡出模块(黑幕, 0.4f));
     co_await seconds(2);
 
-    const int 语言 = world().settings().getInt("语言");
+    const int 语言 = world().settings().getInt(设置::语言);
     if (跳过 && 语言 == 0) 跳过->setText("Skip");
     if (跳过 && 语言 == 1) 跳过->setText("跳过");
     co_await seconds(20);

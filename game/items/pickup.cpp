@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/fixtures/door_controller.h"
 #include "game/items/links.h"
+#include "game/state/settings_keys.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -277,7 +278,7 @@ void 拾取::显示提示(std::string_view 英文, std::string_view 中文, bool
         }
     }
     准备拾取物品 = true;
-    const int lang = world().settings().getInt("语言");
+    const int lang = world().settings().getInt(设置::语言);
     if (lang == 0) setText(物品名字, 英文);
     else if (lang == 1) setText(物品名字, 中文);
     setActive(E, true);
@@ -299,8 +300,8 @@ void 拾取::解除开门() {
 }
 
 void 拾取::写丢弃文字() {
-    const int lang = world().settings().getInt("语言");
-    const int pad = world().settings().getInt("手柄");
+    const int lang = world().settings().getInt(设置::语言);
+    const int pad = world().settings().getInt(设置::手柄);
     if (lang == 0 && pad == 0) setText(丢弃文字, "drop");
     else if (lang == 0 && pad == 1) setText(丢弃文字, "(A) to drop");
     else if (lang == 1 && pad == 0) setText(丢弃文字, "丢弃");
@@ -308,7 +309,7 @@ void 拾取::写丢弃文字() {
 }
 
 void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt("语言");
+    const int lang = world().settings().getInt(设置::语言);
     if (lang == 0) setText(需求, 英文);
     else if (lang == 1) setText(需求, 中文);
     刷新需求 = true;
@@ -316,7 +317,7 @@ void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {
 }
 
 void 拾取::显示奖励日(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt("语言");
+    const int lang = world().settings().getInt(设置::语言);
     if (lang == 0) setText(奖励日, 英文);
     else if (lang == 1) setText(奖励日, 中文);
     奖励日刷新需求 = true;
