@@ -16,6 +16,7 @@
 #include "game/player/zone_check.h"
 #include "game/state/not_built.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using namespace engine;
 
@@ -626,9 +627,8 @@ void 奶奶AI::击倒(bool 枪) {
     if (d >= 0 && d <= 4) {
         const Absence& a = (枪 ? kShot : kOther)[d];
         复活时间 = a.seconds;
-        const int lang = w.settings().getInt(设置::语言);
-        if (死亡字幕 && lang == 0) 死亡字幕->text = a.english;
-        if (死亡字幕 && lang == 1) 死亡字幕->text = a.chinese;
+        if (死亡字幕)
+            if (auto t = game::按语言(w.settings(), {a.english, a.chinese})) 死亡字幕->text = std::string(*t);
     }
     复活一次 = false;
     随机巡逻();

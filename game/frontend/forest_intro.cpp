@@ -10,6 +10,7 @@
 #include "engine/input/input.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -37,9 +38,8 @@ Sequence 森林入场动画::入场动画() {
     startSequence(淡出模块(黑幕, 0.4f));
     co_await seconds(2);
 
-    const int 语言 = world().settings().getInt(设置::语言);
-    if (跳过 && 语言 == 0) 跳过->setText("Skip");
-    if (跳过 && 语言 == 1) 跳过->setText("跳过");
+    if (跳过)
+        if (auto t = game::按语言(world().settings(), {"Skip", "跳过"})) 跳过->setText(std::string(*t));
     co_await seconds(20);
 
     if (auto* ambience = 玩家相机 ? 玩家相机->getComponent<engine::AudioSource>() : nullptr) ambience->play();

@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using engine::Object;
 using engine::Ref;
@@ -103,17 +104,16 @@ std::string 主菜单控制::帧率数字(float 帧率限制) {
 
 void 主菜单控制::难度() {
     auto& s = world().settings();
-    const int lang = s.getInt(设置::语言);
-    if (lang != 0 && lang != 1) return;
-    const bool en = lang == 0;
+    const auto* rows = game::按语言选(s, 英文难度, 中文难度);
+    if (!rows) return;
     if (帧率限制) {
         const float limit = s.getFloat(设置::帧率限制);
-        if (limit != 0) 帧率限制->setText(std::string(en ? "FPS Limit:" : "帧率限制:") + 帧率数字(limit));
-        else 帧率限制->setText(en ? "FPS Limit:No limit" : "帧率限制:无限制");
+        if (limit != 0) 帧率限制->setText(std::string(game::按语言或英文(s, "FPS Limit:", "帧率限制:")) + 帧率数字(limit));
+        else 帧率限制->setText(std::string(game::按语言或英文(s, "FPS Limit:No limit", "帧率限制:无限制")));
     }
     const int d = s.getInt(设置::难度);
     if (d < 0 || d > 5) return;
-    const 难度文字& row = (en ? 英文难度 : 中文难度)[d];
+    const 难度文字& row = (*rows)[d];
     if (难度名称) 难度名称->setText(row.名称);
     if (难度说明) 难度说明->setText(row.说明);
 }

@@ -31,6 +31,7 @@
 #include "game/player/player_death.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -458,15 +459,12 @@ void 开始新一天::手柄适配() {
     if (pad == 0) {
         提示文字->setText("");
     } else if (pad == 1) {
-        const int lang = s.getInt(设置::语言);
-        if (lang == 0)
-            提示文字->setText(
-                "(Left Stick) = Move\r\n(LB) = Pick up/ Interact\r\n(A) = Drop\r\n(X) = Cronch\r\n(B) = Hide\r\n(RB) = "
-                "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity");
-        else if (lang == 1)
-            提示文字->setText(
-                "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
-                "增加灵敏度\r\n(RT) = 减小灵敏度");
+        const game::双语 keys{
+            "(Left Stick) = Move\r\n(LB) = Pick up/ Interact\r\n(A) = Drop\r\n(X) = Cronch\r\n(B) = Hide\r\n(RB) = "
+            "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity",
+            "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
+            "增加灵敏度\r\n(RT) = 减小灵敏度"};
+        if (auto t = game::按语言(s, keys)) 提示文字->setText(std::string(*t));
     }
 }
 
@@ -494,10 +492,8 @@ void 开始新一天::update() {
 
     if (帧率显示) {
         const int shown = s.getInt(设置::帧率);
-        const int lang = s.getInt(设置::语言);
         if (shown == 1) {
-            if (lang == 0) 帧率显示->setText("FPS" + fps);
-            else if (lang == 1) 帧率显示->setText("帧率" + fps);
+            if (auto t = game::按语言(s, {"FPS", "帧率"})) 帧率显示->setText(std::string(*t) + fps);
         } else if (shown == 0) {
             帧率显示->setText("");
         }

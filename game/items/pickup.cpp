@@ -13,6 +13,7 @@
 #include "game/fixtures/door_controller.h"
 #include "game/items/links.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -278,9 +279,7 @@ void 拾取::显示提示(std::string_view 英文, std::string_view 中文, bool
         }
     }
     准备拾取物品 = true;
-    const int lang = world().settings().getInt(设置::语言);
-    if (lang == 0) setText(物品名字, 英文);
-    else if (lang == 1) setText(物品名字, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(物品名字, *t);
     setActive(E, true);
 }
 
@@ -300,26 +299,20 @@ void 拾取::解除开门() {
 }
 
 void 拾取::写丢弃文字() {
-    const int lang = world().settings().getInt(设置::语言);
     const int pad = world().settings().getInt(设置::手柄);
-    if (lang == 0 && pad == 0) setText(丢弃文字, "drop");
-    else if (lang == 0 && pad == 1) setText(丢弃文字, "(A) to drop");
-    else if (lang == 1 && pad == 0) setText(丢弃文字, "丢弃");
-    else if (lang == 1 && pad == 1) setText(丢弃文字, "(A) 丢弃");
+    if (pad != 0 && pad != 1) return;
+    const game::双语 text = pad == 0 ? game::双语{"drop", "丢弃"} : game::双语{"(A) to drop", "(A) 丢弃"};
+    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, *t);
 }
 
 void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt(设置::语言);
-    if (lang == 0) setText(需求, 英文);
-    else if (lang == 1) setText(需求, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(需求, *t);
     刷新需求 = true;
     刷新需求计时器 = 0;
 }
 
 void 拾取::显示奖励日(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt(设置::语言);
-    if (lang == 0) setText(奖励日, 英文);
-    else if (lang == 1) setText(奖励日, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(奖励日, *t);
     奖励日刷新需求 = true;
     奖励日刷新需求计时器 = 0;
 }
