@@ -17,6 +17,7 @@
 #include "game/state/not_built.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/state/ref_helpers.h"
 
 using namespace engine;
 
@@ -29,9 +30,6 @@ constexpr float kDoorWait = 2;
 constexpr float kUnlockMark = 2, kUnlockDone = 4;
 constexpr float kProbeLength = 2;
 
-void show(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
 bool grandmotherKey(World& w, int v) { return w.settings().getInt(设置::奶奶) == v; }
 }  // namespace
 
@@ -66,11 +64,11 @@ void 奶奶AI::awake() {
 
 void 奶奶AI::start() {
     auto& w = world();
-    show(扫帚, grandmotherKey(w, 2));
-    show(棒子, grandmotherKey(w, 1));
+    setActive(扫帚, grandmotherKey(w, 2));
+    setActive(棒子, grandmotherKey(w, 1));
     有扫帚 = grandmotherKey(w, 2);
     按难度();
-    剔除图层 = -8617;
+    剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 13});
     随机巡逻();
 }
 
@@ -135,7 +133,7 @@ void 奶奶AI::onTriggerExit(Collider& other) {
 }
 
 void 奶奶AI::update() {
-    show(固定法阵, 被固定);
+    setActive(固定法阵, 被固定);
     if (玩家) 距离 = glm::distance(玩家->position(), object()->position());
     if (!受伤) {
         if (被枪杀) startSequence(被枪打模块());
@@ -159,7 +157,7 @@ void 奶奶AI::行为() {
         for (Object* b : w.findAllWithTag("扫帚"))
             if (glm::distance(b->position(), object()->position()) <= 3 && !有扫帚) {
                 有扫帚 = true;
-                show(扫帚, true);
+                setActive(扫帚, true);
                 w.destroy(b);
             }
 
@@ -180,17 +178,17 @@ void 奶奶AI::行为() {
         追击时间 = 15;
         发现距离 = sightFor(w, 发现距离);
         愤怒时长 -= dt;
-        show(正常眼, false);
-        show(闭眼, false);
-        show(红眼, true);
+        setActive(正常眼, false);
+        setActive(闭眼, false);
+        setActive(红眼, true);
         追击玩家 = true;
         发现玩家躲藏 = 躲藏模块::躲藏;
         if (愤怒时长 <= 0) {
             愤怒开始计时 = false;
             发现距离 = sightFor(w, 发现距离);
-            show(正常眼, true);
-            show(闭眼, false);
-            show(红眼, false);
+            setActive(正常眼, true);
+            setActive(闭眼, false);
+            setActive(红眼, false);
             愤怒 = false;
         }
     }
@@ -201,8 +199,8 @@ void 奶奶AI::行为() {
             开始视力恢复 = false;
             视力恢复开始计时 = 0;
             发现距离 = sightFor(w, 发现距离);
-            show(正常眼, true);
-            show(闭眼, false);
+            setActive(正常眼, true);
+            setActive(闭眼, false);
         }
     }
 
@@ -493,8 +491,8 @@ Sequence 奶奶AI::眼瞎() {
     待机时间 = 0;
     播放("pepperHit", 1);
     停下(true);
-    show(正常眼, false);
-    show(闭眼, true);
+    setActive(正常眼, false);
+    setActive(闭眼, true);
     co_await seconds(3);
     停下(false);
     开始视力恢复 = true;
@@ -583,7 +581,7 @@ Sequence 奶奶AI::爬床() {
     if (Object* control = world().find("游戏控制.2"))
         if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
     co_await seconds(2);
-    show(玩家, false);
+    setActive(玩家, false);
 }
 
 Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
@@ -611,10 +609,6 @@ constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶�
                               {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
                               {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
                               {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
-
-void playDefault(Object* o) {
-    if (auto* a = o ? o->getComponent<Animation>() : nullptr) a->play();
-}
 }  // namespace
 
 void 奶奶AI::击倒(bool 枪) {
@@ -795,11 +789,11 @@ void 奶奶AI::复活() {
     开始视力恢复 = false;
     视力恢复开始计时 = 0;
     发现距离 = sightFor(w, 发现距离);
-    show(正常眼, true);
-    show(红眼, false);
-    show(闭眼, false);
+    setActive(正常眼, true);
+    setActive(红眼, false);
+    setActive(闭眼, false);
     if (grandmotherKey(w, 2) && hadBody && body && !body->findDescendant("扫帚")) 有扫帚 = false;
-    show(扫帚, 有扫帚);
+    setActive(扫帚, 有扫帚);
 }
 
 REGISTER_COMPONENT(奶奶AI)

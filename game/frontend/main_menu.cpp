@@ -18,14 +18,6 @@ using engine::vec3;
 
 namespace {
 
-void setScale(const Ref<Object>& o, vec3 s) {
-    if (o) o->setLocalScale(s);
-}
-
-void setSprite(const Ref<engine::Image>& i, const std::string& sprite) {
-    if (i) i->setSprite(sprite);
-}
-
 struct 难度文字 {
     const char* 名称;
     const char* 说明;

@@ -32,6 +32,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/state/button_edge.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -42,16 +43,6 @@ using engine::seconds;
 using engine::vec3;
 
 namespace {
-
-void playClip(const Ref<Object>& o, const char* clip) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animation>()) a->play(clip);
-}
-
-void playSound(const Ref<Object>& o) {
-    if (!o) return;
-    if (auto* s = o->getComponent<engine::AudioSource>()) s->play();
-}
 
 void enableAgent(Object* o, bool on) {
     if (auto* a = o->getComponent<engine::NavMeshAgent>()) a->setEnabled(on);
@@ -444,16 +435,7 @@ void 开始新一天::手机版重开() { world().loadScene("Scene"); }
 
 void 开始新一天::手柄适配() {
     auto& s = world().settings();
-    if (auto* in = world().subsystem<engine::Input>()) {
-        if (in->getAxis("菜单按键") == 1.0f) {
-            if (!按下一次LB键) {
-                按下一次LB键 = true;
-                暂停切换();
-            }
-        } else {
-            按下一次LB键 = false;
-        }
-    }
+    if (buttonEdge(world().subsystem<engine::Input>(), "菜单按键", 按下一次LB键)) 暂停切换();
     if (!提示文字) return;
     const int pad = s.getInt(设置::手柄);
     if (pad == 0) {

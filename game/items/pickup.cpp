@@ -14,6 +14,8 @@
 #include "game/items/links.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/button_edge.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -81,27 +83,6 @@ bool clearsPrompt(const engine::Object& o) {
     return o.name() == "Untagged";
 }
 
-void setText(const engine::Ref<engine::Object>& o, std::string_view s) {
-    if (!o) return;
-    if (auto* t = o->getComponent<engine::Text>()) t->setText(std::string(s));
-}
-
-void setActive(const engine::Ref<engine::Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-// A clean edge on a gamepad button: acts once when it reads exactly 1, re-armed by anything else.
-bool buttonEdge(const engine::Input* in, const char* axis, bool& latch) {
-    if (!in) return false;
-    if (in->getAxis(axis) != 1.0f) {
-        latch = false;
-        return false;
-    }
-    if (latch) return false;
-    latch = true;
-    return true;
-}
-
 void pushForward(engine::Object* o) {
     if (!o) return;
     if (auto* b = o->getComponent<engine::Rigidbody>()) b->addRelativeForce(engine::vec3(0, 0, 190));
@@ -112,7 +93,7 @@ void pushForward(engine::Object* o) {
 const 拾取::物品种类 (&拾取::种类表())[51] { return kKinds; }
 
 void 拾取::awake() {
-    剔除图层 = -11945;
+    剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13});
 }
 
 bool 拾取::暂停() const { return links::paused(); }

@@ -15,7 +15,7 @@ namespace {
 constexpr float kProbeLength = 1.2f;
 }  // namespace
 
-void 检测玩家是否在地板上::awake() { 剔除图层 = -169; }
+void 检测玩家是否在地板上::awake() { 剔除图层 = engine::everyLayerExcept({3, 5, 7}); }
 
 std::string_view 检测玩家是否在地板上::摇晃动画(int 瘸腿动画, int 天数) {
     if (瘸腿动画 == 0) return "HeadBobAnimation";
