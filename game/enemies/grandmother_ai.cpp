@@ -18,6 +18,7 @@
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/fade.h"
 
 using namespace engine;
 
@@ -584,13 +585,7 @@ Sequence 奶奶AI::爬床() {
     setActive(玩家, false);
 }
 
-Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->color.w = std::clamp(n, 0.0f, 1.0f);
-        co_await nextFrame();
-    }
-    if (面板) 面板->color.w = 1;
-}
+Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
 namespace {
 struct Absence {

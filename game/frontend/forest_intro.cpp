@@ -11,6 +11,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -64,20 +65,8 @@ Sequence 森林入场动画::入场动画() {
     world().loadScene("Scene");
 }
 
-Sequence 森林入场动画::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 森林入场动画::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 0, 1, 速率); }
 
-Sequence 森林入场动画::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 森林入场动画::淡出模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 1, 0, 速率); }
 
 REGISTER_COMPONENT(森林入场动画)

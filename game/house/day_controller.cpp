@@ -33,6 +33,7 @@
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 #include "game/state/button_edge.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -386,28 +387,14 @@ void 开始新一天::敌人激活() {
 
 // --- Fades -----------------------------------------------------------------------------------
 
-Sequence 开始新一天::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 开始新一天::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 0, 1, 速率); }
 
-Sequence 开始新一天::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 开始新一天::淡出模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 1, 0, 速率); }
 
 Sequence 开始新一天::天数模块(Ref<FadePanel> 面板, float 速率) {
     if (天数播放声音) 天数播放声音->play();
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
+    // The day number holds at its last step for a second before it settles and fades out.
+    co_await game::淡变(时钟(), 面板, 0, 1, 速率, false);
     co_await seconds(1);
     setAlpha(面板, 1);
     co_await 淡出模块(面板, 速率);

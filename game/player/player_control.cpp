@@ -18,6 +18,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/button_edge.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -387,21 +388,11 @@ Sequence 玩家控制::摔伤() {
 
 // --- Fades of the stare overlay --------------------------------------------------------------
 
-Sequence 玩家控制::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->setAlpha(std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    if (面板) 面板->setAlpha(1);
-}
+Sequence 玩家控制::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
+// From wherever the panel stands now.
 Sequence 玩家控制::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    const float from = 面板 ? 面板->alpha() : 0;
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->setAlpha(from * (1 - std::clamp(n, 0.0f, 1.0f)));
-        co_await engine::nextFrame();
-    }
-    if (面板) 面板->setAlpha(0);
+    co_await game::淡变(time(), 面板, 面板 ? 面板->alpha() : 0, 0, 速率);
 }
 
 REGISTER_COMPONENT(玩家控制)
