@@ -85,6 +85,7 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--size", size, "Window size, or the virtual screen in headless runs (WxH)")->default_str("1280x720");
     cli.add_option("--date", date, "The device's local date as the game sees it (YYYY-MM-DD)");
     cli.add_option("--settings-dir", o.settingsDir, "Folder of the settings file");
+    cli.add_option("--scene-dir", o.sceneDirs, "Also look for scenes by name in this folder (repeatable)");
     cli.add_option("--set", setList, "Write a settings key before the first scene starts (KEY=VALUE, repeatable)");
     cli.add_option("--input", o.inputFile, "Scripted input file");
     cli.add_option("--dump", o.dumpFile, "Write the world as JSON at exit");
@@ -150,6 +151,7 @@ int runApp(int argc, char** argv) {
     try {
         World world;
         world.setAssetsDir(findAssetsDir(argc > 0 ? argv[0] : nullptr));
+        for (auto& d : o.sceneDirs) world.addSceneDir(d);
         world.random().reseed(o.seed);
         world.system().date = o.date ? *o.date : today();
         world.system().streamingAssetsDir = world.assetsDir() + "/streaming";

@@ -24,6 +24,7 @@ struct AppOptions {
     int width = 1280, height = 720;
     std::optional<LocalDate> date;
     std::string settingsDir;
+    std::vector<std::string> sceneDirs;
     std::vector<std::pair<std::string, std::string>> sets;
     std::string inputFile, dumpFile, screenshot;
     bool trace = false;
