@@ -13,11 +13,11 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
+#include "game/state/fade.h"
 #include "game/state/not_built.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
-#include "game/state/ref_helpers.h"
-#include "game/state/fade.h"
 
 using namespace engine;
 

@@ -16,9 +16,9 @@
 #include "engine/anim/look_at.h"
 #include "engine/audio/audio.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
-#include "engine/physics/physics.h"
 #include "game/fixtures/door_controller.h"
 #include "game/player/player_control.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/ambience/developer_mode.h"
 #include "game/combat/shell_store.h"
 #include "game/combat/shotgun.h"
-#include "game/ambience/developer_mode.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/enemies/spider_mother_ai.h"
