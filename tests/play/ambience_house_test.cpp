@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "engine/render/components.h"
 #include "game/ambience/chase_music.h"
 #include "game/ambience/music_switch.h"
 #include "game/enemies/grandmother_ai.h"
@@ -73,4 +74,26 @@ TEST_F(AmbienceHouseTest, TheChaseCueRisesWhileSheChasesAndFallsAfter) {
     EXPECT_GT(peak, 0.1f) << "the chase cue rose while she chased";
     seconds(8);
     EXPECT_LT(volume("正常追击音"), peak) << "and falls once the chase is over";
+}
+
+TEST_F(AmbienceHouseTest, ThePictureOptionsChosenInTheMenuReachTheHouse) {
+    struct Case {
+        int custom, bloom, ao, blur;
+        bool bloomOn, aoOn, blurOn;
+    };
+    for (Case c : {Case{1, 0, 1, 1, false, true, true}, Case{1, 1, 0, 0, true, false, false}, Case{0, 0, 0, 0, true, true, false}}) {
+        World w;
+        w.settings().setInt(设置::自定义, c.custom);
+        w.settings().setInt(设置::泛光效果, c.bloom);
+        w.settings().setInt(设置::环境光遮挡, c.ao);
+        w.settings().setInt(设置::运动模糊, c.blur);
+        fmtest::openHouse(w, std::make_unique<fmtest::HouseDriver>());
+        w.runFrame(1.0 / 60);
+        Object* o = w.find("视觉效果");
+        ASSERT_NE(o, nullptr);
+        auto& profile = o->getComponent<PostProcessVolume>()->profile;
+        EXPECT_EQ(profile.tryGet<Bloom>()->enabled, c.bloomOn) << c.custom << c.bloom;
+        EXPECT_EQ(profile.tryGet<AmbientOcclusion>()->enabled, c.aoOn) << c.custom << c.ao;
+        EXPECT_EQ(profile.tryGet<MotionBlur>()->enabled, c.blurOn) << c.blur;
+    }
 }
