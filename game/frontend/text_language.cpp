@@ -2,6 +2,7 @@
 #include "game/frontend/text_language.h"
 
 #include "engine/core/world.h"
+#include "game/ambience/developer_mode.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 
@@ -34,7 +35,19 @@ void 文字语言切换::update() {
     // Any other language or gamepad value leaves the text as it is.
     if (!chosen) return;
     初始字体 = *chosen;
-    if (文字) 文字->setText(withLineBreaks(初始字体));
+    // On a touch screen a key in brackets means nothing: the prompt's button is on the screen.
+    std::string shown = withLineBreaks(初始字体);
+    if (开发者模式::手机版b && !(手柄 && 手柄值 == 1)) shown = withoutKeyHint(shown);
+    if (文字) 文字->setText(shown);
+}
+
+std::string 文字语言切换::withoutKeyHint(std::string s) {
+    if (s.empty() || s.back() != ']') return s;
+    const size_t open = s.rfind('[');
+    if (open == std::string::npos || open == 0) return s;
+    size_t cut = open;
+    while (cut > 0 && s[cut - 1] == ' ') --cut;
+    return s.substr(0, cut);
 }
 
 void 手柄模式文字::update() {

@@ -22,6 +22,8 @@ public:
 
     // "[换行]" marks a line break in the configured texts.
     static std::string withLineBreaks(std::string_view s);
+    // "Hide [R]" without its trailing key hint: "Hide".
+    static std::string withoutKeyHint(std::string s);
 };
 
 class 手柄模式文字 : public engine::Component {

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/pointer_event.h"
+#include "game/ambience/developer_mode.h"
 #include "game/frontend/picture_options.h"
 #include "game/frontend/settings_widgets.h"
 #include "game/frontend/text_language.h"
@@ -189,6 +190,28 @@ TEST_F(OptionsWidgets, TextLanguageSwitchFollowsLanguageAndGamepad) {
     step();
     EXPECT_EQ(text->text, "拾取\n钥匙");
     EXPECT_EQ(sw->初始字体, "拾取[换行]钥匙");
+}
+
+TEST_F(OptionsWidgets, OnATouchScreenPromptsLoseTheirKeyHint) {
+    Object* o = widget(json::array({{{"type", "Text"}},
+                                    {{"type", "文字语言切换"}, {"语言", "Hide [R]"}, {"语言中文", "躲藏 [R]"},
+                                     {"手柄语言", "Hide [B]"}, {"手柄语言中文", "躲藏 [B]"}, {"手柄", true}}}));
+    auto* text = o->getComponent<Text>();
+    struct Case {
+        bool touch;
+        int 语言, 手柄;
+        const char* shown;
+    } cases[] = {{false, 0, 0, "Hide [R]"}, {true, 0, 0, "Hide"}, {true, 1, 0, "躲藏"}, {true, 0, 1, "Hide [B]"}};
+    for (auto& c : cases) {
+        开发者模式::手机版b = c.touch;
+        store().setInt("语言", c.语言);
+        store().setInt("手柄", c.手柄);
+        step();
+        EXPECT_EQ(text->text, c.shown) << c.touch << c.语言 << c.手柄;
+    }
+    开发者模式::手机版b = false;
+    for (auto [in, out] : {std::pair{"Pick up", "Pick up"}, {"[R]", "[R]"}, {"Open  [E]", "Open"}, {"a [b] c", "a [b] c"}})
+        EXPECT_EQ(文字语言切换::withoutKeyHint(in), out) << in;
 }
 
 TEST_F(OptionsWidgets, LineBreakMarksBecomeLineFeeds) {
