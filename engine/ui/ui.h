@@ -212,12 +212,14 @@ public:
     bool handlesPointer() const override { return true; }
     vec4 tint() const override;
     bool pressed() const { return pressed_; }
+    bool hovered() const { return hovered_; }
+    void setHovered(bool h) { hovered_ = h; }  // the UI system's, for the mouse over it
     void onPointerDown(const PointerEvent&) override { pressed_ = true; }
     void onPointerUp(const PointerEvent&) override { pressed_ = false; }
-    void onDisable() override { pressed_ = false; }
+    void onDisable() override { pressed_ = hovered_ = false; }
 
 protected:
-    bool pressed_ = false;
+    bool pressed_ = false, hovered_ = false;
 };
 
 class Button : public Selectable {

@@ -188,6 +188,17 @@ void UiSystem::routePointers(Input& in) {
     buildLayout();
     // With the mouse standing in for a finger, the finger carries it.
     if (!in.mouseAsTouch) pointer(kMousePointerId, in.mousePosition(), in.getMouseButtonDown(0), in.getMouseButtonUp(0), false);
+    // Fingers hover over nothing; a locked cursor points at the game, not at widgets.
+    Object* over = nullptr;
+    if (!in.mouseAsTouch && !in.cursorLocked())
+        if (Object* hit = hitTest(in.mousePosition())) over = handlerFor(hit);
+    if (over != hovered_.get()) {
+        if (Object* old = hovered_.get())
+            for (auto* sel : old->getComponents<Selectable>()) sel->setHovered(false);
+        hovered_.reset(over);
+        if (over)
+            for (auto* sel : over->getComponents<Selectable>()) sel->setHovered(true);
+    }
     const std::vector<Touch> touches = in.touches();
     for (const Touch& t : touches) {
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

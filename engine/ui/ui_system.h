@@ -101,6 +101,7 @@ private:
     std::vector<Node> nodes_;
     std::map<int, PointerState> pointers_;
     std::map<int, bool> over_;
+    Ref<Object> hovered_;  // the widget under the mouse, lit up
     std::vector<Press> unclaimed_;
     Ref<Dropdown> openDropdown_;
     ImDrawList* canvasList_ = nullptr;

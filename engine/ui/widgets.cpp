@@ -30,6 +30,7 @@ void UiBinding::call(const Object* from) const {
 vec4 Selectable::tint() const {
     if (!interactable) return {0.78f, 0.78f, 0.78f, 0.5f};
     if (pressed_) return {0.78f, 0.78f, 0.78f, 1};
+    if (hovered_) return {1.3f, 1.3f, 1.3f, 1};  // the mouse is over it: a press would land here
     return vec4(1);
 }
 

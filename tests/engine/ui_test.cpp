@@ -447,6 +447,26 @@ TEST_F(UiWidgets, ButtonClicksOnlyWhenInteractableAndReleasedInside) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(UiWidgets, ButtonsLightUnderTheMouseAndDarkenWhilePressed) {
+    Object* cv = canvas({0, 0});
+    auto* b = element(cv, "button", {0, 0}, {200, 80})->addComponent<Button>();
+    mouseTo({10, 10});
+    step();
+    EXPECT_EQ(b->tint(), vec4(1));
+    mouseTo({640, 360});
+    step();
+    EXPECT_TRUE(b->hovered());
+    EXPECT_GT(b->tint().x, 1.0f) << "lit while the mouse is over it";
+    mouseButton(true);
+    step();
+    EXPECT_LT(b->tint().x, 1.0f) << "darker while pressed";
+    mouseButton(false);
+    mouseTo({10, 10});
+    step();
+    EXPECT_FALSE(b->hovered());
+    EXPECT_EQ(b->tint(), vec4(1));
+}
+
 TEST_F(UiWidgets, ListenersOfADestroyedComponentAreDropped) {
     Object* cv = canvas({0, 0});
     auto* t = element(cv, "toggle", {0, 0}, {40, 40})->addComponent<Toggle>();
