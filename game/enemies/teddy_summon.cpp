@@ -90,6 +90,9 @@ Sequence 泰迪熊召唤Morv姐::召唤Morv姐() {
     if (泰迪熊)
         if (auto* a = 泰迪熊->getComponent<Animation>()) a->play();
     setActive(光球, true);
+    for (auto* smoke : {&烟雾, &烟雾2})
+        if (*smoke)
+            if (auto* p = (*smoke)->getComponentInChildren<ParticleSystem>()) p->play();
     co_await seconds(2);
 
     if (泰迪熊) w.destroy(泰迪熊.get());
