@@ -36,6 +36,12 @@ void crossFade(const Ref<Object>& o, const char* clip, float speed) {
 }
 }  // namespace
 
+// Out of the game, the skeleton is not in the house at all (the day controller only switches its
+// behaviour, which would leave its figure standing).
+void 骷髅AI::awake() {
+    if (world().settings().getInt(设置::骷髅) != 1) object()->setActive(false);
+}
+
 void 骷髅AI::start() {
     auto& s = world().settings();
     const int g = s.getInt(设置::奶奶), p = s.getInt(设置::爷爷);

@@ -57,6 +57,7 @@ public:
           停止开门, 开门时间, 开锁时间)
     OPERATIONS(被枪打, 随机巡逻)
 
+    void awake() override;
     void start() override;
     void update() override;
 

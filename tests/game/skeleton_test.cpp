@@ -21,6 +21,7 @@ protected:
     // The skeleton at the origin facing +z, the player's feet at `feet`.
     void build(vec3 feet, bool poison, const std::string& extra = "") {
         addSubsystems();
+        world.settings().setInt("骷髅", 1);
         auto eye = [](const char* name) {
             return std::string(R"({"name": ")") + name +
                    R"(", "position": [0, 1.6, 0.2], "components": [{"type": "Camera", "renders": false, "fieldOfView": 70}]})";
@@ -158,6 +159,13 @@ TEST_F(SkeletonTest, AHidingPlayerInFullViewKeepsWhatItSawBefore) {
     bones->getComponent<NavMeshAgent>()->setEnabled(false);
     step(5);
     EXPECT_TRUE(ai->看见玩家);
+}
+
+TEST_F(SkeletonTest, OutOfTheGameItIsNotInTheHouse) {
+    world.settings().setInt("骷髅", 0);
+    addSubsystems();
+    loadText(R"({"name": "room", "objects": [{"name": "骷髅root", "tag": "骷髅", "components": [{"type": "骷髅AI", "enabled": false}]}]})");
+    EXPECT_EQ(world.findWithTag("骷髅"), nullptr);
 }
 
 TEST_F(SkeletonTest, TheLooseSkullFallsAsThePlayerPasses) {

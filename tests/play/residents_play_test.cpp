@@ -13,6 +13,7 @@
 #include "game/enemies/spider_mother_ai.h"
 #include "game/enemies/spider_mother_trigger.h"
 #include "game/enemies/teddy_summon.h"
+#include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
@@ -74,6 +75,32 @@ protected:
         return false;
     }
 };
+
+TEST_F(ResidentsPlayTest, TheMorningFindsEveryResidentByItsTagOrReference) {
+    for (int rats : {0, 1}) {
+        SCOPED_TRACE(rats);
+        open({{"Morv妈", 1}, {"Morv姐", 1}, {"骷髅", 1}, {"老鼠", rats}}, 2);
+        Object* mom = world.findWithTag("spiderMom");
+        ASSERT_TRUE(mom && mom->getComponent<Morv妈AI>());
+        EXPECT_TRUE(mom->getComponent<Morv妈AI>()->enabled());
+        Object* bones = world.findWithTag("骷髅");
+        ASSERT_TRUE(bones && bones->getComponent<骷髅AI>());
+        EXPECT_TRUE(bones->getComponent<骷髅AI>()->enabled()) << "the morning switches it on";
+        auto* day = world.find("游戏控制.2")->getComponent<开始新一天>();
+        ASSERT_NE(day, nullptr);
+        EXPECT_TRUE(day->蜘蛛 && day->蜘蛛->getComponent<蜘蛛AI>()) << "the morning sends the spider home through this";
+        ASSERT_TRUE(day->老鼠);
+        EXPECT_EQ(day->老鼠->activeSelf(), rats == 1) << "the rats are in the house only when chosen";
+        EXPECT_TRUE(at("/Morv姐")->getComponent<MorvAI>()->enabled());
+        // A new day puts the spider back in its nest.
+        auto* spider = day->蜘蛛->getComponent<蜘蛛AI>();
+        spider->玩家进入 = true;
+        step(30);
+        EXPECT_FALSE(spider->在窝里);
+        day->startSequence(day->新一天());
+        EXPECT_TRUE(runUntil([&] { return spider->在窝里; }, 10));
+    }
+}
 
 TEST_F(ResidentsPlayTest, GoingIntoTheSewerWakesTheSpiderMotherWhoEatsAPlayerInHerSight) {
     open({{"Morv妈", 1}, {"难度", 0}}, 5);
