@@ -12,19 +12,38 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", 
 PLAYER = "/主角/Player"
 CAMERA = "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera"
 
-# Where each resident lives (metres, the house's frame). Sewer first: she only acts there.
-PLACES = {
-    "sewer": {"mom": [16, -3.2, 10], "patrol": [[13, -3.2, 9], [18.5, -3.2, 12], [17, -3.2, 2], [13.5, -3.2, 3]],
-              "start": [[18.5, -3.2, 12], [17, -3.2, 2]], "in": [16, -2.2, 7.0], "out": [10.4, -2.2, 7.0],
-              "box": [0.6, 2, 3]},
+SCALE = 1.7  # player units per plan metre, as tools/house_plan.py builds the house
+# How much larger than its parts each figure stands (the grandmother stands 1.5).
+SIZE = {"mom": 1.5, "girl": 1.3, "skeleton": 1.5, "spider": 1.4, "crow": 1.4, "rat": 1.4, "cauldron": 1.5, "summon": 1.5}
+
+# Where each resident lives, in plan metres (docs/house.md); scaled to units below. Sewer first:
+# she only acts there.
+PLAN = {
+    # Until the sewer, the spider room, the crow cage and the summoning place are built, the
+    # creatures that live there wait in the yard west and north of the house.
+    "sewer": {"mom": [-8, 0, 4.5], "patrol": [[-10.5, 0, 2], [-5.5, 0, 2], [-5.5, 0, 7], [-10.5, 0, 7]],
+              "start": [[-10.5, 0, 7], [-5.5, 0, 2]], "in": [-3.2, 1, 4.5], "out": [-1.2, 1, 4.5], "box": [0.6, 2, 4]},
     "ghost": {"wait": [-40, -30, 40], "figure": None},
-    "summon": {"at": [2.5, -3.2, 1.2]},
+    "summon": {"at": [-6, 0, 16]},
     "skeleton": {"at": [4, 3.2, 10.5], "patrol": [[4, 3.2, 10.5], [10, 3.2, 4], [4, 3.2, 3.5], [16, 3.2, 7], [10, 0, 3], [4, 0, 3.5]]},
-    "spider": {"nest": [3, -3.2, 12.5], "yaw": 180, "enter": [3, -2.2, 8.6], "exit": [8.5, -2.2, 7.0], "plate": [1.2, -3.2, 9.5]},
-    "crow": {"cage": [14.5, 0, 1.2], "bowl": [16.5, 0, 1.2]},
+    "spider": {"nest": [-12, 0, 23], "yaw": 180, "enter": [-12, 1, 19], "exit": [-12, 1, 15.5], "plate": [-10.5, 0, 21.5]},
+    "crow": {"cage": [-4, 0, 22], "bowl": [-2.5, 0, 22]},
     "rats": {"points": [[2, -3.2, 6], [7, -3.2, 12], [7, -3.2, 4], [2, -3.2, 11]], "rats": [[3, -3.2, 6], [6, -3.2, 11]]},
-    "cauldron": {"at": [15, -3.2, 12.5]},
+    "cauldron": {"at": [-8, 0, 11]},
 }
+
+
+def _units(v, key=""):
+    if key == "yaw" or v is None:
+        return v
+    if isinstance(v, dict):
+        return {k: _units(x, k) for k, x in v.items()}
+    if isinstance(v, list):
+        return [_units(x) for x in v] if v and isinstance(v[0], list) else [x * SCALE for x in v]
+    return v
+
+
+PLACES = _units(PLAN)
 
 
 # --- small builders ------------------------------------------------------------------------------
@@ -204,7 +223,7 @@ def spider_mother():
          "身体": "/Morv妈/MomSpiderHead6/身体", "头部": "/Morv妈/MomSpiderHead6/头",
          "巡逻点": ["/Morv妈点/巡逻点/" + str(i) for i in range(len(p["patrol"]))],
          "开局巡逻点": ["/Morv妈点/开局巡逻点/" + str(i) for i in range(len(p["start"]))],
-         "追击速度": 4.3, "发现距离": 300, "转向速度": 5, "初始大小": [1, 1, 1], "等待位置": [40, -40, 40],
+         "追击速度": 4.3, "发现距离": 300, "转向速度": 5, "初始大小": [SIZE["mom"]] * 3, "等待位置": [40, -40, 40],
          "叫声": "/Morv妈/叫声", "受伤叫声": "/Morv妈/受伤叫声", "被吃音效": "/Morv妈/被吃音效", "喘息声": "/Morv妈/喘息声",
          "红眼": "/Morv妈/MomSpiderHead6/头/红眼", "玩家被吃相机": "/Morv妈/玩家被吃相机", "手上的物品": "/手上的物品",
          "黑幕": "/游戏界面/黑幕", "拾取": "/玩家交互", "死亡字幕": "/奶奶界面/奶奶消失字幕", "可以看到玩家": False},
@@ -302,7 +321,7 @@ def ghost_girl():
         if o["name"] == "头":
             o["name"] = "Morv姐头部"
             o["components"] = [{"type": "SphereCollider", "radius": 0.16, "navStatic": False}]
-    root = group("Morv姐", wait, layer=0, components=[
+    root = group("Morv姐", wait, layer=0, scale=[SIZE["girl"]] * 3, components=[
         {"type": "MorvAI", "玩家": PLAYER, "玩家头部": CAMERA, "玩家相机": CAMERA, "Morv姐头部": "/Morv姐/Morv姐头部",
          "Morv姐位置修复": "/Morv姐位置修复", "Morv姐待机位置": "/Morv姐待机位置", "看向速度": 2.2, "游戏控制": "/游戏控制.2",
          "Morv姐信息": "/Morv姐界面/Morv姐信息", "死亡时间": 3},
@@ -333,7 +352,7 @@ def summoning_place():
                                                              "radius": 0.5, "startColor": [0.75, 0.8, 0.9, 0.35],
                                                              "endColor": [0.75, 0.8, 0.9, 0]}])
     apparition = group("友好Morv姐", [0, 0, 0.6], rot=[0, 180, 0], active=False, children=girl_figure("友好", alpha=0))
-    return group("召唤法阵", at, children=[
+    return group("召唤法阵", at, scale=[SIZE["summon"]] * 3, children=[
         part("法阵", "cylinder", [0, 0.01, 0], [1.6, 0.005, 1.6], mat([0.35, 0.05, 0.06], 0.2, emission=[0.25, 0.02, 0.03])),
         part("法阵心", "cylinder", [0, 0.015, 0], [0.9, 0.005, 0.9], mat([0.05, 0.02, 0.02], 0.2)),
         group("召唤触发", [0, 0.5, 0], components=[
@@ -439,7 +458,7 @@ def lookalike_grandpa():
 
 def skeleton():
     p = PLACES["skeleton"]
-    root = group("骷髅", p["at"], tag="骷髅", layer=7, components=[
+    root = group("骷髅", p["at"], tag="骷髅", layer=7, scale=[SIZE["skeleton"]] * 3, components=[
         {"type": "NavMeshAgent", "speed": 2.3, "angularSpeed": 360, "acceleration": 12, "radius": 0.3, "height": 1.7},
         {"type": "骷髅AI", "enabled": False, "巡逻点": ["/骷髅点/%d" % i for i in range(len(p["patrol"]))],
          "骷髅": "/骷髅/骷髅", "奶奶": "/骷髅/奶奶", "爷爷": "/骷髅/爷爷", "奶奶头部": "/骷髅/奶奶/头", "爷爷头部": "/骷髅/爷爷/头",
@@ -514,7 +533,7 @@ def small_spider(prefix=""):
 
 def spider():
     p = PLACES["spider"]
-    spider_root = group("Spider2Parent", p["nest"], rot=[0, p["yaw"], 0], tag="Spider", layer=13, components=[
+    spider_root = group("Spider2Parent", p["nest"], rot=[0, p["yaw"], 0], tag="Spider", layer=13, scale=[SIZE["spider"]] * 3, components=[
         {"type": "BoxCollider", "size": [0.9, 0.5, 0.9], "center": [0, 0.25, -0.05], "navStatic": False},
         {"type": "蜘蛛AI", "摄像机": CAMERA, "肉": "/蜘蛛房/盘子/蜘蛛肉", "手上的肉": "/手上的物品/手上的肉", "玩家": PLAYER,
          "开始位置": "/蜘蛛房/窝", "游戏控制": "/游戏控制.2", "动画组件": "/Spider2Parent", "消失动画": "/Spider2Parent/消失",
@@ -584,10 +603,10 @@ def crow_figure(name, pos, rot=None, active=True, tag=None, collider=False, anim
 def crow():
     p = PLACES["crow"]
     cage, bowl = p["cage"], p["bowl"]
-    rel = [bowl[0] - cage[0], bowl[1] - cage[1], bowl[2] - cage[2]]
+    rel = [(b - c) / SIZE["crow"] for b, c in zip(bowl, cage)]  # inside the scaled cage
     bars = [part("栏%d" % i, "cylinder", [math.cos(i * math.pi / 6) * 0.32, 0.45, math.sin(i * math.pi / 6) * 0.32], [0.015, 0.42, 0.015],
                  mat([0.3, 0.28, 0.22], 0.6, "metal")) for i in range(12) if i not in (2, 3, 4)]
-    root = group("乌鸦", cage, components=[
+    root = group("乌鸦", cage, scale=[SIZE["crow"]] * 3, components=[
         {"type": "乌鸦AI", "笼子里的乌鸦": "/乌鸦/笼子里的乌鸦", "乌鸦识别碰撞器": "/乌鸦/乌鸦识别碰撞器", "乌鸦笼子门": "/乌鸦/笼子/乌鸦笼子门框/乌鸦笼子门",
          "飞行": "/乌鸦/飞行", "飞向碗乌鸦": "/乌鸦/飞行/飞向碗乌鸦", "吃食的乌鸦": "/乌鸦/飞行/吃食的乌鸦", "飞回来乌鸦": "/乌鸦/飞行/飞回来乌鸦",
          "饲料": "/乌鸦/饲料碗/倒出来的饲料", "饲料碗": "/乌鸦/饲料碗", "饲料羽毛": "/乌鸦/饲料碗/饲料羽毛", "笼子羽毛": "/乌鸦/笼子羽毛"},
@@ -634,7 +653,7 @@ def crow():
 
 def rat(name, pos, patrol):
     fur = mat([0.3, 0.26, 0.22], 0.15, "fabric")
-    return group(name, pos, components=[
+    return group(name, pos, scale=[SIZE["rat"]] * 3, components=[
         {"type": "NavMeshAgent", "speed": 7, "angularSpeed": 720, "acceleration": 30, "radius": 0.12, "height": 0.2},
         {"type": "AudioSource", "spatialBlend": 1, "clip": "老鼠吱吱", "minDistance": 1, "maxDistance": 15},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.35, "center": [0, 0.15, 0], "navStatic": False},
@@ -664,7 +683,7 @@ def rats():
         part("魂左眼", "sphere", [-0.06, 0.98, 0.13], [0.06, 0.07, 0.03], HOLLOW),
         part("魂右眼", "sphere", [0.06, 0.98, 0.13], [0.06, 0.07, 0.03], HOLLOW),
         light("魂光", [0, 0.8, 0], [0.5, 0.9, 0.75], 0.8, 4)])
-    cauldron = group("坩埚", c, children=[
+    cauldron = group("坩埚", c, scale=[SIZE["cauldron"]] * 3, children=[
         part("锅", "sphere", [0, 0.4, 0], [0.9, 0.7, 0.9], mat([0.08, 0.08, 0.08], 0.5, "metal"),
              components=[{"type": "BoxCollider", "size": [0.9, 0.4, 0.9], "center": [0, -0.2, 0]}]),
         part("锅口", "cylinder", [0, 0.72, 0], [0.72, 0.02, 0.72], mat([0.1, 0.25, 0.1], 0.2, emission=[0.05, 0.2, 0.05])),
