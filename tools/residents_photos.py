@@ -18,11 +18,12 @@ sys.path.insert(0, HERE)
 import residents_plan as plan  # noqa: E402
 
 
-def look_from(target, offset, height=1.6):
-    """A camera `offset` (x, z) away from `target`, at eye height, turned towards it."""
+def look_from(target, offset, height=1.6, aim=0.7):
+    """A camera `offset` (x, z) away from `target`, `height` above its floor, turned towards the
+    point `aim` above it."""
     import math
     eye = [target[0] + offset[0], target[1] + height, target[2] + offset[1]]
-    d = [target[0] - eye[0], target[1] + 0.7 - eye[1], target[2] - eye[2]]
+    d = [target[0] - eye[0], target[1] + aim - eye[1], target[2] - eye[2]]
     yaw = math.degrees(math.atan2(d[0], d[2]))
     pitch = math.degrees(math.atan2(-d[1], math.hypot(d[0], d[2])))
     return eye, [pitch, yaw, 0]
@@ -33,13 +34,13 @@ def shots():
     mom = P["sewer"]["mom"]
     ghost = P["ghost"].get("figure") or add(P["summon"]["at"], [2.0, 0, 1.5])
     return {
-        "spider-mother": (look_from(mom, [1.8, 3.4], 1.9), {"spider_mother.json": still_mom}),
-        "ghost-girl": (look_from(ghost, [0.4, 2.2], 1.5), {"ghost_girl.json": lambda d: still_girl(d, ghost)}),
-        "skeleton": (look_from(P["skeleton"]["at"], [0.6, 2.6], 1.5), {"skeleton.json": still_off("骷髅", "骷髅AI")}),
-        "skeleton-disguised": (look_from(P["skeleton"]["at"], [0.6, 2.6], 1.5), {"skeleton.json": disguised}),
-        "spider": (look_from(P["spider"]["nest"], [0.6, -1.6], 1.1), {}),
-        "crow": (look_from(P["crow"]["cage"], [0.5, 1.6], 1.1), {}),
-        "rats": (look_from(P["rats"]["rats"][0], [0.5, 1.2], 0.9), {"rats.json": still_rats}),
+        "spider-mother": (look_from(mom, [2.2, 4.2], 2.4, 1.6), {"spider_mother.json": still_mom}),
+        "ghost-girl": (look_from(ghost, [0.5, 3.2], 1.8, 1.3), {"ghost_girl.json": lambda d: still_girl(d, ghost)}),
+        "skeleton": (look_from(P["skeleton"]["at"], [0.8, 3.6], 1.9, 1.3), {"skeleton.json": still_off("骷髅", "骷髅AI")}),
+        "skeleton-disguised": (look_from(P["skeleton"]["at"], [0.8, 4.2], 1.9, 1.3), {"skeleton.json": disguised}),
+        "spider": (look_from(P["spider"]["nest"], [0.8, -2.4], 1.3, 0.3), {}),
+        "crow": (look_from(P["crow"]["cage"], [0.9, 2.6], 1.5, 0.7), {}),
+        "rats": (look_from(P["rats"]["rats"][0], [0.4, 1.4], 0.8, 0.1), {"rats.json": still_rats}),
     }
 
 

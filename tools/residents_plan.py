@@ -25,7 +25,7 @@ PLAN = {
               "start": [[-10.5, 0, 7], [-5.5, 0, 2]], "in": [-3.2, 1, 4.5], "out": [-1.2, 1, 4.5], "box": [0.6, 2, 4]},
     "ghost": {"wait": [-40, -30, 40], "figure": None},
     "summon": {"at": [-6, 0, 16]},
-    "skeleton": {"at": [4, 3.2, 10.5], "patrol": [[4, 3.2, 10.5], [10, 3.2, 4], [4, 3.2, 3.5], [16, 3.2, 7], [10, 0, 3], [4, 0, 3.5]]},
+    "skeleton": {"at": [17, -3.2, 3], "patrol": [[17, -3.2, 3], [4, 3.2, 10.5], [10, 3.2, 4], [4, 3.2, 3.5], [16, 3.2, 7], [10, 0, 3], [4, 0, 3.5]]},
     "spider": {"nest": [-12, 0, 23], "yaw": 180, "enter": [-12, 1, 19], "exit": [-12, 1, 15.5], "plate": [-10.5, 0, 21.5]},
     "crow": {"cage": [-4, 0, 22], "bowl": [-2.5, 0, 22]},
     "rats": {"points": [[2, -3.2, 6], [7, -3.2, 12], [7, -3.2, 4], [2, -3.2, 11]], "rats": [[3, -3.2, 6], [6, -3.2, 11]]},
@@ -212,7 +212,7 @@ def spider_mother():
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1.5, "maxDistance": 22},
         {"type": "Morv妈走路声", "Morv妈脚步声": ["Morv妈脚步1", "Morv妈脚步2", "Morv妈脚步3"]},
-    ], children=[body, head, light("微光", [0, 2.3, 0.9], [0.55, 0.5, 0.7], 0.6, 3.5)])
+    ], children=[body, head, light("微光", [0, 2.3, 0.9], [0.55, 0.5, 0.7], 0.9, 4), light("背光", [0, 2.2, -1.6], [0.5, 0.35, 0.55], 0.6, 3.5)])
     eaten = group("玩家被吃相机", [0, 1.7, 2.1], rot=[15, 180, 0], active=False,
                   components=[{"type": "Camera", "fieldOfView": 60, "depth": 20, "nearClip": 0.05}],
                   children=[light("被吃灯", [0, 0.2, 0], [0.8, 0.7, 0.7], 1.0, 4)])
@@ -579,7 +579,7 @@ def spider():
           "Written by tools/residents_plan.py.", [spider_root, room], assets)
 
 
-FEATHER = mat([0.04, 0.04, 0.05], 0.45)
+FEATHER = mat([0.07, 0.07, 0.09], 0.6, emission=[0.01, 0.01, 0.02])
 
 
 def crow_figure(name, pos, rot=None, active=True, tag=None, collider=False, anim=None):
@@ -615,10 +615,13 @@ def crow():
             part("底", "cylinder", [0, 0.02, 0], [0.7, 0.02, 0.7], mat([0.25, 0.2, 0.14], 0.3, "wood")),
             part("顶", "cylinder", [0, 0.9, 0], [0.7, 0.03, 0.7], mat([0.3, 0.28, 0.22], 0.6, "metal")),
             group("乌鸦笼子门框", [0, 0, 0.3], children=[
-                part("乌鸦笼子门", "box", [0, 0.45, 0], [0.34, 0.8, 0.02], mat([0.3, 0.28, 0.22], 0.6, "metal"), tag="burdoor",
-                     components=[{"type": "BoxCollider", "size": [1, 1, 1]},
-                                 {"type": "Animation", "clips": ["乌鸦笼子开"], "defaultClip": "乌鸦笼子开", "playAutomatically": False},
-                                 {"type": "AudioSource", "spatialBlend": 1, "clip": "笼门吱呀"}])])]),
+                group("乌鸦笼子门", [0, 0.45, 0], tag="burdoor", components=[
+                    {"type": "BoxCollider", "size": [0.34, 0.8, 0.03]},
+                    {"type": "Animation", "clips": ["乌鸦笼子开"], "defaultClip": "乌鸦笼子开", "playAutomatically": False},
+                    {"type": "AudioSource", "spatialBlend": 1, "clip": "笼门吱呀"}], children=[
+                    part("门栏%d" % k, "cylinder", [x, 0, 0], [0.015, 0.4, 0.015], mat([0.3, 0.28, 0.22], 0.6, "metal"))
+                    for k, x in enumerate([-0.15, -0.05, 0.05, 0.15])] + [
+                    part("门框", "box", [0, 0.38, 0], [0.34, 0.03, 0.02], mat([0.3, 0.28, 0.22], 0.6, "metal"))])])]),
         crow_figure("笼子里的乌鸦", [0, 0.05, 0], anim=["CrowIdle", "CrowEat 1"]),
         group("乌鸦识别碰撞器", [0, 0.4, 0], tag="crowbur", components=[{"type": "BoxCollider", "size": [0.5, 0.6, 0.5]}]),
         group("飞行", [0, 0, 0], active=False, components=[{"type": "Animation", "clips": ["FlyEat", "CrowFlyBack"]}], children=[
@@ -631,7 +634,7 @@ def crow():
             part("饲料羽毛", "box", [0.1, 0.01, 0.1], [0.25, 0.01, 0.12], FEATHER, active=False)]),
         part("笼子羽毛", "box", [0, 0.05, 0], [0.25, 0.01, 0.12], FEATHER, active=False),
         group("乌鸦噪声位置", [0, 0.5, 0]),
-        light("笼光", [0, 1.5, 0.4], [0.7, 0.65, 0.55], 0.45, 3),
+        light("笼光", [0, 1.2, 0.5], [0.75, 0.7, 0.6], 0.9, 3),
     ])
     wing = lambda t: rot_keys("身", [(0, [0, 0, 0]), (t / 2, [0, 0, 0]), (t, [0, 0, 0])])
     assets = {"clip": {
