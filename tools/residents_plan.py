@@ -45,6 +45,23 @@ def _units(v, key=""):
 
 PLACES = _units(PLAN)
 
+# The areas the house plan builds (tools/house_plan.py), in units as it writes them; their fixtures
+# (plate, bowl, cage door, feathers, the nest marker) are the house's own objects, found by path.
+FLOOR_SEWER = -6.8
+PLACES.update({
+    "sewer": {"mom": [-50, FLOOR_SEWER, 7.8],
+              "patrol": [[-36, FLOOR_SEWER, 7.8], [-50, FLOOR_SEWER, 7.8], [-66, FLOOR_SEWER, 7.8], [-78, FLOOR_SEWER, 12.6],
+                         [-60, FLOOR_SEWER, 12.6], [-40, FLOOR_SEWER, 12.6]],
+              "start": [[-66, FLOOR_SEWER, 7.8], [-60, FLOOR_SEWER, 12.6]],
+              # Just inside the sewer's iron door (x -30.6, z 10.2) and just outside it, in the cellar.
+              "in": [-33.0, FLOOR_SEWER + 1.7, 10.2], "out": [-28.4, FLOOR_SEWER + 1.7, 10.2], "box": [1.0, 3.4, 6.8]},
+    "summon": {"at": [6.8, 10.88, 17.0]},
+    "spider": {"nest": [-27.2, FLOOR_SEWER, 22.1], "yaw": 180, "enter": [-25.5, -5.1, 18.53], "exit": [-25.5, -5.1, 15.47],
+               "volume": [2.72, 3.4, 1.7], "meat": "/蜘蛛地窖/蜘蛛盘子/蜘蛛肉", "home": "/蜘蛛地窖/开始位置"},
+    "crow": {"cage": [19.04, 10.9, 22.44], "bowl": [16.32, 10.9, 19.38], "root": "/三楼/乌鸦笼"},
+    "cauldron": {"at": [6.8, -3.91, 20.06], "volume": [1.36, 0.68, 1.36]},
+})
+
 
 # --- small builders ------------------------------------------------------------------------------
 
@@ -353,8 +370,6 @@ def summoning_place():
                                                              "endColor": [0.75, 0.8, 0.9, 0]}])
     apparition = group("友好Morv姐", [0, 0, 0.6], rot=[0, 180, 0], active=False, children=girl_figure("友好", alpha=0))
     return group("召唤法阵", at, scale=[SIZE["summon"]] * 3, children=[
-        part("法阵", "cylinder", [0, 0.01, 0], [1.6, 0.005, 1.6], mat([0.35, 0.05, 0.06], 0.2, emission=[0.25, 0.02, 0.03])),
-        part("法阵心", "cylinder", [0, 0.015, 0], [0.9, 0.005, 0.9], mat([0.05, 0.02, 0.02], 0.2)),
         group("召唤触发", [0, 0.5, 0], components=[
             {"type": "BoxCollider", "isTrigger": True, "size": [1.6, 1.0, 1.6]},
             {"type": "泰迪熊召唤Morv姐", "光球": "/召唤法阵/光球", "Morv姐": "/召唤法阵/友好Morv姐",
@@ -535,8 +550,8 @@ def spider():
     p = PLACES["spider"]
     spider_root = group("Spider2Parent", p["nest"], rot=[0, p["yaw"], 0], tag="Spider", layer=13, scale=[SIZE["spider"]] * 3, components=[
         {"type": "BoxCollider", "size": [0.9, 0.5, 0.9], "center": [0, 0.25, -0.05], "navStatic": False},
-        {"type": "蜘蛛AI", "摄像机": CAMERA, "肉": "/蜘蛛房/盘子/蜘蛛肉", "手上的肉": "/手上的物品/手上的肉", "玩家": PLAYER,
-         "开始位置": "/蜘蛛房/窝", "游戏控制": "/游戏控制.2", "动画组件": "/Spider2Parent", "消失动画": "/Spider2Parent/消失",
+        {"type": "蜘蛛AI", "摄像机": CAMERA, "肉": p["meat"], "手上的肉": "/手上的物品/手上的肉", "玩家": PLAYER,
+         "开始位置": p["home"], "游戏控制": "/游戏控制.2", "动画组件": "/Spider2Parent", "消失动画": "/Spider2Parent/消失",
          "声音播放": "/Spider2Parent", "出来声音": "蜘蛛出来", "咬玩家声音": "蜘蛛咬人", "死亡声音": "蜘蛛死亡",
          "移动速度": 2.6, "转向速度": 7, "相机转向速度": 9},
         {"type": "Animator", "clips": ["蜘蛛待机", "蜘蛛爬", "蜘蛛咬", "蜘蛛死"], "defaultClip": "蜘蛛待机",
@@ -549,14 +564,9 @@ def spider():
                                                               "playAutomatically": False}], children=small_spider()),
                  light("蛛光", [0, 0.8, 0.3], [0.9, 0.3, 0.25], 0.35, 2.5)])
     room = group("蜘蛛房", children=[
-        group("窝", p["nest"], rot=[0, p["yaw"], 0]),
-        group("盘子", p["plate"], children=[
-            part("盘", "cylinder", [0, 0.02, 0], [0.4, 0.02, 0.4], mat([0.7, 0.7, 0.68], 0.5), tag="platevind",
-                 components=[{"type": "BoxCollider", "size": [1, 1, 1]}]),
-            part("蜘蛛肉", "capsule", [0, 0.08, 0], [0.12, 0.1, 0.08], mat([0.55, 0.12, 0.1], 0.5), rot=[0, 0, 90], active=False)]),
-        group("玩家进入触发器", p["enter"], layer=2, components=[{"type": "BoxCollider", "isTrigger": True, "size": [1.6, 2, 0.6]},
+        group("玩家进入触发器", p["enter"], layer=2, components=[{"type": "BoxCollider", "isTrigger": True, "size": p["volume"]},
                                                                 {"type": "玩家进入触发器", "蜘蛛": "/Spider2Parent"}]),
-        group("玩家离开触发器", p["exit"], layer=2, components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.6, 2, 1.6]},
+        group("玩家离开触发器", p["exit"], layer=2, components=[{"type": "BoxCollider", "isTrigger": True, "size": p["volume"]},
                                                                 {"type": "玩家离开触发器", "蜘蛛": "/Spider2Parent"}]),
     ])
     legs_walk = []
@@ -585,7 +595,7 @@ FEATHER = mat([0.07, 0.07, 0.09], 0.6, emission=[0.01, 0.01, 0.02])
 def crow_figure(name, pos, rot=None, active=True, tag=None, collider=False, anim=None):
     comps = []
     if anim:
-        comps.append({"type": "Animation", "clips": anim, "defaultClip": anim[0]})
+        comps.append({"type": "Animation", "clips": anim, "defaultClip": anim[0].split("::")[-1]})
     if collider:
         comps.append({"type": "BoxCollider", "size": [0.25, 0.25, 0.4], "center": [0, 0.15, 0]})
     return group(name, pos, rot=rot, active=active, tag=tag, components=comps or None, children=[
@@ -604,48 +614,30 @@ def crow():
     p = PLACES["crow"]
     cage, bowl = p["cage"], p["bowl"]
     rel = [(b - c) / SIZE["crow"] for b, c in zip(bowl, cage)]  # inside the scaled cage
-    bars = [part("栏%d" % i, "cylinder", [math.cos(i * math.pi / 6) * 0.32, 0.45, math.sin(i * math.pi / 6) * 0.32], [0.015, 0.42, 0.015],
-                 mat([0.3, 0.28, 0.22], 0.6, "metal")) for i in range(12) if i not in (2, 3, 4)]
+    h = p["root"]
+    # The cage, its door and collider, the bowl, the seed and the feathers are the house's; the
+    # birds and their flight are ours.
     root = group("乌鸦", cage, scale=[SIZE["crow"]] * 3, components=[
-        {"type": "乌鸦AI", "笼子里的乌鸦": "/乌鸦/笼子里的乌鸦", "乌鸦识别碰撞器": "/乌鸦/乌鸦识别碰撞器", "乌鸦笼子门": "/乌鸦/笼子/乌鸦笼子门框/乌鸦笼子门",
+        {"type": "乌鸦AI", "笼子里的乌鸦": "/乌鸦/笼子里的乌鸦", "乌鸦识别碰撞器": h + "/乌鸦识别碰撞器", "乌鸦笼子门": h + "/乌鸦笼子门座/乌鸦笼子门",
          "飞行": "/乌鸦/飞行", "飞向碗乌鸦": "/乌鸦/飞行/飞向碗乌鸦", "吃食的乌鸦": "/乌鸦/飞行/吃食的乌鸦", "飞回来乌鸦": "/乌鸦/飞行/飞回来乌鸦",
-         "饲料": "/乌鸦/饲料碗/倒出来的饲料", "饲料碗": "/乌鸦/饲料碗", "饲料羽毛": "/乌鸦/饲料碗/饲料羽毛", "笼子羽毛": "/乌鸦/笼子羽毛"},
+         "饲料": h + "/倒出来的饲料", "饲料碗": h + "/饲料碗", "饲料羽毛": h + "/饲料羽毛", "笼子羽毛": h + "/笼子羽毛"},
         {"type": "AudioSource", "spatialBlend": 1, "clip": "乌鸦叫"}], children=[
-        group("笼子", [0, 0, 0], children=bars + [
-            part("底", "cylinder", [0, 0.02, 0], [0.7, 0.02, 0.7], mat([0.25, 0.2, 0.14], 0.3, "wood")),
-            part("顶", "cylinder", [0, 0.9, 0], [0.7, 0.03, 0.7], mat([0.3, 0.28, 0.22], 0.6, "metal")),
-            group("乌鸦笼子门框", [0, 0, 0.3], children=[
-                group("乌鸦笼子门", [0, 0.45, 0], tag="burdoor", components=[
-                    {"type": "BoxCollider", "size": [0.34, 0.8, 0.03]},
-                    {"type": "Animation", "clips": ["乌鸦笼子开"], "defaultClip": "乌鸦笼子开", "playAutomatically": False},
-                    {"type": "AudioSource", "spatialBlend": 1, "clip": "笼门吱呀"}], children=[
-                    part("门栏%d" % k, "cylinder", [x, 0, 0], [0.015, 0.4, 0.015], mat([0.3, 0.28, 0.22], 0.6, "metal"))
-                    for k, x in enumerate([-0.15, -0.05, 0.05, 0.15])] + [
-                    part("门框", "box", [0, 0.38, 0], [0.34, 0.03, 0.02], mat([0.3, 0.28, 0.22], 0.6, "metal"))])])]),
-        crow_figure("笼子里的乌鸦", [0, 0.05, 0], anim=["CrowIdle", "CrowEat 1"]),
-        group("乌鸦识别碰撞器", [0, 0.4, 0], tag="crowbur", components=[{"type": "BoxCollider", "size": [0.5, 0.6, 0.5]}]),
-        group("飞行", [0, 0, 0], active=False, components=[{"type": "Animation", "clips": ["FlyEat", "CrowFlyBack"]}], children=[
-            crow_figure("飞向碗乌鸦", [rel[0] / 2, 0.8, rel[2] / 2], rot=[0, 90, 0], active=False),
-            crow_figure("吃食的乌鸦", rel, rot=[20, 90, 0], active=False, tag="croweat", collider=True),
-            crow_figure("飞回来乌鸦", [rel[0] / 2, 0.8, rel[2] / 2], rot=[0, -90, 0], active=False)]),
-        group("饲料碗", rel, tag="birdseedplate", components=[{"type": "BoxCollider", "size": [0.4, 0.15, 0.4], "center": [0, 0.05, 0]}], children=[
-            part("碗", "cylinder", [0, 0.04, 0], [0.3, 0.04, 0.3], mat([0.55, 0.5, 0.42], 0.4)),
-            part("倒出来的饲料", "cylinder", [0, 0.085, 0], [0.24, 0.01, 0.24], mat([0.75, 0.62, 0.3], 0.1, "fabric"), active=False),
-            part("饲料羽毛", "box", [0.1, 0.01, 0.1], [0.25, 0.01, 0.12], FEATHER, active=False)]),
-        part("笼子羽毛", "box", [0, 0.05, 0], [0.25, 0.01, 0.12], FEATHER, active=False),
-        group("乌鸦噪声位置", [0, 0.5, 0]),
+        crow_figure("笼子里的乌鸦", [0, 0.05, 0], anim=["乌鸦::CrowIdle", "乌鸦::CrowEat 1"]),
+        group("飞行", [0, 0, 0], active=False, components=[{"type": "Animation", "clips": ["乌鸦::FlyEat", "乌鸦::CrowFlyBack"]}], children=[
+            crow_figure("飞向碗乌鸦", [rel[0] / 2, 0.8, rel[2] / 2], rot=[0, -135, 0], active=False),
+            crow_figure("吃食的乌鸦", [rel[0], 0.05, rel[2]], rot=[20, -135, 0], active=False, tag="croweat", collider=True),
+            crow_figure("飞回来乌鸦", [rel[0] / 2, 0.8, rel[2] / 2], rot=[0, 45, 0], active=False)]),
         light("笼光", [0, 1.2, 0.5], [0.75, 0.7, 0.6], 0.9, 3),
     ])
     wing = lambda t: rot_keys("身", [(0, [0, 0, 0]), (t / 2, [0, 0, 0]), (t, [0, 0, 0])])
     assets = {"clip": {
-        "CrowIdle": clip(2, [rot_keys("头", [(0, [0, 0, 0]), (0.6, [0, 25, 0]), (1.2, [0, -20, 0]), (2, [0, 0, 0])])]),
-        "CrowEat 1": clip(0.6, [rot_keys("头", [(0, [0, 0, 0]), (0.3, [40, 0, 0]), (0.6, [0, 0, 0])])]),
-        "FlyEat": clip(1, [rot_keys("飞向碗乌鸦/左翅", [(0, [0, 0, 10]), (0.12, [0, 0, 70]), (0.25, [0, 0, 10])]),
+        "乌鸦::CrowIdle": clip(2, [rot_keys("头", [(0, [0, 0, 0]), (0.6, [0, 25, 0]), (1.2, [0, -20, 0]), (2, [0, 0, 0])])]),
+        "乌鸦::CrowEat 1": clip(0.6, [rot_keys("头", [(0, [0, 0, 0]), (0.3, [40, 0, 0]), (0.6, [0, 0, 0])])]),
+        "乌鸦::FlyEat": clip(1, [rot_keys("飞向碗乌鸦/左翅", [(0, [0, 0, 10]), (0.12, [0, 0, 70]), (0.25, [0, 0, 10])]),
                            rot_keys("飞向碗乌鸦/右翅", [(0, [0, 0, -10]), (0.12, [0, 0, -70]), (0.25, [0, 0, -10])]),
                            rot_keys("吃食的乌鸦/头", [(0, [0, 0, 0]), (0.5, [45, 0, 0]), (1, [0, 0, 0])])]),
-        "CrowFlyBack": clip(1, [rot_keys("飞回来乌鸦/左翅", [(0, [0, 0, 10]), (0.12, [0, 0, 70]), (0.25, [0, 0, 10])]),
+        "乌鸦::CrowFlyBack": clip(1, [rot_keys("飞回来乌鸦/左翅", [(0, [0, 0, 10]), (0.12, [0, 0, 70]), (0.25, [0, 0, 10])]),
                                 rot_keys("飞回来乌鸦/右翅", [(0, [0, 0, -10]), (0.12, [0, 0, -70]), (0.25, [0, 0, -10])])]),
-        "乌鸦笼子开": clip(0.8, [rot_keys("", [(0, [0, 0, 0]), (0.8, [0, -100, 0])])], wrap="clamp"),
     }}
     del wing
     write("crow.json",
@@ -680,23 +672,21 @@ def rats():
     points = group("老鼠点", children=[group(str(i), q) for i, q in enumerate(p["points"])])
     c = PLACES["cauldron"]["at"]
     ghost_mat = mat([0.6, 0.75, 0.7, 0.55], 0.2, emission=[0.15, 0.3, 0.25], transparent=True)
-    cauldron_ghost = group("鬼魂", [0, 0.9, 0], active=False, components=[{"type": "Animation", "clips": ["鬼魂出现", "游荡"], "defaultClip": "鬼魂出现"}], children=[
+    cauldron_ghost = group("鬼魂", [0, 0.5, 0], active=False, components=[{"type": "Animation", "clips": ["鬼魂出现", "游荡"], "defaultClip": "鬼魂出现"}], children=[
         part("魂身", "capsule", [0, 0.3, 0], [0.35, 0.45, 0.3], ghost_mat),
         part("魂头", "sphere", [0, 0.95, 0], [0.3, 0.32, 0.3], ghost_mat),
         part("魂左眼", "sphere", [-0.06, 0.98, 0.13], [0.06, 0.07, 0.03], HOLLOW),
         part("魂右眼", "sphere", [0.06, 0.98, 0.13], [0.06, 0.07, 0.03], HOLLOW),
         light("魂光", [0, 0.8, 0], [0.5, 0.9, 0.75], 0.8, 4)])
+    # The pot is the house's; ours are the volume that takes the rat, the ghost and the smoke.
     cauldron = group("坩埚", c, scale=[SIZE["cauldron"]] * 3, children=[
-        part("锅", "sphere", [0, 0.4, 0], [0.9, 0.7, 0.9], mat([0.08, 0.08, 0.08], 0.5, "metal"),
-             components=[{"type": "BoxCollider", "size": [0.9, 0.4, 0.9], "center": [0, -0.2, 0]}]),
-        part("锅口", "cylinder", [0, 0.72, 0], [0.72, 0.02, 0.72], mat([0.1, 0.25, 0.1], 0.2, emission=[0.05, 0.2, 0.05])),
-        group("坩埚老鼠识别", [0, 0.9, 0], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.8, 0.5, 0.8]},
-                                                     {"type": "坩埚老鼠识别", "鬼魂": "/坩埚/鬼魂", "烟雾": "/坩埚/烟雾"}]),
+        group("坩埚老鼠识别", [0, 0, 0], components=[{"type": "BoxCollider", "isTrigger": True, "size": [0.9, 0.45, 0.9]},
+                                                   {"type": "坩埚老鼠识别", "鬼魂": "/坩埚/鬼魂", "烟雾": "/坩埚/烟雾"}]),
         cauldron_ghost,
-        group("烟雾", [0, 0.75, 0], active=False, components=[{"type": "ParticleSystem", "rate": 12, "lifetime": 3, "startSpeed": 0.4,
+        group("烟雾", [0, 0.1, 0], active=False, components=[{"type": "ParticleSystem", "rate": 12, "lifetime": 3, "startSpeed": 0.4,
                                                              "startSize": 0.3, "endSize": 1.0, "coneAngle": 20, "radius": 0.3,
                                                              "startColor": [0.4, 0.7, 0.4, 0.4], "endColor": [0.3, 0.5, 0.3, 0]}]),
-        light("锅光", [0, 1.2, 0], [0.3, 0.8, 0.35], 0.5, 3),
+        light("锅光", [0, 0.6, 0], [0.3, 0.8, 0.35], 0.5, 3),
     ])
     assets = {"clip": {
         "老鼠待机": clip(1.2, [rot_keys("头", [(0, [0, 0, 0]), (0.6, [-10, 15, 0]), (1.2, [0, 0, 0])])]),

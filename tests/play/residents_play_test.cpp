@@ -176,7 +176,7 @@ TEST_F(ResidentsPlayTest, TheSpiderRoomWithoutMeatIsDeathWithMeatOnThePlateItEat
         SCOPED_TRACE(meat);
         open({{"难度", 2}}, 6);
         auto* spider = at("/Spider2Parent")->getComponent<蜘蛛AI>();
-        Object* plate = at("/蜘蛛房/盘子/蜘蛛肉");
+        Object* plate = at("/蜘蛛地窖/蜘蛛盘子/蜘蛛肉");
         if (meat) plate->setActive(true);
         const vec3 door = at("/蜘蛛房/玩家进入触发器")->position();
         place(vec3(door.x, door.y - 1, door.z));
