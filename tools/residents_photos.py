@@ -39,7 +39,8 @@ def shots():
         "skeleton": (look_from(P["skeleton"]["at"], [0.8, 3.6], 1.9, 1.3), {"skeleton.json": still_off("骷髅", "骷髅AI")}),
         "skeleton-disguised": (look_from(P["skeleton"]["at"], [0.8, 4.2], 1.9, 1.3), {"skeleton.json": disguised}),
         "spider": (look_from(P["spider"]["nest"], [0.8, -2.4], 1.3, 0.3), {}),
-        "crow": (look_from(P["crow"]["cage"], [0.9, 2.6], 1.5, 0.7), {}),
+        # The house's cage is drawn as a solid box for now; the photo leaves it out to show the bird.
+        "crow": (look_from(P["crow"]["cage"], [1.4, -2.0], 1.2, 0.4), {"third.json": hide("乌鸦笼子", "笼子里的乌鸦", "乌鸦识别碰撞器")}),
         "rats": (look_from(P["rats"]["rats"][0], [0.4, 1.4], 0.8, 0.1), {"rats.json": still_rats}),
     }
 
@@ -85,6 +86,18 @@ def disguised(doc):
         if c["name"] == "爷爷":
             c["active"] = True
             c["position"] = [0.45, 0, 0]
+
+
+def hide(*names):
+    def f(doc):
+        def walk(o):
+            if o.get("name") in names:
+                o["active"] = False
+            for c in o.get("children", []):
+                walk(c)
+        for o in doc["objects"]:
+            walk(o)
+    return f
 
 
 def still_rats(doc):
