@@ -12,6 +12,7 @@
 #include "game/enemies/grandfather_ai.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
+#include "game/state/not_built.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 
@@ -133,6 +134,7 @@ Sequence MorvAI::Morv姐刷新() {
 Sequence MorvAI::Morv姐离开() {
     auto& w = world();
     const bool grandfather = w.settings().getInt(设置::爷爷) != 0;
+    if (grandfather && !幽魂爷爷) game::notBuilt("MorvAI: the ghost grandfather she leaves behind (no 幽魂爷爷 template)");
     if (grandfather && 幽魂爷爷) {
         Object* ghost = w.instantiate(*幽魂爷爷, object()->position(), object()->rotation());
         if (ghost) {
