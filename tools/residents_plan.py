@@ -54,7 +54,8 @@ PLACES.update({
                          [-60, FLOOR_SEWER, 12.6], [-40, FLOOR_SEWER, 12.6]],
               "start": [[-66, FLOOR_SEWER, 7.8], [-60, FLOOR_SEWER, 12.6]],
               # Just inside the sewer's iron door (x -30.6, z 10.2) and just outside it, in the cellar.
-              "in": [-33.0, FLOOR_SEWER + 1.7, 10.2], "out": [-28.4, FLOOR_SEWER + 1.7, 10.2], "box": [1.0, 3.4, 6.8]},
+              "in": [-33.0, FLOOR_SEWER + 1.7, 10.2], "out": [-28.4, FLOOR_SEWER + 1.7, 10.2], "box": [1.0, 3.4, 6.8],
+              "ragdoll": [-72, FLOOR_SEWER, 12.6]},
     "summon": {"at": [6.8, 10.88, 17.0]},
     "spider": {"nest": [-27.2, FLOOR_SEWER, 22.1], "yaw": 180, "enter": [-25.5, -5.1, 18.53], "exit": [-25.5, -5.1, 15.47],
                "volume": [2.72, 3.4, 1.7], "meat": "/蜘蛛地窖/蜘蛛盘子/蜘蛛肉", "home": "/蜘蛛地窖/开始位置"},
@@ -263,8 +264,9 @@ def spider_mother():
         {"type": "BoxCollider", "isTrigger": True, "size": p["box"]},
         {"type": "激活Morv妈", "进入下水道": going_in, **({"Morv妈激活声音": "/" + name} if going_in else {})},
     ] + ([{"type": "AudioSource", "clip": "Morv妈醒来", "spatialBlend": 0}] if going_in else []))
-    objects = [root, points, vol("进入下水道", p["in"], True), vol("离开下水道", p["out"], False)]
+    objects = [root, points, vol("进入下水道", p["in"], True), vol("离开下水道", p["out"], False), ragdoll(p["ragdoll"])]
     walk_events = [(0.05, "脚步声"), (0.35, "脚步声"), (0.65, "脚步声")]
+    crawl = [(0, [0, 0, 0]), (0.4, [0, 0, 0]), (6, [-9, 0, 0]), (12, [-18, 0, 1.5])]
     leg_swing = []
     for i in range(1, 9):
         phase = 1 if i in (1, 4, 5, 8) else -1
@@ -284,11 +286,41 @@ def spider_mother():
         "奶奶溶解": clip(3, [rot_keys("", [(0, [1.04, 0.98, 1.04]), (2.5, [0.05, 0.05, 0.05]), (3, [0, 0, 0])], "scale")], wrap="clamp"),
         "解冻": clip(0.6, [rot_keys("", [(0, [0, 0, 0]), (0.6, [0, 0, 0])], "scale")], wrap="clamp"),
         "奶奶出现": clip(2, [rot_keys("", [(0, [0, 0, 0]), (2, [1, 1, 1])], "scale")], wrap="clamp"),
+        "爬行": clip(12, [rot_keys("", [(0, [0, 0, 0]), (0.4, [SIZE["mom"]] * 3), (12, [SIZE["mom"]] * 3)], "scale"),
+                          rot_keys("", crawl, "position")], wrap="clamp"),
     })}
     write("spider_mother.json",
           "The spider-mother of the sewer: a spider body of primitives with a pale face, red eyes when angry, her eye camera "
           "and eating camera, voice and breathing; her patrol and starting points; the two sewer volumes that wake her "
           "and put her to sleep. Written by tools/residents_plan.py.", objects, assets)
+
+
+def ragdoll(at):
+    """释放Morv妈: a dead spider-mother whose ten parts fall loose when the house loads; once the player
+    has come near and gone 20 units away, the heap is gone and something crawls off down the sewer."""
+    names = ["左大腿", "右大腿", "左小腿", "右小腿", "身体", "左大臂", "右大臂", "左小臂", "右小臂", "整体"]
+    spots = [[-0.5, 0.9, 0.3], [0.5, 0.9, 0.3], [-0.9, 0.5, 0.5], [0.9, 0.5, 0.5], [0, 1.0, -0.4],
+             [-0.4, 1.3, 0.8], [0.4, 1.3, 0.8], [-0.6, 1.0, 1.1], [0.6, 1.0, 1.1], [0, 1.4, 0.5]]
+    parts = []
+    for n, pos in zip(names, spots):
+        big = n in ("身体", "整体")
+        size = [0.8, 0.6, 1.0] if n == "身体" else [0.5, 0.5, 0.5] if n == "整体" else [0.12, 0.5, 0.12]
+        mesh = "sphere" if big else "capsule"
+        parts.append(part("Morv妈" + n, mesh, pos, size, SKIN if n == "整体" else CHITIN_HI if big else CHITIN, components=[
+            {"type": "BoxCollider" if not big else "SphereCollider", **({"size": [1, 1, 1]} if not big else {"radius": 0.5}), "navStatic": False},
+            {"type": "Rigidbody", "isKinematic": True, "mass": 4 if big else 1}], layer=9))
+    crawler = group("Morv妈爬行", [0, 0, 0], scale=[0, 0, 0], components=[
+        {"type": "Animation", "clips": ["Morv妈::爬行"], "defaultClip": "爬行", "playAutomatically": False}], children=[
+        part("爬行腹", "sphere", [0, 0.45, -0.4], [0.9, 0.6, 1.1], CHITIN_HI),
+        part("爬行头", "sphere", [0, 0.55, 0.4], [0.35, 0.4, 0.35], SKIN),
+        part("爬行发", "sphere", [0, 0.62, 0.36], [0.4, 0.42, 0.4], HAIR)] + [
+        part("爬行腿%d" % i, "capsule", [(-1 if i % 2 else 1) * 0.55, 0.25, 0.3 - 0.25 * (i // 2)], [0.06, 0.5, 0.06], CHITIN,
+             rot=[0, 0, (-1 if i % 2 else 1) * 70]) for i in range(8)])
+    paths = {"Morv妈" + n: "/释放Morv妈/Morv妈尸体/Morv妈" + n for n in names}
+    return group("释放Morv妈", at, components=[
+        {"type": "释放Morv妈", "玩家": PLAYER, **paths, "Morv妈尸体": "/释放Morv妈/Morv妈尸体", "Morv妈爬行": "/释放Morv妈/Morv妈爬行"}],
+        children=[group("Morv妈尸体", [0, 0, 0], children=parts), crawler,
+                  light("尸体微光", [0, 1.6, 0], [0.5, 0.45, 0.6], 0.5, 4)])
 
 
 # --- the ghost girl ------------------------------------------------------------------------------

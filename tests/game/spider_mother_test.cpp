@@ -5,6 +5,8 @@
 #include "engine/anim/animation.h"
 #include "engine/anim/look_at.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/core/scene.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/physics/character_controller.h"
 #include "game/enemies/spider_mother_ai.h"
 #include "game/enemies/spider_mother_trigger.h"
@@ -244,6 +246,37 @@ TEST_F(SpiderMotherTest, HerBodyLeansToASlopedFloor) {
     runFor(3);
     const float tilt = angleBetween(world.find("MomSpiderHead6")->rotation(), mom->rotation());
     EXPECT_NEAR(tilt, 15, 3) << "the animated body follows the slope";
+}
+
+}  // namespace
+
+namespace {
+
+class RagdollTest : public fmtest::ResidentsTest {};
+
+TEST_F(RagdollTest, HerBodyFallsLooseAndCrawlsOffOnceThePlayerIsTwentyUnitsAway) {
+    addSubsystems();
+    loadText(R"({"name": "ragdoll", "assets": {"clip": {"爬": {"length": 2, "wrap": "clamp"}}}, "objects": [)" +
+             floorAndPlayer(vec3(0, 0, 3)) + R"(,
+        {"name": "释放", "components": [{"type": "释放Morv妈", "玩家": "/Player", "Morv妈身体": "/释放/尸体/身体", "Morv妈整体": "/释放/尸体/整体",
+             "Morv妈尸体": "/释放/尸体", "Morv妈爬行": "/释放/爬行"}],
+         "children": [{"name": "尸体", "children": [
+             {"name": "身体", "position": [0, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "isKinematic": true}]},
+             {"name": "整体", "position": [0.8, 1, 0], "components": [{"type": "SphereCollider", "radius": 0.2}, {"type": "Rigidbody", "isKinematic": true}]}]},
+           {"name": "爬行", "components": [{"type": "Animation", "clips": ["爬"], "playAutomatically": false}]}]}]})");
+    auto* ragdoll = world.find("释放")->getComponent<释放Morv妈>();
+    EXPECT_FALSE(world.find("身体")->getComponent<Rigidbody>()->isKinematic) << "the parts fall loose at once";
+    EXPECT_FALSE(world.find("整体")->getComponent<Rigidbody>()->isKinematic);
+    runFor(1);
+    EXPECT_LT(world.find("身体")->position().y, 0.5f) << "the body collapsed";
+    world.find("Player")->setPosition(vec3(0, 0.9f, 19));
+    step(2);
+    EXPECT_FALSE(ragdoll->开始爬行);
+    world.find("Player")->setPosition(vec3(0, 0.9f, 21));
+    step(2);
+    EXPECT_TRUE(ragdoll->开始爬行);
+    EXPECT_FALSE(world.scene()->findPath("/释放/尸体")->activeSelf());
+    EXPECT_TRUE(world.find("爬行")->getComponent<Animation>()->isPlaying("爬"));
 }
 
 }  // namespace
