@@ -14,6 +14,7 @@
 #include "game/enemies/spider_mother_ai.h"
 #include "game/fixtures/door_state.h"
 #include "game/player/hiding.h"
+#include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 
@@ -352,21 +353,9 @@ Sequence 骷髅AI::喷毒() {
     startSequence(淡出模块(毒液屏幕, 0.4f));
 }
 
-Sequence 骷髅AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 骷髅AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
-Sequence 骷髅AI::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 1; n > 0; n -= time().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 骷髅AI::淡出模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 1, 0, 速率); }
 
 void 骷髅触发器::onTriggerEnter(Collider& other) {
     if (!other.object()->compareTag("Player") || !骷髅头) return;

@@ -13,6 +13,7 @@
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
+#include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
@@ -336,13 +337,7 @@ Sequence Morv妈AI::被冰冻陷阱冻() {
     if (死亡字幕) 死亡字幕->setText("");
 }
 
-Sequence Morv妈AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence Morv妈AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
 void Morv妈走路声::脚步声() {
     auto* src = object()->getComponent<AudioSource>();
