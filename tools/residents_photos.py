@@ -62,7 +62,7 @@ def still_mom(doc):
 def still_girl(doc, at):
     girl = doc["objects"][0]
     girl["position"] = at
-    girl["rotation"] = [0, 180, 0]
+    girl["rotation"] = [0, 10, 0]  # facing the camera, as she faces the player
     component(girl, "MorvAI")["enabled"] = False
 
 

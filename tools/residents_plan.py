@@ -325,7 +325,7 @@ def ragdoll(at):
 
 # --- the ghost girl ------------------------------------------------------------------------------
 
-GHOST_SKIN = mat([0.78, 0.8, 0.84], 0.3, emission=[0.06, 0.07, 0.09])
+GHOST_SKIN = mat([0.78, 0.8, 0.84], 0.3, emission=[0.12, 0.13, 0.16])
 GHOST_DRESS = mat([0.82, 0.82, 0.8], 0.1, "fabric", emission=[0.05, 0.05, 0.06])
 GHOST_HAIR = mat([0.02, 0.02, 0.025], 0.2, "fabric")
 HOLLOW = mat([0.0, 0.0, 0.0], 0.0)
@@ -343,7 +343,9 @@ def girl_figure(prefix="", alpha=None, head_name="头"):
     head = group(head_name, [0, 1.22, 0], children=[
         part(prefix + "脸", "sphere", [0, 0, 0], [0.22, 0.26, 0.22], m(GHOST_SKIN)),
         part(prefix + "头发", "sphere", [0, 0.04, -0.02], [0.26, 0.28, 0.26], m(GHOST_HAIR)),
-        part(prefix + "刘海", "box", [0, -0.12, 0.1], [0.2, 0.34, 0.05], m(GHOST_HAIR)),
+        part(prefix + "左刘海", "box", [-0.07, -0.1, 0.1], [0.08, 0.36, 0.05], m(GHOST_HAIR)),
+        part(prefix + "右刘海", "box", [0.075, -0.12, 0.1], [0.07, 0.4, 0.05], m(GHOST_HAIR)),
+        part(prefix + "嘴", "box", [0.0, -0.08, 0.105], [0.05, 0.02, 0.01], HOLLOW),
         part(prefix + "后发", "box", [0, -0.26, -0.08], [0.26, 0.5, 0.08], m(GHOST_HAIR)),
         part(prefix + "左眼", "sphere", [-0.05, 0.02, 0.105], [0.045, 0.05, 0.02], HOLLOW),
         part(prefix + "右眼", "sphere", [0.05, 0.02, 0.105], [0.045, 0.05, 0.02], HOLLOW),
