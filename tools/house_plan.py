@@ -711,7 +711,7 @@ def third_floor():
     crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
             part("乌鸦识别碰撞器", [11.2, T + 0.6, 13.2], [0.9, 1.1, 0.9], "iron", "crowbur", collide=True),
             moving("乌鸦笼子门", [10.68, T + 0.1, 12.7], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True),
-            part("笼子里的乌鸦", [11.2, T + 0.35, 13.2], [0.25, 0.3, 0.4], "rubber", collide=False, clips=("CrowEat 1",)),
+            part("笼子里的乌鸦", [11.2, T + 0.35, 13.2], [0.25, 0.3, 0.4], "rubber", collide=False, clips=("CrowEat 1",), audio=True),
             {"name": "飞行", "components": [{"type": "Animation", "clips": ["CrowEat 1"], "playAutomatically": False}], "children": [
                 marker("飞向碗乌鸦", [10.0, T + 0.5, 12.0], active=False), marker("吃食的乌鸦", [9.6, T + 0.2, 11.4], active=False) | {"tag": "croweat"},
                 marker("飞回来乌鸦", [10.8, T + 0.5, 12.6], active=False)]},
