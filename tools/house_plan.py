@@ -473,7 +473,7 @@ def outside():
 # the part carries the exact tag and name, a solid collider, and its clip, sound and body.
 MAT.update({
     "rust": {"color": [0.3, 0.17, 0.1, 1], "surface": "metal", "metallic": 0.5, "glossiness": 0.25},
-    "iron": {"color": [0.18, 0.18, 0.19, 1], "surface": "metal", "metallic": 0.8, "glossiness": 0.35},
+    "iron": {"color": [0.26, 0.25, 0.25, 1], "surface": "metal", "metallic": 0.8, "glossiness": 0.35},
     "brick": {"color": [0.3, 0.16, 0.12, 1], "surface": "stone", "glossiness": 0.05},
     "concrete": {"color": [0.36, 0.36, 0.34, 1], "surface": "stone", "glossiness": 0.05},
     "water": {"color": [0.05, 0.08, 0.07, 0.85], "surface": "water", "glossiness": 0.9, "transparent": True},
@@ -932,7 +932,9 @@ def backyard():
         box("厕所墙北", [0, 1.2, 0.8], [1.6, 2.4, 0.1], "wood_pale"), box("厕所墙西", [-0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"),
         box("厕所墙东", [0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"), box("厕所顶", [0, 2.45, 0], [1.8, 0.1, 1.8], "wood_pale"),
         part("MetalCanOuthouse", [0.4, 0.2, 0.4], [0.3, 0.4, 0.3], "rust", mesh="cylinder", body=True)]})
-    o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.4], colour=(1.0, 0.75, 0.45), intensity=0.25, rng=9.0)]})
+    o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.5], colour=(1.0, 0.75, 0.45), intensity=1.0, rng=14.0),
+        lamp("井边灯", [5.2, 1.6, 21.2], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
+        lamp("厕所灯", [19.0, 2.2, 25.0], colour=(0.7, 0.8, 1.0), intensity=0.15, rng=5.0)]})
     return {"name": "后院", "children": o}
 
 
@@ -1122,15 +1124,16 @@ def cellar():
                 "children": [box("门页", [0, DOOR_H / 2, -0.25], [0.08, DOOR_H, 0.5], "iron", collide=False)]},
             part("PadlockSpiderCellar", [0.1, 1.0, 0], [0.06, 0.14, 0.1], "iron", body=True),
             {"name": "铁门门闩", "position": [0.08, 1.3, 0], "children": [
-                part("ironDoorLock", [0, 0, 0], [0.05, 0.08, 0.9], "rust", audio=True)]},
+                part("ironDoorLock", [0, 0, 0], [0.05, 0.08, 0.9], "metal", audio=True)]},
             {"name": "铁链", "position": [0.1, 1.1, 0], "children": [
-                part("ChainCutCollider", [0, 0, 0], [0.05, 0.5, 0.7], "iron", audio=True)]}]})
+                part("ChainCutCollider", [0, 0, 0], [0.05, 0.5, 0.7], "metal", audio=True)]}]})
     o.append(part("下水道铁板", [x0 + 0.06, C + 0.6, 8.5], [0.05, 0.9, 0.9], "rust", clips=("DropAway",), children=[
         moving(f"下水道螺丝{i + 1}", [0.04, sy, sz], [0.03, 0.05, 0.05], "metal", "screwspidercellar", clips=("ScrewOut",))
         for i, (sy, sz) in enumerate([(0.38, 0.38), (0.38, -0.38), (-0.38, 0.38), (-0.38, -0.38)])]))
     o.append({"name": "地窖灯光", "children": [
         lamp("隧道灯", [-4.0, C + 2.6, zm], colour=(1.0, 0.55, 0.25), intensity=0.1, rng=6.0),
-        lamp("蜘蛛地窖灯", [-13.0, C + 2.8, 6.0], colour=(0.7, 0.9, 0.6), intensity=0.12, rng=9.0)]})
+        lamp("蜘蛛地窖灯", [-13.0, C + 2.8, 6.0], colour=(0.7, 0.9, 0.6), intensity=0.12, rng=9.0),
+        lamp("铁门灯", [-16.6, C + 2.7, 7.2], colour=(1.0, 0.6, 0.3), intensity=0.5, rng=6.0)]})
     return {"name": "蜘蛛地窖", "children": o}
 
 
