@@ -15,9 +15,11 @@
 #include "engine/physics/character_controller.h"
 #include "game/fixtures/door_controller.h"
 #include "game/frontend/swipe_look.h"
+#include "game/items/hand_item.h"
 #include "game/items/pickup.h"
 #include "game/player/player_control.h"
 #include "game/player/window_check.h"
+#include "game/player/window_climb.h"
 #include "game/player/zone_check.h"
 #include "support/house_routes.h"
 
@@ -148,6 +150,25 @@ TEST_F(HouseAreasTest, ClimbingOutOfTheBackWindowAndInAgainEndsStandingWithTheAr
     // Walking away from the window leaves the zone and its offer.
     ASSERT_TRUE(walker->follow({fmtest::WalkTo{4.0f, 10.5f}}));
     EXPECT_FALSE(窗户检测::可以翻窗);
+}
+
+// A climb asked for while crouched (the window row itself waits for standing) still ends standing.
+TEST_F(HouseAreasTest, AClimbStartedCrouchedEndsStandingAtWalkingSpeed) {
+    place(standing(4.0f, 0, 13.0f));
+    ASSERT_TRUE(窗户检测::可以翻窗);
+    tapC();
+    walker->runFor(0.5);
+    ASSERT_TRUE(control->蹲下);
+    world.find("后院窗")->getComponent<翻窗控制>()->翻窗 = true;
+    walker->runFor(2.5);
+    ASSERT_TRUE(player->activeSelf());
+    EXPECT_FALSE(control->蹲下);
+    EXPECT_FLOAT_EQ(control->移动速度, 6);
+    EXPECT_FLOAT_EQ(player->getComponent<CharacterController>()->height, 2.45f);
+    EXPECT_EQ(world.find("FollowPoint")->localPosition(), vec3(0, 1.102f, 0));
+    EXPECT_EQ(world.find("CheckResetFloor")->localPosition(), vec3(0, -0.424f, 0));
+    EXPECT_EQ(world.find("手上的物品")->getComponent<手上的物品>()->摄像机.get(), world.find("Main Camera"))
+        << "the hand rig follows the player's camera again";
 }
 
 // The cabin carries a player standing in it up one storey and down again.
