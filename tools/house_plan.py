@@ -937,7 +937,7 @@ def backyard():
         box("厕所墙东", [0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"), box("厕所顶", [0, 2.45, 0], [1.8, 0.1, 1.8], "wood_pale"),
         part("MetalCanOuthouse", [0.4, 0.2, 0.4], [0.3, 0.4, 0.3], "rust", mesh="cylinder", body=True)]})
     o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.5], colour=(1.0, 0.75, 0.45), intensity=1.0, rng=14.0),
-        lamp("井边灯", [5.2, 1.6, 21.2], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
+        lamp("井边灯", [4.75, 1.95, 22.0], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
         lamp("厕所灯", [19.0, 2.2, 25.0], colour=(0.7, 0.8, 1.0), intensity=0.15, rng=5.0)]})
     return {"name": "后院", "children": o}
 
