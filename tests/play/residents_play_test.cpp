@@ -7,6 +7,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/ui.h"
+#include "game/enemies/crow_ai.h"
 #include "game/enemies/ghost_girl_ai.h"
 #include "game/enemies/skeleton_ai.h"
 #include "game/enemies/spider_ai.h"
@@ -189,6 +190,21 @@ TEST_F(ResidentsPlayTest, TheSpiderRoomWithoutMeatIsDeathWithMeatOnThePlateItEat
             EXPECT_FALSE(玩家死亡::玩家死亡判断) << "busy with the meat, it left him alone";
         }
     }
+}
+
+TEST_F(ResidentsPlayTest, SeedInTheBowlOpensTheCrowsCageAndItEatsSevenSeconds) {
+    open({}, 8);
+    auto* crow = at("/乌鸦")->getComponent<乌鸦AI>();
+    ASSERT_NE(crow, nullptr);
+    Object* door = crow->乌鸦笼子门.get();
+    ASSERT_TRUE(door && door->compareTag("burdoor"));
+    crow->饲料->setActive(true);  // as the pickup pours it
+    step(2);
+    EXPECT_EQ(door->tag(), "Untagged") << "the cage door opens";
+    EXPECT_TRUE(runUntil([&] { return crow->吃食的乌鸦->activeSelf(); }, 1.5)) << "it flies to the bowl";
+    EXPECT_TRUE(runUntil([&] { return !crow->饲料->activeSelf(); }, 8.5)) << "and eats the seed";
+    EXPECT_TRUE(runUntil([&] { return crow->笼子里的乌鸦->activeSelf(); }, 1.5)) << "then flies back";
+    EXPECT_EQ(crow->饲料碗->tag(), "birdseedplate");
 }
 
 }  // namespace
