@@ -33,7 +33,8 @@ void BM_HouseFrameEveryResident(benchmark::State& s) {
         if (!granny) continue;
         granny->攻击距离 = 0;
         Morv妈AI::激活 = true;  // awake in the sewer, as if the player had gone in and out of her reach
-        if (i > 60 * 20 && player && i % 30 == 0) player->setPosition(granny->object()->position() + granny->object()->forward() * 4.0f);
+        if (i > 60 * 20 && player && i % 30 == 0)
+            player->setPosition(granny->object()->position() + granny->object()->forward() * 4.0f);
     }
     if (!granny || !granny->追击玩家) {
         s.SkipWithError("she never started a chase");

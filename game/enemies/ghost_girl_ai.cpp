@@ -159,7 +159,8 @@ Sequence MorvAI::Morv姐离开() {
     看向时间 = 0;
     if (!grandfather) co_return;
     if (Morv姐信息)
-        if (auto t = game::按语言(w.settings(), {"Morv summoned the Ghost Grandpa!", "Morv召唤了鬼魂爷爷!"})) Morv姐信息->setText(std::string(*t));
+        if (auto t = game::按语言(w.settings(), {"Morv summoned the Ghost Grandpa!", "Morv召唤了鬼魂爷爷!"}))
+            Morv姐信息->setText(std::string(*t));
     co_await seconds(5);
     if (Morv姐信息) Morv姐信息->setText("");
 }

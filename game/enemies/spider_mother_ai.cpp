@@ -232,8 +232,8 @@ void Morv妈AI::视力() {
     RaycastHit hit;
     if (!physics->linecast(eye, target, &hit)) return;
     const vec3 d = target - eye;
-    const bool sees = hit.object->name() == 玩家相机->name() && 可以看到玩家 && glm::dot(d, d) < 发现距离 && v.x > 0 &&
-                      v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
+    const bool sees = hit.object->name() == 玩家相机->name() && 可以看到玩家 && glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 &&
+                      v.y > 0 && v.y < 1 && v.z > 0;
     if (!sees) 看见玩家 = false;
     else if (!躲藏模块::躲藏) 看见玩家 = true;
 }
@@ -264,7 +264,8 @@ void Morv妈AI::倾斜身体() {
     }
     if (动画组件) {
         const float t = std::clamp(平滑, 0.0f, 1.0f);
-        quat blend = glm::normalize(glm::lerp(object()->rotation(), glm::dot(object()->rotation(), 法线方向) < 0 ? -法线方向 : 法线方向, t));
+        quat blend = glm::normalize(
+            glm::lerp(object()->rotation(), glm::dot(object()->rotation(), 法线方向) < 0 ? -法线方向 : 法线方向, t));
         动画组件->setRotation(blend);
     }
     if (获取延迟 > 1) 法线方向 = 贴地方向(hit.normal);

@@ -29,8 +29,10 @@ protected:
         addSubsystems();
         loadText(R"({"name": "room", "settings": {"navigation": {"agentRadius": 0.3, "cellSize": 0.15}},
           "assets": {"clip": {"idle": {"length": 1}, "LookAtMorv": {"length": 1}}},
-          "objects": [)" + floorAndPlayer(vec3(0), R"(, {"type": "玩家控制", "enabled": false, "看Morv姐相机动画": "/Player/Main Camera"},
-             {"type": "Animation", "clips": ["idle", "LookAtMorv"]})") + R"(,
+          "objects": [)" +
+                 floorAndPlayer(vec3(0), R"(, {"type": "玩家控制", "enabled": false, "看Morv姐相机动画": "/Player/Main Camera"},
+             {"type": "Animation", "clips": ["idle", "LookAtMorv"]})") +
+                 R"(,
           {"name": "待机", "position": [0, 0, -30]},
           {"name": "位置修复", "components": [{"type": "NavMeshAgent", "enabled": false}]},
           {"name": "信息", "components": [{"type": "Text"}]},
@@ -41,7 +43,8 @@ protected:
              "游戏控制": "/游戏控制.2", "幽魂爷爷": "/模板/幽魂爷爷", "Morv姐信息": "/信息", "死亡时间": 2.5)" +
                  fields + R"(}],
            "children": [{"name": "Morv姐头部", "position": [0, 1.5, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.2}]}]}
-          )" + extra + "]}");
+          )" + extra +
+                 "]}");
         girl = world.find("Morv姐");
         ai = girl->getComponent<MorvAI>();
         player = world.find("Player");
@@ -151,7 +154,8 @@ TEST_F(GhostGirlTest, SheLeavesUnseenAfterTenSecondsOrWhenTheLineBreaksOrAfterAK
         world.settings().setInt("Morv姐", 1);
         world.settings().setInt("爷爷", r.grandpa);
         world.settings().setInt("难度", 0);
-        build(R"(, {"name": "墙", "active": false, "position": [0, 1.5, 2], "scale": [3, 3, 0.2], "components": [{"type": "BoxCollider"}]})");
+        build(
+            R"(, {"name": "墙", "active": false, "position": [0, 1.5, 2], "scale": [3, 3, 0.2], "components": [{"type": "BoxCollider"}]})");
         if (r.cause == Timeout) {
             placeHer(vec3(0, 0, -4));  // behind him: never seen
             runFor(9.9);
@@ -194,7 +198,8 @@ protected:
     Object* teddy = nullptr;
     记录奶奶* granny = nullptr;
     void buildPlace() {
-        build(R"(, {"name": "召唤", "position": [10, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2]},
+        build(
+            R"(, {"name": "召唤", "position": [10, 0.5, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 1, 2]},
               {"type": "泰迪熊召唤Morv姐", "光球": "/光球", "Morv姐": "/友好", "Morv姐身子": "/友好/身子", "Morv姐头发": "/友好/头发",
                "Morv姐透明度": [0.9, 0.9, 1, 0], "Morv姐头发透明度": [0.1, 0.1, 0.1, 0], "敌人Morv姐": "/Morv姐",
                "Morv姐离开提示": "/提示", "钥匙": "/钥匙", "透明度": 0}]},

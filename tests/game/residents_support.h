@@ -58,8 +58,9 @@ protected:
         return R"({"name": "地板", "tag": "golv", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
           {"name": "游戏控制.2"},
           {"name": "Player", "tag": "Player", "layer": 2, "position": )" +
-               v3(feet + engine::vec3(0, 0.9f, 0)) + R"(, "components": [{"type": "CharacterController", "height": 1.8, "radius": 0.3})" +
-               playerComponents + R"(], "children": [
+               v3(feet + engine::vec3(0, 0.9f, 0)) +
+               R"(, "components": [{"type": "CharacterController", "height": 1.8, "radius": 0.3})" + playerComponents +
+               R"(], "children": [
             {"name": "Main Camera", "layer": 3, "position": [0, 0.7, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.15}, {"type": "Camera", "renders": false, "fieldOfView": 60}]}]})";
     }
     记录死亡* installDeath() { return world.find("游戏控制.2")->addComponent<记录死亡>(); }

@@ -28,7 +28,8 @@ protected:
         };
         loadText(R"({"name": "room", "settings": {"navigation": {"agentRadius": 0.35, "cellSize": 0.15}},
           "assets": {"clip": {"idle": {"length": 1}, "Walk": {"length": 1}, "walk": {"length": 1}, "Look": {"length": 1}}},
-          "objects": [)" + floorAndPlayer(feet) + R"(,
+          "objects": [)" +
+                 floorAndPlayer(feet) + R"(,
           {"name": "点A", "position": [0, 0, 8]}, {"name": "点B", "position": [0, 0, -8]},
           {"name": "毒液屏幕", "components": [{"type": "FadePanel", "color": [0.2, 0.5, 0.1, 0]}]},
           {"name": "骷髅root", "tag": "骷髅", "components": [
@@ -36,17 +37,22 @@ protected:
             {"type": "骷髅AI", "巡逻点": ["/点A", "/点B"], "骷髅": "/骷髅root/骷髅", "奶奶": "/骷髅root/奶奶", "爷爷": "/骷髅root/爷爷",
              "摄像机": "/骷髅root/眼", "奶奶摄像机": "/骷髅root/奶奶/眼", "爷爷摄像机": "/骷髅root/爷爷/眼",
              "AI组件": "/骷髅root", "玩家": "/Player", "玩家相机": "/Player/Main Camera", "比例": 0.4,
-             "毒液屏幕": "/毒液屏幕", "有毒液": )" + (poison ? "true" : "false") + R"(, "扫帚": "/骷髅root/奶奶/扫帚", "拐杖": "/骷髅root/爷爷/拐杖"}],
+             "毒液屏幕": "/毒液屏幕", "有毒液": )" +
+                 (poison ? "true" : "false") + R"(, "扫帚": "/骷髅root/奶奶/扫帚", "拐杖": "/骷髅root/爷爷/拐杖"}],
            "children": [
             {"name": "骷髅", "components": [{"type": "Animator", "parameters": [{"name": "Speed", "value": 0}]}]},
             {"name": "奶奶", "active": false, "components": [{"type": "Animation", "clips": ["idle", "Walk", "Look"]}],
-             "children": [)" + eye("眼") + R"(, {"name": "扫帚"},
+             "children": [)" +
+                 eye("眼") + R"(, {"name": "扫帚"},
                {"name": "奶奶身体", "tag": "伪装奶奶", "components": [{"type": "CapsuleCollider", "navStatic": false, "center": [0, 0.9, 0]}]}]},
             {"name": "爷爷", "active": false, "components": [{"type": "Animation", "clips": ["idle", "walk", "Look"]}],
-             "children": [)" + eye("眼") + R"(, {"name": "拐杖"},
+             "children": [)" +
+                 eye("眼") + R"(, {"name": "拐杖"},
                {"name": "爷爷身体", "tag": "伪装爷爷", "components": [{"type": "CapsuleCollider", "navStatic": false, "center": [0, 0.9, 0]}]}]},
-            )" + eye("眼") + R"(]}
-          )" + extra + "]}");
+            )" + eye("眼") +
+                 R"(]}
+          )" + extra +
+                 "]}");
         bones = world.find("骷髅root");
         ai = bones->getComponent<骷髅AI>();
         player = world.find("Player");
@@ -164,7 +170,8 @@ TEST_F(SkeletonTest, AHidingPlayerInFullViewKeepsWhatItSawBefore) {
 TEST_F(SkeletonTest, OutOfTheGameItIsNotInTheHouse) {
     world.settings().setInt("骷髅", 0);
     addSubsystems();
-    loadText(R"({"name": "room", "objects": [{"name": "骷髅root", "tag": "骷髅", "components": [{"type": "骷髅AI", "enabled": false}]}]})");
+    loadText(
+        R"({"name": "room", "objects": [{"name": "骷髅root", "tag": "骷髅", "components": [{"type": "骷髅AI", "enabled": false}]}]})");
     EXPECT_EQ(world.findWithTag("骷髅"), nullptr);
 }
 

@@ -28,7 +28,8 @@ protected:
     void build(vec3 feet) {
         addSubsystems();
         loadText(R"({"name": "spider room", "assets": {"clip": {"消失": {"length": 1}, "冰冻动画": {"length": 1}}},
-          "objects": [)" + floorAndPlayer(feet, R"(, {"type": "玩家控制", "enabled": false})") + R"(,
+          "objects": [)" +
+                 floorAndPlayer(feet, R"(, {"type": "玩家控制", "enabled": false})") + R"(,
           {"name": "窝", "position": [0, 0, 10], "rotation": [0, 180, 0]},
           {"name": "盘子", "position": [3, 0, 8], "children": [{"name": "蜘蛛肉", "active": false}]},
           {"name": "手上的肉", "active": false},
@@ -149,7 +150,8 @@ protected:
     乌鸦AI* crow = nullptr;
     void build() {
         addSubsystems();
-        loadText(R"({"name": "cage", "assets": {"clip": {"CrowIdle": {"length": 1}, "CrowEat 1": {"length": 1}, "FlyEat": {"length": 1},
+        loadText(
+            R"({"name": "cage", "assets": {"clip": {"CrowIdle": {"length": 1}, "CrowEat 1": {"length": 1}, "FlyEat": {"length": 1},
             "CrowFlyBack": {"length": 1}, "开": {"length": 0.5}}},
           "objects": [
           {"name": "乌鸦", "components": [{"type": "乌鸦AI", "笼子里的乌鸦": "/笼子里的乌鸦", "乌鸦识别碰撞器": "/识别", "乌鸦笼子门": "/门",
@@ -219,7 +221,8 @@ protected:
         addSubsystems();
         loadText(R"({"name": "rats", "settings": {"navigation": {"agentRadius": 0.15, "cellSize": 0.1}},
           "assets": {"sound": {"吱": {"length": 0.2, "layers": [{"type": "noise", "gain": 0.3}]}}},
-          "objects": [)" + floorAndPlayer(vec3(0, 0, -12)) + R"(,
+          "objects": [)" +
+                 floorAndPlayer(vec3(0, 0, -12)) + R"(,
           {"name": "点A", "position": [6, 0, 0]}, {"name": "点B", "position": [-6, 0, 0]},
           {"name": "模板", "active": false, "children": [{"name": "噪声", "tag": "noiseobject"}]},
           {"name": "旧噪声", "tag": "noiseobject", "position": [9, 0, 9]},

@@ -4,10 +4,10 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/look_at.h"
-#include "engine/nav/nav_agent.h"
 #include "engine/core/scene.h"
-#include "engine/physics/rigidbody.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/rigidbody.h"
 #include "game/enemies/spider_mother_ai.h"
 #include "game/enemies/spider_mother_trigger.h"
 #include "residents_support.h"
@@ -36,7 +36,8 @@ protected:
           "assets": {"clip": {"idle": {"length": 1}, "walk": {"length": 1}, "gethit": {"length": 1}, "eat": {"length": 2},
              "冰冻动画": {"length": 1}, "奶奶溶解": {"length": 1}, "解冻": {"length": 1}, "奶奶出现": {"length": 1}},
            "sound": {"叫": {"length": 0.5, "layers": [{"type": "noise", "gain": 0.3}]}}},
-          "objects": [)" + floorAndPlayer(feet) + R"(,
+          "objects": [)" +
+                 floorAndPlayer(feet) + R"(,
           {"name": "点A", "position": [0, 0, 6]}, {"name": "点B", "position": [0, 0, -6]},
           {"name": "进入", "position": [-10, 1, 0], "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]},
              {"type": "激活Morv妈", "进入下水道": true, "Morv妈激活声音": "/进入"}, {"type": "AudioSource", "clip": "叫"}]},
@@ -59,7 +60,8 @@ protected:
             {"name": "叫", "components": [{"type": "AudioSource", "clip": "叫"}]},
             {"name": "喘", "components": [{"type": "AudioSource"}]},
             {"name": "红眼", "active": false}]}
-          )" + extra + "]}");
+          )" + extra +
+                 "]}");
         mom = world.find("Morv妈");
         ai = mom->getComponent<Morv妈AI>();
         player = world.find("Player");
@@ -149,7 +151,9 @@ TEST_F(SpiderMotherTest, SheEatsOnlyAPlayerSheSeesWithinThreeUnits) {
         fmtest::resetResidentFlags();
         躲藏模块::躲藏 = r.hiding;
         build(r.feet,
-              r.wall ? R"(, {"name": "墙", "position": [0, 1, 1.6], "scale": [4, 3, 0.2], "components": [{"type": "BoxCollider"}]})" : "",
+              r.wall
+                  ? R"(, {"name": "墙", "position": [0, 1, 1.6], "scale": [4, 3, 0.2], "components": [{"type": "BoxCollider"}]})"
+                  : "",
               R"(, "可以看到玩家": true)");
         Morv妈AI::激活 = true;
         // Frozen in place so the distance stays the row's.
@@ -238,7 +242,9 @@ TEST_F(SpiderMotherTest, AngerLastsFiveSecondsAfterTheBearIsDropped) {
 }
 
 TEST_F(SpiderMotherTest, HerBodyLeansToASlopedFloor) {
-    build(vec3(0, 0, -30), R"(, {"name": "坡", "tag": "golv", "position": [0, -0.2, 0], "rotation": [15, 0, 0], "scale": [6, 0.4, 6], "components": [{"type": "BoxCollider"}]})");
+    build(
+        vec3(0, 0, -30),
+        R"(, {"name": "坡", "tag": "golv", "position": [0, -0.2, 0], "rotation": [15, 0, 0], "scale": [6, 0.4, 6], "components": [{"type": "BoxCollider"}]})");
     Morv妈AI::激活 = true;
     agent()->setEnabled(false);
     mom->setPosition(vec3(0, 0.6f, 0));

@@ -33,8 +33,9 @@ protected:
     const double dt = 1.0 / 60.0;
 
     void open(std::initializer_list<std::pair<const char*, int>> keys, uint64_t seed) {
-        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/spider_mother.json", "scenes/house/ghost_girl.json", "scenes/house/skeleton.json",
-                                           "scenes/house/spider.json", "scenes/house/crow.json", "scenes/house/rats.json"}));
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/spider_mother.json", "scenes/house/ghost_girl.json",
+                                           "scenes/house/skeleton.json", "scenes/house/spider.json", "scenes/house/crow.json",
+                                           "scenes/house/rats.json"}));
         玩家死亡::玩家死亡判断 = false;
         Morv妈AI::激活 = 激活Morv妈::激活 = false;
         for (auto& [k, v] : keys) world.settings().setInt(k, v);
@@ -133,11 +134,13 @@ TEST_F(ResidentsPlayTest, TheGhostGirlAppearsWithinEightySecondsAndKillsAPlayerW
     Object* head = at("/Morv姐/Morv姐头部");
     const vec3 waiting = girl->position();
     bool appeared = false;
-    const bool died = runUntil([&] {
-        appeared |= glm::distance(girl->position(), waiting) > 1;
-        if (appeared) fmtest::aimAt(*drive, *camera, head->position(), 1);
-        return 玩家死亡::玩家死亡判断;
-    }, 95);
+    const bool died = runUntil(
+        [&] {
+            appeared |= glm::distance(girl->position(), waiting) > 1;
+            if (appeared) fmtest::aimAt(*drive, *camera, head->position(), 1);
+            return 玩家死亡::玩家死亡判断;
+        },
+        95);
     EXPECT_TRUE(appeared) << "she should have shown up within 80 s";
     EXPECT_TRUE(died) << "her stare kills a player who keeps looking";
     EXPECT_FALSE(player->getComponent<玩家控制>()->被锁视角) << "she has left";
