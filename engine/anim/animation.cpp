@@ -11,20 +11,27 @@ namespace engine {
 
 REGISTER_COMPONENT(Animation)
 
+// Clip assets are named scene-wide, so two figures whose rules ask for the same clip name ("idle",
+// "walk") name their own as "Owner::idle"; the player knows each clip by the part after "::".
+static std::string_view playName(const std::string& asset) {
+    const size_t p = asset.rfind("::");
+    return p == std::string::npos ? std::string_view(asset) : std::string_view(asset).substr(p + 2);
+}
+
 void Animation::syncStates() const {
     bool same = states_.size() == clips.size();
-    for (size_t i = 0; same && i < clips.size(); ++i) same = states_[i].inst.clip == clips[i].ptr && states_[i].name == clips[i].name;
+    for (size_t i = 0; same && i < clips.size(); ++i) same = states_[i].inst.clip == clips[i].ptr && states_[i].name == playName(clips[i].name);
     if (same) return;
     std::vector<State> next;
     next.reserve(clips.size());
     for (auto& c : clips) {
         State s;
-        s.name = c.name;
+        s.name = std::string(playName(c.name));
         s.inst.clip = c.ptr;
         for (auto& sp : speeds)
-            if (sp.clip == c.name) s.speed = sp.speed;
+            if (sp.clip == s.name) s.speed = sp.speed;
         for (auto& old : states_)
-            if (old.name == c.name && old.inst.clip == c.ptr) { s = std::move(old); break; }
+            if (old.name == s.name && old.inst.clip == c.ptr) { s = std::move(old); break; }
         next.push_back(std::move(s));
     }
     states_ = std::move(next);
@@ -47,7 +54,8 @@ Animation::State* Animation::state(std::string_view clip, bool report) {
 
 const std::string& Animation::defaultClipName() const {
     if (!defaultClip.empty() || clips.empty()) return defaultClip;
-    return clips.front().name;
+    syncStates();
+    return states_.front().name;
 }
 
 bool Animation::hasClip(std::string_view clip) const { return findState(clip) != nullptr; }

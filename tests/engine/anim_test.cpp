@@ -451,3 +451,35 @@ TEST_F(LookAtTest, ParticlesEmitFromActivationDeterministicallyAndStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two figures whose rules both play "walk" keep their own clips: each names its asset
+// "Owner::walk" and plays it as "walk".
+TEST(AnimOwnedClipTest, AnOwnerPrefixedClipPlaysUnderItsShortName) {
+    World world;
+    world.addSubsystem(std::make_unique<AnimationSystem>());
+    SceneLoader loader(world);
+    world.enterScene(loader.loadText(R"({"assets": {"clip": {
+        "walk": {"length": 1, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [1, [0, 5, 0]]]}]},
+        "蜘蛛::walk": {"length": 1, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [1, [5, 0, 0]]]}]}}},
+      "objects": [
+        {"name": "A", "components": [{"type": "Animation", "clips": ["walk"], "playAutomatically": false}]},
+        {"name": "B", "components": [{"type": "Animation", "clips": ["蜘蛛::walk"], "playAutomatically": false,
+                                      "speeds": [{"clip": "walk", "speed": 2}]}]}]})", "owned"));
+    auto* a = world.find("A")->getComponent<Animation>();
+    auto* b = world.find("B")->getComponent<Animation>();
+    EXPECT_TRUE(b->hasClip("walk"));
+    EXPECT_FALSE(b->hasClip("蜘蛛::walk"));
+    EXPECT_EQ(b->defaultClipName(), "walk");
+    EXPECT_FLOAT_EQ(b->speed("walk"), 2) << "speeds name the short name too";
+    a->play("walk");
+    b->play("walk");
+    for (int i = 0; i < 15; ++i) world.runFrame(1.0 / 60);
+    EXPECT_GT(world.find("A")->position().y, 0.5f);
+    EXPECT_NEAR(world.find("A")->position().x, 0, 1e-4);
+    EXPECT_GT(world.find("B")->position().x, 1.5f) << "its own clip, at its own speed";
+    EXPECT_NEAR(world.find("B")->position().y, 0, 1e-4);
+}
+
+}  // namespace
