@@ -78,6 +78,7 @@ void 弩射击::update() {
     bolt->setActive(true);
     const vec3 d = aim - at;
     const vec3 v = glm::length(d) < 1e-5f ? vec3(0) : glm::normalize(d) * kBoltSpeed;
+    physics->sync();  // the new bolt's body must be in the physics world to take its speed
     if (auto* body = bolt->getComponentInChildren<Rigidbody>()) body->setVelocity(v);
     if (glm::length(v) > 0) bolt->setRotation(lookRotation(glm::normalize(v)));
 }

@@ -190,7 +190,8 @@ void 爷爷AI::update() {
         if (被防狼喷雾伤到 && !幽魂) startSequence(眼瞎());
         if (被桑拿房杀) startSequence(在桑拿房());
     }
-    if (幽魂) 幽魂步骤();
+    // Once the shot that removes a ghost has started, nothing more happens to it.
+    if (幽魂 && !受伤) 幽魂步骤();
     if (!死亡 && !玩家死亡::玩家死亡判断) 行为();
     if (死亡) 缺席倒数();
     if (玩家死亡::玩家死亡判断) 玩家死亡反应();

@@ -88,6 +88,8 @@ void 爷爷动画管理::开枪() {
         const vec3 d = 玩家->position() - at;
         if (glm::length(d) >= 0.00001f) v = glm::normalize(d) * kPelletSpeed;
     }
+    // A body made this frame joins the physics world at its next sync; it needs it now to fly.
+    if (auto* physics = w.subsystem<Physics>()) physics->sync();
     if (auto* body = pellet->getComponent<Rigidbody>()) body->setVelocity(v);
     if (glm::length(v) > 0) pellet->setRotation(lookRotation(glm::normalize(v)));
 }
@@ -103,7 +105,10 @@ void 爷爷猎枪子弹::fixedUpdate() {
     if (reach < 1e-5f) return;
     RaycastHit hit;
     // Every layer: the player's capsule too, which ordinary casts pass.
-    if (physics->raycast(object()->position(), v / glm::length(v), reach, &hit, kAllLayers)) 击中(hit.object);
+    if (!physics->raycast(object()->position(), v / glm::length(v), reach, &hit, kAllLayers)) return;
+    // A loose thing in the way takes the pellet's momentum.
+    if (hit.body && !hit.body->isKinematic) hit.body->addForceAtPosition(v * body->mass, hit.point, ForceMode::Impulse);
+    击中(hit.object);
 }
 
 void 爷爷猎枪子弹::onCollisionEnter(const Collision& c) { 击中(c.object); }
