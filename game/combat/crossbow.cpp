@@ -149,8 +149,11 @@ void 弩针互动::onTriggerEnter(Collider& other) {
             combat::播放声音和动画(蜘蛛挡板.get());
         }
     }
-    if (tag != "noiseobject" && tag != "Grandpanoiseobject")
+    if (tag != "noiseobject" && tag != "Grandpanoiseobject") {
         if (auto* trigger = object()->getComponent<CapsuleCollider>()) trigger->setEnabled(false);
+        // It flew straight; from its first contact on it falls like any loose thing.
+        if (auto* body = 主体 ? 主体->getComponent<Rigidbody>() : nullptr) body->useGravity = true;
+    }
 }
 
 void 弩针互动::fixedUpdate() {
@@ -181,6 +184,7 @@ Sequence 弩针互动::针掉落() {
     if (auto* body = 主体->getComponent<Rigidbody>()) {
         body->constraints = RigidbodyConstraints::None;
         body->isKinematic = false;
+        body->useGravity = true;
     }
 }
 
