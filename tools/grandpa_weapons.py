@@ -12,21 +12,27 @@ import os
 CAM = "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera"
 NOISE, GNOISE = "/奶奶模板/噪声", "/奶奶模板/爷爷噪声"
 
-# Places in the house (metres). Patrol points walk every storey; respawn points serve, in order,
-# the basement, the hidden room and the top floor.
+# Places in the house, in plan metres (docs/house.md); the scene is built SCALE times larger.
+# Patrol points walk every storey; respawn points serve, in order, the basement, the hidden room and
+# the top floor (the house has no third floor yet: the guest room upstairs stands in for it).
+SCALE = 1.7
+P = lambda x, y, z: [round(x * SCALE, 3), round(y * SCALE, 3), round(z * SCALE, 3)]
 PLACES = {
-    "start": [10, 3.2, 8],
-    "wait": [-44, -30, -44],
-    "patrol": {"大厅": [10, 0, 4], "厨房": [4, 0, 4], "客厅": [4, 0, 10], "书房": [16, 0, 4], "卧室": [15, 0, 10],
-               "二楼走廊": [10, 3.2, 5], "儿童房": [4, 3.2, 4], "客房": [4, 3.2, 10], "浴室": [16, 3.2, 7],
-               "地下室": [8, -3.2, 9], "地下室东": [16, -3.2, 9]},
-    "respawn": [("复活地下室", [16, -3.2, 8]), ("复活隐藏房间", [3, -3.2, 2]), ("复活三楼", [4, 3.2, 10])],
-    # The crossbow, bolts, shells and the remote lie in the house; the remote's lock and door.
-    "crossbow": [13.5, 0.9, 13.2],
-    "bolts": [[13.2, 0.9, 13.0], [13.8, 0.9, 13.0], [2.2, 0.55, 11.2]],
-    "ammo": [[15.2, 0.95, 13.4], [15.5, 0.95, 13.4], [6.4, 0.9, 1.2], [14.2, -2.3, 7.6]],
-    "remote": [16.5, 0.9, 1.4],
+    "start": P(10, 3.2, 8),
+    "wait": [-72, -51, -72],
+    "patrol": {"大厅": P(10, 0, 3), "厨房": P(3, 0, 5), "客厅": P(4, 0, 10.5), "书房": P(16, 0, 3.5), "卧室": P(15, 0, 9.5),
+               "二楼走廊": P(10, 3.2, 4), "儿童房": P(4, 3.2, 3.5), "客房": P(4, 3.2, 10.5), "浴室": P(16, 3.2, 7),
+               "地下室": P(8, -3.2, 8), "地下室东": P(16, -3.2, 8)},
+    "respawn": [("复活地下室", P(16, -3.2, 8)), ("复活隐藏房间", P(3, -3.2, 2)), ("复活三楼", P(4, 3.2, 10.5))],
+    # The crossbow, bolts and shells lie in the study (bolts and shells also below and above);
+    # the remote on the bedroom's bedside table side, its cabinet against the study's east wall.
+    "crossbow": P(15, 0.1, 1.4),
+    "bolts": [P(15.6, 0.06, 1.2), P(16.0, 0.06, 1.2), P(16.5, -3.14, 9)],
+    "ammo": [P(13, 0.06, 1.2), P(13.3, 0.06, 1.2), P(17, -3.14, 10), P(9.2, 3.26, 3)],
+    "remote": P(17.5, 0.06, 8.5),
+    "remote cabinet": P(19.6, 0, 3.5),
 }
+FIGURE_SCALE = 1.5  # as the grandmother's: his eyes meet the player's
 
 
 def mat(color, surface=None, gloss=0.2, emission=None, transparent=False):
@@ -358,7 +364,8 @@ def grandfather():
           "桑拿房开关": "/地下室/桑拿房/桑拿房开关", "开门声": "奶奶开门声", "桑拿房被毁": "桑拿房被毁", "玩家开关门": "/玩家交互",
           "撬棍": "/爷爷/GrandpaAnimatedTest3/身体/腰/持枪/撬棍", "猎枪": "/爷爷/GrandpaAnimatedTest3/身体/腰/持枪/猎枪",
           "扫帚": "/武器手/手上的扫帚", "烟雾": "/爷爷模板/命中烟雾", "追击速度": 4.3, "发现距离": 300}
-    root = {"name": "爷爷", "tag": "爷爷", "layer": 7, "position": PLACES["start"], "rotation": [0, 180, 0], "components": [
+    root = {"name": "爷爷", "tag": "爷爷", "layer": 7, "position": PLACES["start"], "rotation": [0, 180, 0],
+            "scale": [FIGURE_SCALE] * 3, "components": [
         {"type": "NavMeshAgent", "speed": 2.3, "angularSpeed": 360, "acceleration": 12, "radius": 0.32, "height": 1.85},
         {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1.5, "maxDistance": 32},
         {"type": "SphereCollider", "isTrigger": True, "radius": 1.8, "center": [0, 1, 0], "navStatic": False}, ai],
@@ -505,7 +512,7 @@ def weapon_hands():
         hand_object("手上的弩", bow),
         hand_object("手上的遥控器", remote_model(), [
             {"type": "AudioSource", "clip": "遥控器点击"},
-            {"type": "使用遥控器", "门锁": "/遥控门/遥控锁", "木门": "/遥控门/木门", "绿灯": "/遥控门/遥控锁/绿灯", "红灯": "/遥控门/遥控锁/红灯",
+            {"type": "使用遥控器", "门锁": "/遥控门/遥控锁", "木门": "/遥控门/木门框/木门", "绿灯": "/遥控门/遥控锁/绿灯", "红灯": "/遥控门/遥控锁/红灯",
              "开锁": "/遥控门/遥控锁/开锁", "关锁": "/遥控门/遥控锁/关锁", "开锁声": "/遥控门/遥控锁/开锁声"},
             {"type": "玩家可使用遥控器"}]),
         hand_object("手上的扫帚", broom_model(), [{"type": "使用扫帚"}]),
@@ -569,19 +576,35 @@ def drop_templates():
 
 
 def remote_door():
-    """The remote-controlled lock and the wooden door it holds shut."""
-    lamp = lambda n, c, on: part(n, "sphere", [0.12 if n == "绿灯" else -0.12, 0.2, 0.06], [0.05, 0.05, 0.05],
+    """A wall cabinet whose small door the remote-controlled lock holds shut."""
+    lamp = lambda n, c, on: part(n, "sphere", [0.12 if n == "绿灯" else -0.12, 0.22, 0.05], [0.05, 0.05, 0.05],
                                  mat(c, None, 0.5, c), active=on)
-    return group("遥控门", [17.4, 0, 1.2], children=[
-        {"name": "木门", "tag": "remoteDoorLocked", "position": [0, 1.0, 0], "components": [
-            {"type": "MeshRenderer", "mesh": "box", "material": WOOD}, {"type": "BoxCollider"}], "scale": [0.9, 2.0, 0.06]},
-        {"name": "遥控锁", "tag": "remoteLock", "position": [0, 1.1, 0.1], "components": [
-            {"type": "BoxCollider", "size": [0.5, 0.6, 0.1], "navStatic": False}, {"type": "开锁修复"}], "children": [
-            part("锁体", "box", [0, 0, 0], [0.4, 0.5, 0.08], METAL),
-            lamp("绿灯", [0.05, 0.9, 0.1, 1], False), lamp("红灯", [0.9, 0.05, 0.05, 1], True),
-            part("开锁", "box", [0, -0.1, 0.06], [0.1, 0.04, 0.04], METAL, [0, 0, 90], active=False),
-            part("关锁", "box", [0, -0.1, 0.06], [0.24, 0.04, 0.04], METAL),
-            group("开锁声", active=False, components=[{"type": "AudioSource", "clip": "遥控器开锁", "playOnAwake": True, "spatialBlend": 1}])]}])
+    door = {"name": "木门", "tag": "smalldoorLocked", "components": [
+        {"type": "BoxCollider", "center": [0.476, 0.595, 0.034], "size": [0.952, 1.19, 0.051], "navStatic": False},
+        {"type": "Animation", "clips": ["HingeLOpen", "HingeLClose", "HingeRattle"], "playAutomatically": False},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25},
+        {"type": "门状态刷新", "开门标签": "smalldoorOpen", "关门标签": "smalldoorClosed", "锁门标签": "smalldoorLocked",
+         "开门动画": "HingeLOpen", "关门动画": "HingeLClose", "锁门动画": "HingeRattle", "开门": "door_creak", "关门": "door_slam",
+         "上锁的门": "door_locked_rattle", "开门刷新数字": 0, "关门刷新数字": 0, "这是上锁的门": True}], "children": [
+        part("板", "box", [0.476, 0.595, 0.034], [0.952, 1.19, 0.051], WOOD),
+        part("把手", "box", [0.782, 0.595, 0.085], [0.085, 0.085, 0.085], METAL)]}
+    body = [part("背板", "box", [0.48, 0.6, -0.45], [1.0, 1.25, 0.04], WOOD),
+            part("顶板", "box", [0.48, 1.24, -0.22], [1.0, 0.04, 0.5], WOOD),
+            part("底板", "box", [0.48, -0.04, -0.22], [1.0, 0.04, 0.5], WOOD),
+            part("左板", "box", [-0.02, 0.6, -0.22], [0.04, 1.25, 0.5], WOOD),
+            part("右板", "box", [0.98, 0.6, -0.22], [0.04, 1.25, 0.5], WOOD)]
+    lock = {"name": "遥控锁", "tag": "remoteLock", "position": [0.78, 0.85, 0.12], "components": [
+        {"type": "BoxCollider", "size": [0.4, 0.55, 0.1], "navStatic": False}, {"type": "开锁修复", "门": "/遥控门/木门框/木门",
+                                                                               "锁门标签": "smalldoorLocked", "关门标签": "smalldoorClosed"}],
+        "children": [part("锁体", "box", [0, 0, 0], [0.34, 0.46, 0.07], METAL),
+                     lamp("绿灯", [0.05, 0.9, 0.1, 1], False), lamp("红灯", [0.9, 0.05, 0.05, 1], True),
+                     part("开锁", "box", [0, -0.1, 0.05], [0.08, 0.04, 0.04], METAL, [0, 0, 90], active=False),
+                     part("关锁", "box", [-0.12, -0.1, 0.05], [0.3, 0.04, 0.04], METAL),
+                     group("开锁声", active=False, components=[{"type": "AudioSource", "clip": "遥控器开锁", "playOnAwake": True,
+                                                                "spatialBlend": 1}])]}
+    pos = PLACES["remote cabinet"]
+    return group("遥控门", [pos[0], 1.4, pos[2] - 0.8], rot=[0, -90, 0], children=body + [
+        group("木门框", [0, 0, 0.02], children=[door]), lock])
 
 
 def controls():
