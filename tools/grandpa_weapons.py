@@ -607,6 +607,50 @@ def remote_door():
         group("木门框", [0, 0, 0.02], children=[door]), lock])
 
 
+# The loose props a shot or a bolt knocks down, in plan metres: where each hangs, its size, and the
+# wall it hangs on ("x" walls run north-south, "z" walls east-west).
+PROPS = [
+    ("LjusstakeHall", (8.12, 1.5, 3.0), "candle", "x"), ("LjusstakeHall2", (11.88, 1.5, 3.0), "candle", "x"),
+    ("OldHouseTavla", (8.1, 1.6, 5.5), "painting", "x"), ("Galge", (11.9, 1.7, 5.5), "hanger", "x"),
+    ("TavlaKitchen", (4.0, 1.6, 0.18), "painting", "z"),
+    ("Tallrik1", (0.18, 1.5, 2.0), "plate", "x"), ("Tallrik2", (0.18, 1.5, 3.0), "plate", "x"), ("Tallrik3", (0.18, 1.5, 4.0), "plate", "x"),
+    ("TavlaVR", (0.1, 1.6, 10.5), "painting", "x"), ("RumBVTavla", (4.0, 1.6, 13.82), "painting", "z"),
+    ("TavlaSR3", (16.0, 1.6, 13.82), "painting", "z"), ("oldTavlaSR1", (19.9, 1.6, 10.0), "painting", "x"),
+    ("LitenTavla1", (8.1, 4.8, 2.0), "small", "x"), ("LitenTavla2", (8.1, 4.8, 4.5), "small", "x"),
+    ("LitenTavla3", (11.9, 4.8, 3.0), "small", "x"), ("LjusstakeCellar", (11.88, -1.7, 10.0), "candle", "x"),
+    ("MetalCanOuthouse", (21.5, 0.95, 3.0), "can", None), ("PSdoor", (0.1, 4.4, 3.0), "panel", "x"),
+]
+
+
+def props():
+    frame = mat([0.3, 0.2, 0.1, 1], "wood", 0.35)
+    looks = {"painting": ([0.06, 0.7, 0.9], [mat([0.25, 0.3, 0.22, 1], None, 0.3), frame]),
+             "small": ([0.05, 0.4, 0.5], [mat([0.4, 0.3, 0.25, 1], None, 0.3), frame]),
+             "panel": ([0.05, 0.9, 0.6], [mat([0.55, 0.35, 0.2, 1], "wood", 0.3), frame]),
+             "plate": ([0.04, 0.36, 0.36], [mat([0.85, 0.83, 0.78, 1], None, 0.7), mat([0.3, 0.35, 0.6, 1])]),
+             "candle": ([0.14, 0.45, 0.14], [mat([0.6, 0.5, 0.25, 1], "plain", 0.7), mat([0.9, 0.88, 0.8, 1])]),
+             "hanger": ([0.1, 0.12, 0.8], [mat([0.3, 0.2, 0.1, 1], "wood", 0.3), METAL]),
+             "can": ([0.35, 0.5, 0.35], [mat([0.45, 0.47, 0.45, 1], "plain", 0.6), METAL])}
+    objs = []
+    for name, (x, y, z), kind, wall in PROPS:
+        size, (m1, m2) = looks[kind]
+        size = [v * SCALE for v in size]
+        rot = [0, 90, 0] if wall == "z" else None
+        mesh = "cylinder" if kind in ("candle", "can") else "box"
+        kids = [{"name": "外形", "scale": size, "components": [{"type": "MeshRenderer", "mesh": mesh, "material": m1}]}]
+        if kind in ("painting", "small", "panel"):
+            kids.append({"name": "框", "scale": [size[0] * 0.6, size[1] * 1.08, size[2] * 1.06], "position": [-0.01, 0, 0],
+                         "components": [{"type": "MeshRenderer", "mesh": "box", "material": m2}]})
+        o = {"name": name, "position": P(x, y, z), "components": [
+            {"type": "BoxCollider", "size": size, "navStatic": False},
+            {"type": "Rigidbody", "mass": 2, "isKinematic": True},
+            {"type": "AudioSource", "clip": "武器落地", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25}], "children": kids}
+        if rot:
+            o["rotation"] = rot
+        objs.append(o)
+    return group("会掉的东西", children=objs)
+
+
 def controls():
     return group("武器控制", components=[
         {"type": "玩家开枪", "音频播放器": "/武器控制", "开枪声音": "猎枪开枪声", "双管猎枪开枪声音": "猎枪开枪声", "无子弹声音": "无子弹声",
@@ -634,7 +678,7 @@ def main():
         "comment": "The player's weapons and tools: hand objects, world items, drop templates, the bolt. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k not in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},
                    "sound": {k: v for k, v in SOUNDS.items() if not k.startswith("爷爷")}},
-        "objects": [controls(), weapon_hands(), weapons_world(), drop_templates(), remote_door()]})
+        "objects": [controls(), weapon_hands(), weapons_world(), drop_templates(), remote_door(), props()]})
 
 
 def write(path, data):
