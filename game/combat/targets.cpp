@@ -14,23 +14,16 @@
 #include "game/enemies/spider_ai.h"
 #include "game/enemies/spider_mother_ai.h"
 #include "game/items/noise.h"
+#include "game/state/button_edge.h"
 #include "game/state/not_built.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 
 using namespace engine;
 
 namespace combat {
 
-bool 右肩键(const Input* in, bool& latch) {
-    if (!in) return false;
-    if (in->getAxis("右食指按键") != 1.0f) {
-        latch = false;
-        return false;
-    }
-    if (latch) return false;
-    latch = true;
-    return true;
-}
+bool 右肩键(const Input* in, bool& latch) { return buttonEdge(in, "右食指按键", latch); }
 
 void 枪杀奶奶(Object* hit) {
     if (Object* root = hit ? hit->findInParentsWithTag("奶奶") : nullptr)
@@ -114,9 +107,8 @@ bool 碰掉(Object* o) {
 }
 
 void 播放声音和动画(Object* o) {
-    if (!o) return;
-    if (auto* src = o->getComponent<AudioSource>()) src->play();
-    if (auto* a = o->getComponent<Animation>()) a->play();
+    playSound(o);
+    playDefault(o);
 }
 
 }  // namespace combat

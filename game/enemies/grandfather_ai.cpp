@@ -39,10 +39,6 @@ constexpr float kAbsentGhost = 123;
 
 int grandfatherKey(World& w) { return w.settings().getInt(设置::爷爷); }
 
-void playDefault(Object* o) {
-    if (auto* a = o ? o->getComponent<Animation>() : nullptr) a->play();
-}
-
 constexpr 爷爷AI::缺席 kShot[] = {{15, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
                                   {30, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
                                   {60, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
