@@ -48,7 +48,7 @@ protected:
     拾取* pickup = nullptr;
     const double dt = 1.0 / 60.0;
 
-    void open(int grandmother, int grandfather, int difficulty) {
+    void open(int grandmother, int grandfather, int difficulty, bool pictures = false) {
         ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/grandpa.json", "scenes/house/weapons.json", "scenes/house/grandma.json"}));
         玩家死亡::玩家死亡判断 = false;
         world.settings().setInt("奶奶", grandmother);
@@ -61,7 +61,7 @@ protected:
         world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
         AppOptions o;
         o.headless = true;
-        if (screensDir()) o.screenshot = "wanted";  // an off-screen renderer to take pictures with
+        if (pictures) o.screenshot = "wanted";  // an off-screen renderer to take pictures with
         installSubsystems(world, o);
         auto* in = world.subsystem<Input>();
         if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
@@ -138,10 +138,7 @@ TEST_F(WeaponsHouseTest, TheGrandfatherSpotsThePlayerSpeaksAimsAndShootsHim) {
     bool aimed = false;
     ASSERT_TRUE(runUntil([&] {
         auto* waist = world.find("腰")->getComponent<LookAtConstraint>();
-        if (waist->constraintActive && !aimed) {
-            aimed = true;
-            picture("grandfather-aiming.png");
-        }
+        aimed |= waist->constraintActive;
         return 玩家死亡::玩家死亡判断;
     }, 4)) << "the pellet reaches the player";
     EXPECT_TRUE(aimed) << "he aimed with his waist and shoulders";
@@ -168,7 +165,6 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
     step(2);
     EXPECT_FALSE(lying) << "the gun left the floor";
     ASSERT_TRUE(pickup->有猎枪) << "picked up with E";
-    picture("holding-shotgun.png");
     Object* shell = world.find("子弹1");
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(gun->装填(shell, {}, {}), 玩家开枪::装填结果::装上);
@@ -213,7 +209,6 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPlateOffTheKitchenWallAndIsUsedAgain) {
     auto* crossbow = world.find("武器控制")->getComponent<弩射击>();
     EXPECT_EQ(crossbow->装填(world.find("弩针1")), 弩射击::装填结果::装上);
     step(2);
-    picture("holding-crossbow.png");
     // In the kitchen, before the plates on the west wall.
     place(player, standing(3.5, 0, 3.0), -90);
     step(5);
@@ -246,7 +241,6 @@ TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     drive->taps.push_back(Key::E);
     step(2);
     ASSERT_TRUE(pickup->有遥控器);
-    picture("holding-remote.png");
     auto* control = world.find("手上的遥控器")->getComponent<使用遥控器>();
     // Too far: only the click.
     control->手机版适配();
@@ -259,26 +253,54 @@ TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     EXPECT_TRUE(control->开锁完成);
     EXPECT_EQ(world.scene()->findPath("遥控门/木门框/木门")->tag(), "smalldoorClosed") << "an ordinary closed door now";
 
-    // The other tools in hand, for the pictures.
+}
+
+// The pictures of docs/screens, drawn only when FM_SCREENS names a folder (software rendering makes
+// every frame slow, so the other runs draw nothing).
+TEST_F(WeaponsHouseTest, Pictures) {
+    if (!screensDir()) GTEST_SKIP() << "set FM_SCREENS=<dir> to draw the pictures";
+    open(0, 2, 4, true);
+    Object* grandpa = world.findWithTag("爷爷");
+    auto* ai = grandpa->getComponent<爷爷AI>();
+    ASSERT_TRUE(runUntil([&] { return ai->enabled(); }, 20));
+    place(player, standing(10, 3.2, 1.2), 0);
+    place(grandpa, plan(10, 3.2, 7.2), 180);
+    step();
+    aimAt(grandpa->position() + vec3(0, 2.4f, 0));
+    ASSERT_TRUE(runUntil([&] { return world.find("腰")->getComponent<LookAtConstraint>()->constraintActive; }, 6));
+    step(6);
+    picture("grandfather-aiming.png");
+
+    // Each weapon in hand, in the lit hall.
+    Object* g = world.findWithTag("爷爷");
+    place(g, vec3(-60, -50, -60), 0);
+    ai->setEnabled(false);
+    玩家死亡::玩家死亡判断 = false;
+    if (!player->activeSelf()) player->setActive(true);
+    place(player, standing(10, 0, 2.0), 0);
+    step(10);
     struct Tool {
         bool 拾取::*has;
         const char* hand;
         const char* picture;
     };
-    for (const Tool& t : {Tool{&拾取::有遥控器, "手上的遥控器", nullptr}, Tool{&拾取::有双管猎枪, "手上的双管猎枪", "holding-double-barrel.png"},
-                          Tool{&拾取::有防狼喷雾, "手上的防狼喷雾", "holding-pepper-spray.png"},
-                          Tool{&拾取::有扫帚, "手上的扫帚", "holding-broom.png"}}) {
-        pickup->有遥控器 = false;
-        if (Object* h = world.find("手上的遥控器")) h->setActive(false);
+    for (const Tool& t : {Tool{&拾取::有猎枪, "武器手/手上的猎枪", "holding-shotgun.png"},
+                          Tool{&拾取::有双管猎枪, "武器手/手上的双管猎枪", "holding-double-barrel.png"},
+                          Tool{&拾取::有弩, "武器手/手上的弩", "holding-crossbow.png"},
+                          Tool{&拾取::有防狼喷雾, "手上的物品/手上的防狼喷雾", "holding-pepper-spray.png"},
+                          Tool{&拾取::有遥控器, "武器手/手上的遥控器", "holding-remote.png"},
+                          Tool{&拾取::有扫帚, "武器手/手上的扫帚", "holding-broom.png"}}) {
+        SCOPED_TRACE(t.picture);
+        Object* hand = world.scene()->findPath(t.hand);
+        ASSERT_NE(hand, nullptr);
         pickup->*t.has = true;
-        if (Object* h = world.scene()->findPath(std::string("武器手/") + t.hand)) h->setActive(true);
-        if (Object* h = world.scene()->findPath(std::string("手上的物品/") + t.hand)) h->setActive(true);
-        if (t.has == &拾取::有双管猎枪) world.find("武器控制")->getComponent<玩家开枪>()->双管猎枪子弹 = 2;
+        pickup->有弩针 = t.has == &拾取::有弩;
+        world.find("武器控制")->getComponent<玩家开枪>()->双管猎枪子弹 = 2;
+        hand->setActive(true);
         step(20);
-        if (t.picture) picture(t.picture);
+        picture(t.picture);
         pickup->*t.has = false;
-        if (Object* h = world.scene()->findPath(std::string("武器手/") + t.hand)) h->setActive(false);
-        if (Object* h = world.scene()->findPath(std::string("手上的物品/") + t.hand)) h->setActive(false);
+        hand->setActive(false);
     }
 }
 
