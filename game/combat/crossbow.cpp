@@ -54,6 +54,7 @@ void 弩射击::update() {
     if (!开始新一天::暂停游戏 && !有遮挡物)
         if (combat::右肩键(w.subsystem<Input>(), 按下一次A键)) 可以开枪 = true;
 
+    if (combat::左键(w)) 手机版适配();
     auto* pickup = pickupOf(拾取);
     显示(pickup && pickup->有弩针);
 

@@ -46,6 +46,7 @@ void 使用辣椒面::手机版适配() {
 void 使用辣椒面::update() {
     if (进度条) 进度条->fillAmount = 使用次数 / kSprays;
     if (拿着() && !开始新一天::暂停游戏 && combat::右肩键(world().subsystem<Input>(), 按下一次A键)) 可以开枪 = true;
+    if (combat::左键(world())) 手机版适配();
     if (!摄像机) return;
     const vec3 from = 摄像机->position(), dir = 摄像机->forward();
     if (!可以开枪 || 使用次数 <= 0) return;
@@ -77,6 +78,7 @@ void 使用辣椒面::update() {
 
 void 使用遥控器::update() {
     if (!开始新一天::暂停游戏 && combat::右肩键(world().subsystem<Input>(), 按下一次A键)) 按下();
+    if (combat::左键(world())) 手机版适配();
     if (门锁) 距离 = glm::distance(object()->position(), 门锁->position());
 }
 
@@ -108,6 +110,7 @@ void 使用扫帚::update() {
     扫帚蓄力条 += time().deltaTime();
     if (进度条) 进度条->fillAmount = 扫帚蓄力条 / kBroomCharge;
     可以使用 = 扫帚蓄力条 >= kBroomCharge;
+    if (combat::左键(world())) 手机版适配();
     if (pressed) 按下();
 }
 

@@ -47,6 +47,7 @@ void 玩家开枪::update() {
     if ((拿着猎枪() || 拿着双管猎枪()) && !开始新一天::暂停游戏)
         if (combat::右肩键(world().subsystem<Input>(), 按下一次A键)) 可以开枪 = true;
 
+    if (combat::左键(world())) 手机版适配();
     const vec3 dir = 摄像机 ? 摄像机->forward() : vec3(0, 0, 1);
 
     if (可以开枪) {

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "game/ambience/developer_mode.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/enemies/skeleton_ai.h"
@@ -24,6 +25,11 @@ using namespace engine;
 namespace combat {
 
 bool 右肩键(const Input* in, bool& latch) { return buttonEdge(in, "右食指按键", latch); }
+
+bool 左键(const World& w) {
+    auto* in = w.subsystem<Input>();
+    return in && !开发者模式::手机版b && in->getMouseButtonDown(0);
+}
 
 void 枪杀奶奶(Object* hit) {
     if (Object* root = hit ? hit->findInParentsWithTag("奶奶") : nullptr)

@@ -16,6 +16,9 @@ namespace combat {
 // The gamepad's right shoulder: true on the frame it first reads exactly 1 (held, it fires once).
 bool 右肩键(const engine::Input* in, bool& latch);
 
+// A desktop's left click (the mouse is no finger): fires what is in hand, as its touch button would.
+bool 左键(const engine::World& w);
+
 // The grandparent whose tagged root is above a hit collider ("mauldra" → "奶奶", "granpa" → "爷爷").
 void 枪杀奶奶(engine::Object* hit);
 void 枪杀爷爷(engine::Object* hit);

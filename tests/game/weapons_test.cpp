@@ -240,6 +240,12 @@ TEST_F(WeaponsTest, ShellsOfBothGunsAndOneShotPerPadPress) {
     EXPECT_EQ(gun->装填(nullptr, {}, {}), 玩家开枪::装填结果::装上);
     EXPECT_EQ(gun->装填(nullptr, {}, {}), 玩家开枪::装填结果::已满);
     EXPECT_EQ(gun->双管猎枪子弹, 2);
+    // A desktop's left click fires too.
+    input->setMouseButton(0, true);
+    step();
+    input->setMouseButton(0, false);
+    step();
+    EXPECT_EQ(gun->双管猎枪子弹, 1);
 }
 
 TEST_F(WeaponsTest, ABoltSticksIntoAGrandparentDropsOffAndKnocksPropsDown) {
