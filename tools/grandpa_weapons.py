@@ -431,9 +431,34 @@ def corpse_templates():
         {"type": "爷爷猎枪子弹", "本身": "/爷爷模板/猎枪子弹", "烟雾": "/爷爷模板/命中烟雾"},
         {"type": "销毁物品", "消失时间": 4}], "scale": [0.05, 0.05, 0.05]}
     return group("爷爷模板", active=False, children=[
-        corpse, statue, pellet,
+        corpse, statue, pellet, ghost(),
         smoke("枪口烟雾", "Untagged", 0.12, [0.75, 0.72, 0.68, 0.8], 14, 1.2, 2),
         smoke("命中烟雾", "Untagged", 0.1, [0.55, 0.5, 0.45, 0.8], 10, 0.9, 2)])
+
+
+def ghost():
+    """The ghost grandfather the ghost girl summons: the whole grandfather, pale and see-through,
+    with 幽魂 set; the references inside point into the template, so each copy drives itself."""
+    root, _ = grandfather()
+    text = json.dumps(root, ensure_ascii=False)
+    text = text.replace('"/爷爷/', '"/爷爷模板/幽魂爷爷/').replace('"/爷爷"', '"/爷爷模板/幽魂爷爷"')
+    g = json.loads(text)
+    g["name"] = "幽魂爷爷"
+    g.pop("position", None)
+    for c in g["components"]:
+        if c["type"] == "爷爷AI":
+            c["幽魂"] = True
+
+    def pale(o):
+        for c in o.get("components", []):
+            if c["type"] == "MeshRenderer":
+                col = c["material"]["color"]
+                c["material"] = dict(c["material"], color=[0.45 + col[0] * 0.3, 0.6 + col[1] * 0.3, 0.75 + col[2] * 0.2, 0.45],
+                                     transparent=True, emission=[0.08, 0.14, 0.2, 1])
+        for k in o.get("children", []):
+            pale(k)
+    pale(g)
+    return g
 
 
 def grandpa_ui():

@@ -10,6 +10,7 @@
 #include "game/house/day_controller.h"
 #include "game/items/bear_trap.h"
 #include "game/items/pickup.h"
+#include "game/state/not_built.h"
 #include "game/state/ref_helpers.h"
 
 using namespace engine;
@@ -109,6 +110,7 @@ void 玩家开枪::命中(Object* o, vec3 point) {
     if (tag == "gascan") {
         w.destroy(o);
         if (爆炸) w.instantiate(*爆炸, point)->setActive(true);
+        game::notBuilt("炸死玩家 (the gas can's blast hurts nobody yet)");
     }
     if (tag == "Spider") {
         combat::蜘蛛死亡(o);

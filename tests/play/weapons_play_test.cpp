@@ -255,6 +255,35 @@ TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
 
 }
 
+// The ghost girl's summoning copies the ghost template: it walks at 2, and the broom in the
+// player's hand dispels it in smoke and charges the broom by 15.
+TEST_F(WeaponsHouseTest, TheGhostGrandfatherTemplateHuntsAndTheHeldBroomDispelsIt) {
+    open(0, 1, 3);
+    Object* tmpl = world.scene()->findPath("爷爷模板/幽魂爷爷");
+    ASSERT_NE(tmpl, nullptr);
+    Object* ghost = world.instantiate(*tmpl, plan(10, 0, 5), glm::angleAxis(0.0f, vec3(0, 1, 0)));
+    ghost->setActive(true);
+    auto* ai = ghost->getComponent<爷爷AI>();
+    ASSERT_TRUE(ai && ai->幽魂);
+    ai->复活();
+    ghost->setPosition(plan(10, 0, 5));
+    ai->setEnabled(true);
+    step(30);
+    EXPECT_FLOAT_EQ(ai->追击速度, 2);
+    EXPECT_GT(ai->幽魂存在时间, 0.4f);
+    Ref<Object> alive(ghost);
+    Object* broom = world.scene()->findPath("武器手/手上的扫帚");
+    ASSERT_NE(broom, nullptr);
+    broom->setActive(true);
+    auto* charge = broom->getComponent<使用扫帚>();
+    const float before = charge->扫帚蓄力条;
+    pickup->有扫帚 = true;
+    step(3);
+    EXPECT_FALSE(alive) << "dispelled";
+    EXPECT_NEAR(charge->扫帚蓄力条 - before, 15, 0.2);
+    EXPECT_NE(world.findWithTag("爷爷"), nullptr) << "the real grandfather stays";
+}
+
 // The pictures of docs/screens, drawn only when FM_SCREENS names a folder (software rendering makes
 // every frame slow, so the other runs draw nothing).
 TEST_F(WeaponsHouseTest, Pictures) {
