@@ -705,7 +705,9 @@ def main():
         "comment": "The grandfather: figure, clips, voice and steps, templates, points. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},
                    "sound": {k: v for k, v in SOUNDS.items() if k.startswith("爷爷")}},
-        "objects": [root, points, corpse_templates(), grandpa_ui()]})
+        # With "爷爷" 0 he is not in the house at all (the day controller never wakes him).
+        "objects": [root, points, corpse_templates(), grandpa_ui(),
+                    group("爷爷选项", components=[{"type": "物品选项应用", "影响物品": "/爷爷", "选项名字": "爷爷", "选项": [1, 2]}])]})
     write("assets/scenes/house/weapons.json", {
         "comment": "The player's weapons and tools: hand objects, world items, drop templates, the bolt. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k not in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},

@@ -198,6 +198,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
 
 TEST_F(WeaponsHouseTest, ABoltKnocksAPlateOffTheKitchenWallAndIsUsedAgain) {
     open(0, 0, 3);
+    EXPECT_EQ(world.findWithTag("爷爷"), nullptr) << "with \"爷爷\" 0 he is not in the house";
     Object* bow = world.find("弩");
     ASSERT_NE(bow, nullptr);
     place(player, standing(14.2, 0, 2.2), 90);
