@@ -227,8 +227,9 @@ CLIPS = {
         {"property": "rotation", "keys": [[0, [40, 0, 0]], [0.6, [0, 0, 0]]]}]},
     "拾取无弹药": {"length": 0.6, "wrap": "clamp", "curves": [
         {"property": "rotation", "keys": [[0, [40, 0, 0]], [0.6, [20, 0, 0]]]}]},
+    # The player's head kicks up and settles (on CameraShakeAnim, whose rest rotation is zero).
     "shootGun": {"length": 0.35, "wrap": "clamp", "curves": [
-        {"property": "position", "keys": [[0, [0, 0, 0]], [0.05, [0, 0.02, -0.08]], [0.35, [0, 0, 0]]]}]},
+        {"property": "rotation", "keys": [[0, [0, 0, 0]], [0.05, [-5, 0, 0]], [0.35, [0, 0, 0]]]}]},
 }
 
 
@@ -541,8 +542,7 @@ def weapon_hands():
              "开锁": "/遥控门/遥控锁/开锁", "关锁": "/遥控门/遥控锁/关锁", "开锁声": "/遥控门/遥控锁/开锁声"},
             {"type": "玩家可使用遥控器"}]),
         hand_object("手上的扫帚", broom_model(), [{"type": "使用扫帚", "进度条": "/手机版图标/扫帚进度条/进度"}]),
-        group("防狼喷雾", HAND, children=[spray]),
-        group("后坐", components=[{"type": "Animation", "clips": ["shootGun"]}])]})
+        group("防狼喷雾", HAND, children=[spray])]})
 
 
 def world_item(name, tag, pos, model, size, center=(0, 0, 0), extra=None, rot=None, path_prefix="/武器物品/"):
@@ -679,7 +679,7 @@ def props():
 def controls():
     return group("武器控制", components=[
         {"type": "玩家开枪", "音频播放器": "/武器控制", "开枪声音": "猎枪开枪声", "双管猎枪开枪声音": "猎枪开枪声", "无子弹声音": "无子弹声",
-         "拾取": "/玩家交互", "摄像机": CAM, "玩家头部动画": "/武器手/后坐", "手上的猎枪": "/武器手/手上的猎枪",
+         "拾取": "/玩家交互", "摄像机": CAM, "玩家头部动画": "/主角/Player/CameraShakeAnim", "手上的猎枪": "/武器手/手上的猎枪",
          "手上的双管猎枪": "/武器手/手上的双管猎枪", "双管猎枪子弹1": "/武器手/手上的双管猎枪/双管猎枪子弹1",
          "双管猎枪子弹2": "/武器手/手上的双管猎枪/双管猎枪子弹2", "开枪烟雾": "/武器模板/开枪烟雾",
          "开枪烟雾位置": "/武器手/手上的双管猎枪/开枪烟雾位置", "受击烟雾": "/武器模板/受击烟雾", "力度": 400,

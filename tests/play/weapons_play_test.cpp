@@ -176,6 +176,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
     step(2);
     aimAt(granny->position() + vec3(0, 1.6f, 0));
     padFire();
+    EXPECT_TRUE(world.find("CameraShakeAnim")->getComponent<Animation>()->isPlaying("shootGun")) << "the head's recoil";
     step();
     ai->setEnabled(true);
     step(2);
