@@ -639,7 +639,7 @@ PROPS = [
     ("OldHouseTavla", (8.1, 1.6, 5.5), "painting", "x"), ("Galge", (11.9, 1.7, 5.5), "hanger", "x"),
     ("TavlaKitchen", (4.0, 1.6, 0.18), "painting", "z"),
     ("Tallrik1", (0.18, 1.5, 2.0), "plate", "x"), ("Tallrik2", (0.18, 1.5, 3.0), "plate", "x"), ("Tallrik3", (0.18, 1.5, 4.0), "plate", "x"),
-    ("TavlaVR", (0.1, 1.6, 10.5), "painting", "x"), ("RumBVTavla", (4.0, 1.6, 13.82), "painting", "z"),
+    ("TavlaVR", (0.1, 1.6, 10.5), "painting", "x"), ("RumBVTavla", (6.5, 1.6, 13.82), "painting", "z"),
     ("TavlaSR3", (16.0, 1.6, 13.82), "painting", "z"), ("oldTavlaSR1", (19.9, 1.6, 10.0), "painting", "x"),
     ("LitenTavla1", (8.1, 4.8, 2.0), "small", "x"), ("LitenTavla2", (8.1, 4.8, 4.5), "small", "x"),
     ("LitenTavla3", (11.9, 4.8, 3.0), "small", "x"), ("LjusstakeCellar", (11.88, -1.7, 10.0), "candle", "x"),

@@ -23,6 +23,7 @@
 #include "game/combat/targets.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
+#include "game/enemies/spider_ai.h"
 #include "game/fixtures/lock_fix.h"
 #include "game/items/bear_trap.h"
 #include "game/items/pickup.h"
@@ -158,13 +159,13 @@ TEST_F(WeaponsTest, EachShotgunHitCallsItsTargetsRequest) {
          [this] { EXPECT_TRUE(world.find("Tallrik1(Clone)")->getComponent<Rigidbody>()->isKinematic); }},
         {"loose box is pushed", std::string(R"(, {"name": "箱子", "position": [0, 1.5, 6], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider", "navStatic": false}]})"),
          [this] { EXPECT_GT(world.find("箱子")->getComponent<Rigidbody>()->velocity().z, 0.1f); }},
-        {"spider (not built)", std::string(R"(, {"name": "蜘蛛", "tag": "Spider", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "navStatic": false}, {"type": "蜘蛛AI"}]})") +
+        {"spider", std::string(R"(, {"name": "蜘蛛", "tag": "Spider", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "navStatic": false}, {"type": "蜘蛛AI"}]})") +
                                    grandparent("奶奶", "奶奶", "奶奶AI", "mauldra", "[20, 0, 20]"),
          [this] {
-             EXPECT_NE(log.find("蜘蛛AI::死亡"), std::string::npos);
+             EXPECT_TRUE(world.find("蜘蛛")->getComponent<蜘蛛AI>()->死亡);
              EXPECT_TRUE(world.find("奶奶")->getComponent<奶奶AI>()->愤怒) << "the spider angers the stick grandmother";
          }},
-        {"caged crow (not built)", std::string(R"(, {"name": "乌鸦", "tag": "crowbur", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "navStatic": false}]})") +
+        {"caged crow", std::string(R"(, {"name": "乌鸦", "tag": "crowbur", "position": [0, 1.5, 6], "components": [{"type": "BoxCollider", "navStatic": false}]})") +
                                        grandparent("爷爷", "爷爷", "爷爷AI", "granpa", "[20, 0, 20]"),
          [this] { EXPECT_TRUE(world.find("爷爷")->getComponent<爷爷AI>()->愤怒); }},
     };

@@ -125,9 +125,9 @@ TEST_F(WeaponsHouseTest, TheGrandfatherSpotsThePlayerSpeaksAimsAndShootsHim) {
     auto* ai = grandpa->getComponent<爷爷AI>();
     ASSERT_TRUE(runUntil([&] { return ai->enabled(); }, 20)) << "he wakes with the morning";
     EXPECT_TRUE(ai->有猎枪);
-    // The upper corridor: the player at its south end, he comes from the north.
-    place(player, standing(10, 3.2, 1.2), 0);
-    place(grandpa, plan(10, 3.2, 7.2), 180);
+    // The hall: the player at its south end by the front door, he comes from the north.
+    place(player, standing(10, 0, 1.2), 0);
+    place(grandpa, plan(10, 0, 7.2), 180);
     step();
     aimAt(grandpa->position() + vec3(0, 2.4f, 0));
     auto* voice = grandpa->getComponent<AudioSource>();
