@@ -535,6 +535,17 @@ def moving(name, at, size, mat, tag="Untagged", clips=("Open",), rot=None, **kw)
     return seat(name, at, part(name, [0, 0, 0], size, mat, tag, clips=clips, **kw), rot)
 
 
+def hinged(name, at, yaw, mat, tag="Untagged", clips=("Open",), audio=True, w=DOOR_W - 0.04, h=DOOR_H - 0.02, d=0.06):
+    """A door-sized fixture that turns about its hinge: the seat stands at the hinge, yawed so the
+    leaf runs along +x from it."""
+    leaf = {"name": name, "tag": tag, "components": [
+        {"type": "BoxCollider", "center": [w / 2, h / 2, 0], "size": [w, h, d], "navStatic": False},
+        {"type": "Animation", "clips": list(clips), "playAutomatically": False}] + ([dict(AUDIO)] if audio else []),
+        "children": [box("门板", [w / 2, h / 2, 0], [w, h, d], mat, collide=False),
+                     box("把手", [w - 0.1, 1.0, d / 2 + 0.02], [0.05, 0.05, 0.05], "metal", collide=False)]}
+    return seat(name, at, leaf, rot=[0, yaw, 0])
+
+
 def trig(name, at, size, active=True, extra=(), children=()):
     o = {"name": name, "layer": 7, "position": list(at), "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": list(size), "navStatic": False}] + list(extra),
@@ -677,7 +688,7 @@ def third_floor():
     objs.append(part("高亮木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "glass", active=False) | {"name": "plankaHighlight"})
     objs.append(part("三楼木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "wood_floor", "golv", active=False))
     # Attic behind its own door and lock (north-west); the plank lies inside.
-    attic = [moving("阁楼门", [8.0, T + DOOR_H / 2, 10.5], [0.05, DOOR_H - 0.02, DOOR_W - 0.04], "dark_wood", clips=("Open",), audio=True),
+    attic = [hinged("阁楼门", [8.0, T, 10.0], -90, "dark_wood"),
              moving("阁楼锁", [8.08, T + 1.0, 10.85 + 0.45], [0.06, 0.14, 0.1], "iron", "vind2lock", clips=("DropAway",)),
              part("阁楼木板", [3.0, T + 0.04, 12.5], [2.6, 0.08, 0.3], "wood_floor", "plankavind", audio=True, body=True),
              trig("泰迪熊召唤Morv姐", [4.0, T + 1.0, 10.0], [2.0, 2.0, 2.0], children=[
@@ -688,8 +699,7 @@ def third_floor():
              box("召唤法阵", [4.0, T + 0.005, 10.0], [1.8, 0.01, 1.8], "lamp_red", collide=False),
              box("阁楼箱子", [1.0, T + 0.4, 8.0], [1.2, 0.8, 0.8], "dark_wood"),
              # The secret door between the playroom and the attic, its button and the trigger behind.
-             moving("泰迪熊门", [2.0, T + DOOR_H / 2, 7.0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.08], "dark_wood",
-                    clips=("SecretDoorOpenLittle", "SecretDoorOpen")),
+             hinged("泰迪熊门", [1.5, T, 7.0], 0, "dark_wood", clips=("SecretDoorOpenLittle", "SecretDoorOpen"), audio=False),
              moving("泰迪熊门按钮", [3.2, T + 1.2, 6.9], [0.12, 0.12, 0.05], "metal", "secretdoorbutton", clips=("Press",), audio=True),
              trig("泰迪熊门触发器", [2.0, T + 1.0, 7.8], [1.2, 2.0, 1.0], children=[
                  {"name": "打开泰迪熊门触发器", "active": False, "children": [sound("音效")]}])]
