@@ -698,6 +698,7 @@ def third_floor():
                  marker("钥匙", [0, -0.95, -0.5], active=False)]),
              box("召唤法阵", [4.0, T + 0.005, 10.0], [1.8, 0.01, 1.8], "lamp_red", collide=False),
              box("阁楼箱子", [1.0, T + 0.4, 8.0], [1.2, 0.8, 0.8], "dark_wood"),
+             part("Galge", [6.8, T + 1.3, 13.6], [0.6, 1.0, 0.08], "dark_wood", body=True),
              # The secret door between the playroom and the attic, its button and the trigger behind.
              hinged("泰迪熊门", [1.5, T, 7.0], 0, "dark_wood", clips=("SecretDoorOpenLittle", "SecretDoorOpen"), audio=False),
              moving("泰迪熊门按钮", [3.2, T + 1.2, 6.9], [0.12, 0.12, 0.05], "metal", "secretdoorbutton", clips=("Press",), audio=True),
@@ -720,6 +721,7 @@ def third_floor():
             part("保险柜", [0.5, T + 0.5, 5.8], [0.8, 1.0, 0.8], "iron"),
             moving("保险柜门", [0.92, T + 0.5, 5.8], [0.04, 0.8, 0.7], "iron", "safedoor", clips=("safeDoorOpen",), audio=True),
             part("武器柜", [7.6, T + 1.0, 1.0], [0.6, 2.0, 1.4], "dark_wood"),
+            part("PSdoor", [3.0, T + 0.45, 3.83], [0.1, 0.1, 0.02], "metal", body=True),
             moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
     objs.append({"name": "玩具房", "children": play})
     crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
@@ -840,6 +842,15 @@ def ground_extras():
             part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", MECH, clips=("LidOpen",))]),
         part("柜子开关", [0.1, G + 1.3, 8.4], [0.04, 0.14, 0.1], "metal", "tavelspak", clips=("LeverPull",), audio=True),
         part("机关柜", [0.3, G + 0.5, 7.6], [0.5, 1.0, 0.8], "dark_wood", clips=("SlideAside",), audio=True) | {"name": "柜子"},
+        # Props that fall when shot: pictures on the walls, plates on the table.
+        part("TavlaVR", [7.9, G + 1.8, 12.6], [0.03, 0.45, 0.6], "paper", body=True),
+        part("RumBVTavla", [19.9, G + 1.7, 8.6], [0.03, 0.45, 0.6], "paper", body=True),
+        part("TavlaSR3", [12.1, G + 1.7, 2.0], [0.03, 0.4, 0.5], "paper", body=True),
+        part("oldTavlaSR1", [19.9, G + 1.7, 1.6], [0.03, 0.4, 0.5], "paper", body=True),
+        part("OldHouseTavla", [11.9, G + 1.8, 5.0], [0.03, 0.45, 0.6], "paper", body=True),
+        part("Tallrik1", [4.0, G + 0.77, 3.3], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
+        part("Tallrik2", [4.6, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
+        part("Tallrik3", [3.5, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         # Study: the safe-key cabinet's neighbours: book place on the shelf.
         part("书位", [19.65, G + 1.85, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
             part("书架上的书", [0, 0, 0], [0.2, 0.26, 0.05], "fabric", collide=False, active=False)]),
@@ -852,6 +863,9 @@ def upper_extras():
              part("齿轮1", [0.06, 0.1, -0.1], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮2", [0.06, -0.1, 0.12], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮主物体", [0.06, 0, 0], [0.02, 0.3, 0.3], "iron", mesh="cylinder", collide=False, clips=("GearTurn",))]),
+         part("LitenTavla1", [8.1, U + 1.6, 1.5], [0.03, 0.3, 0.3], "paper", body=True),
+         part("LitenTavla2", [8.1, U + 1.6, 5.8], [0.03, 0.3, 0.3], "paper", body=True),
+         part("LitenTavla3", [11.9, U + 1.6, 1.5], [0.03, 0.3, 0.3], "paper", body=True),
          part("Lullo画像", [11.9, U + 1.7, 9.0], [0.04, 0.8, 0.6], "dark_wood", MECH, children=[
              box("画面", [-0.03, 0, 0], [0.01, 0.7, 0.5], "fabric", collide=False)])]
     return {"name": "二楼机关", "children": o}
