@@ -25,4 +25,7 @@ inline constexpr const char* 手柄 = "手柄";
 inline constexpr const char* 镜像 = "镜像";
 inline constexpr const char* 灵敏度 = "灵敏度";            // float
 inline constexpr const char* 平滑移动 = "平滑移动";
+inline constexpr const char* 电匝额外锁 = "电匝额外锁";
+inline constexpr const char* 密码额外锁 = "密码额外锁";
+inline constexpr const char* 电池额外锁 = "电池额外锁";
 }  // namespace 设置

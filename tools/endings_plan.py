@@ -1,0 +1,474 @@
+#!/usr/bin/env python3
+"""Generates the endings' content:
+- assets/scenes/house/executions.json: the six execution sets of the house, the sixth day's set and
+  the game-over panel. Each execution set is a small stage of its own, far from the house (the
+  camera cuts to it; the real grandmother is posed there), so it does not depend on the house plan.
+- assets/scenes/EndScene.json with assets/scenes/end/*.json: the front-door escape's ending.
+The grandmother's figure is copied from assets/scenes/house/grandma.json so every copy stays alike.
+Run: python3 tools/endings_plan.py"""
+import copy
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.join(HERE, "..", "assets")
+SCENES = os.path.join(ASSETS, "scenes")
+
+# Where the execution stages stand: one row far east of the house, well apart.
+STAGE_X0, STAGE_DX, STAGE_Z = 400.0, 60.0, 400.0
+
+# The sixth day happens in the real basement (floor at y = -3.2).
+BASEMENT_Y = -3.2
+SIXTH_DAY_PLAYER = [16.0, BASEMENT_Y + 0.2, 9.0]
+SIXTH_DAY_GRANDMA_START = [13.5, BASEMENT_Y + 0.05, 6.5]
+SIXTH_DAY_GRANDMA_WATCH = [15.0, BASEMENT_Y + 0.05, 11.0]
+SIXTH_DAY_CAMERA = [18.5, BASEMENT_Y + 1.8, 7.0]
+
+
+def r3(v):
+    return [round(float(x), 3) for x in v]
+
+
+def mr(mesh, color, surface="plain", gloss=0.1):
+    return {"type": "MeshRenderer", "mesh": mesh, "material": {"color": color, "surface": surface, "glossiness": gloss}}
+
+
+def obj(name, pos=None, rot=None, scale=None, comps=None, children=None, **extra):
+    o = {"name": name}
+    if pos is not None: o["position"] = r3(pos)
+    if rot is not None: o["rotation"] = r3(rot)
+    if scale is not None: o["scale"] = r3(scale)
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    o.update(extra)
+    return o
+
+
+def box(name, pos, size, color, surface="plain", collide=True, rot=None, mesh="box", **extra):
+    comps = [mr(mesh, color, surface)]
+    if collide: comps.append({"type": "BoxCollider"})
+    return obj(name, pos, rot, size, comps, **extra)
+
+
+def light(name, pos, color=(1.0, 0.75, 0.5, 1), intensity=1.2, rng=9, kind="point", rot=None):
+    c = {"type": "Light", "lightType": kind, "color": list(color), "intensity": intensity, "range": rng}
+    if kind == "spot": c["spotAngle"] = 60
+    return obj(name, pos, rot, comps=[c])
+
+
+def camera(name, pos, rot, clip=None, active=False, fov=60, extra_comps=None, children=None):
+    comps = [{"type": "Camera", "fieldOfView": fov, "nearClip": 0.05, "farClip": 80, "depth": 20}]
+    if clip: comps.append({"type": "Animation", "clips": clip if isinstance(clip, list) else [clip],
+                           "defaultClip": clip[0] if isinstance(clip, list) else clip,
+                           "playAutomatically": not isinstance(clip, list)})
+    comps += extra_comps or []
+    return obj(name, pos, rot, comps=comps, children=children, active=active)
+
+
+def sound_obj(name, clip, active=False, on_awake=True, volume=1.0, pos=None):
+    return obj(name, pos, comps=[{"type": "AudioSource", "clip": clip, "playOnAwake": on_awake, "spatialBlend": 0,
+                                  "volume": volume}], active=active)
+
+
+def clip(length, curves, wrap="clamp"):
+    return {"length": length, "wrap": wrap, "curves": curves}
+
+
+def curve(prop, keys, path=None):
+    c = {"property": prop, "keys": [[round(t, 3), r3(v)] for t, v in keys]}
+    if path: c["path"] = path
+    return c
+
+
+def env(a=0.005, d=0.2, s=0.0, r=0.1):
+    return {"attack": a, "decay": d, "sustain": s, "release": r}
+
+
+# --- Sounds ----------------------------------------------------------------------------------
+
+SOUNDS = {
+    "处刑闸刀声": {"comment": "The blade runs down its rails and bites into the block.", "length": 1.0, "seed": 31,
+                   "normalize": 0.9, "layers": [
+                       {"type": "noise", "color": "white", "length": 0.35, "bandpass": 3000, "bandpassEnd": 6000, "q": 2,
+                        "gain": 0.4, "envelope": env(0.05, 0.3, 0, 0.02)},
+                       {"type": "noise", "color": "brown", "start": 0.35, "length": 0.5, "lowpass": 400, "gain": 1,
+                        "envelope": env(0.002, 0.35, 0, 0.1)},
+                       {"type": "tone", "wave": "sine", "start": 0.35, "length": 0.4, "freq": 90, "freqEnd": 45,
+                        "gain": 0.7, "envelope": env(0.002, 0.3, 0, 0.1)}]},
+    "处刑撞车声": {"comment": "The car hits: a crunch of metal and glass.", "length": 1.6, "seed": 32, "normalize": 0.9,
+                   "layers": [
+                       {"type": "noise", "color": "brown", "length": 0.8, "lowpass": 500, "gain": 1,
+                        "envelope": env(0.002, 0.6, 0, 0.2)},
+                       {"type": "noise", "color": "white", "length": 0.6, "highpass": 3000, "gain": 0.5,
+                        "envelope": env(0.002, 0.4, 0, 0.2)},
+                       {"type": "clicks", "start": 0.05, "length": 0.9, "density": 40, "color": "white", "gain": 0.4}]},
+    "处刑地板断裂声": {"comment": "Old boards cracking and giving way.", "length": 1.2, "seed": 33, "normalize": 0.8,
+                      "layers": [
+                          {"type": "clicks", "length": 0.5, "density": 60, "color": "pink", "gain": 0.8},
+                          {"type": "noise", "color": "brown", "start": 0.3, "length": 0.8, "lowpass": 300, "gain": 0.9,
+                           "envelope": env(0.01, 0.6, 0, 0.2)}]},
+    "处刑夹子声": {"comment": "A bear trap snaps shut.", "length": 0.6, "seed": 34, "normalize": 0.9, "layers": [
+        {"type": "noise", "color": "white", "length": 0.12, "bandpass": 2500, "q": 1.2, "gain": 1,
+         "envelope": env(0.001, 0.1, 0, 0.02)},
+        {"type": "tone", "wave": "triangle", "length": 0.5, "freq": 1400, "freqEnd": 900, "gain": 0.3,
+         "envelope": env(0.001, 0.4, 0, 0.05)}]},
+    "处刑奶奶笑声": {"comment": "An old woman's low, broken laugh.", "length": 2.0, "seed": 35, "normalize": 0.7, "layers": [
+        {"type": "tone", "wave": "saw", "freq": 190, "freqEnd": 150, "lowpass": 1200, "gain": 0.6,
+         "jitter": {"rate": 20, "depth": 0.08}, "tremolo": {"rate": 6, "depth": 0.9}, "envelope": env(0.05, 0, 1, 0.3)}]},
+    "处刑蜘蛛叫声": {"comment": "The spider-mother's shriek.", "length": 1.4, "seed": 36, "normalize": 0.9, "layers": [
+        {"type": "tone", "wave": "saw", "freq": 900, "freqEnd": 1500, "gain": 0.6, "jitter": {"rate": 40, "depth": 0.2},
+         "envelope": env(0.02, 0, 1, 0.4)},
+        {"type": "noise", "color": "white", "bandpass": 3500, "q": 1.5, "gain": 0.4, "envelope": env(0.02, 0, 1, 0.4)}]},
+    "处刑手轮声": {"comment": "A rusty hand wheel turning, the grate scraping up.", "length": 2.0, "seed": 37,
+                   "normalize": 0.7, "layers": [
+                       {"type": "tone", "wave": "saw", "freq": 120, "freqEnd": 90, "lowpass": 900, "gain": 0.5,
+                        "jitter": {"rate": 25, "depth": 0.3}, "envelope": env(0.05, 0, 1, 0.2)},
+                       {"type": "clicks", "density": 12, "color": "pink", "gain": 0.5}]},
+    "处刑撞墙声": {"comment": "A head knocked against a stone wall.", "length": 0.7, "seed": 38, "normalize": 0.9,
+                   "layers": [
+                       {"type": "noise", "color": "brown", "length": 0.3, "lowpass": 350, "gain": 1,
+                        "envelope": env(0.001, 0.2, 0, 0.05)},
+                       {"type": "tone", "wave": "sine", "length": 0.3, "freq": 80, "freqEnd": 50, "gain": 0.8,
+                        "envelope": env(0.001, 0.25, 0, 0.05)}]},
+    "大门通关声": {"comment": "Locks falling away and the heavy door creaking open.", "length": 2.5, "seed": 40,
+                   "normalize": 0.8, "layers": [
+                       {"type": "clicks", "length": 0.4, "density": 30, "color": "white", "gain": 0.6},
+                       {"type": "tone", "wave": "saw", "start": 0.4, "freq": 140, "freqEnd": 90, "lowpass": 900,
+                        "gain": 0.5, "jitter": {"rate": 20, "depth": 0.3}, "envelope": env(0.1, 0, 1, 0.4)}]},
+    "游戏结束声": {"comment": "A low bell for the game-over screen.", "length": 3.0, "seed": 39, "normalize": 0.6,
+                   "layers": [{"type": "drone", "wave": "sine", "freqs": [55, 110, 164.8], "detune": 0.4,
+                               "envelope": env(0.01, 2.5, 0, 0.4)}]},
+}
+
+
+# --- The grandmother's figure ----------------------------------------------------------------
+
+def grandma_figure(src, name, clips, default=None, pos=None, rot=None, active=True, auto=True):
+    """The house grandmother's shapes without her house behaviour; its animation player carries `clips`."""
+    model = copy.deepcopy(next(c for c in src["objects"][0]["children"] if c["name"] == "MauldraTest6"))
+    model["name"] = name
+    model["components"] = [{"type": "Animation", "clips": clips, "defaultClip": default or clips[0],
+                            "playAutomatically": auto}]
+
+    def strip(o):
+        o["components"] = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        if not o["components"]: del o["components"]
+        if o["name"] == "棒子": o["active"] = True
+        for ch in o.get("children", []): strip(ch)
+    model["children"] = [c for c in model["children"] if "components" in c or "children" in c]
+    for ch in model["children"]: strip(ch)
+    model["children"] = [c for c in model["children"] if c.get("components") or c.get("children")]
+    if pos is not None: model["position"] = r3(pos)
+    if rot is not None: model["rotation"] = r3(rot)
+    if not active: model["active"] = False
+    return model
+
+
+def figure_clips():
+    return {
+        "处刑奶奶站着": clip(2.0, [curve("rotation", [(0, [0, 0, 0]), (1, [6, 0, 0]), (2, [0, 0, 0])], "头")], "loop"),
+        "MauldraLooking": clip(4.0, [curve("rotation", [(0, [20, -25, 0]), (2, [25, 25, 0]), (4, [20, -25, 0])], "头")],
+                               "loop"),
+        "MauldraPullGiljotin": clip(0.5, [curve("rotation", [(0, [0, 0, 0]), (0.2, [-160, 0, 0]), (0.5, [-30, 0, 0])],
+                                                "右臂"),
+                                          curve("rotation", [(0, [0, 0, 0]), (0.2, [-150, 0, 0]), (0.5, [-30, 0, 0])],
+                                                "左臂")]),
+        "MauldraEnd": clip(1.5, [curve("rotation", [(0, [0, 0, 0]), (1.5, [40, 0, 0])], "身体"),
+                                 curve("rotation", [(0, [0, 0, 0]), (1.5, [35, 0, 0])], "头"),
+                                 curve("rotation", [(0, [0, 0, 0]), (1.5, [-80, 0, 0])], "右臂"),
+                                 curve("rotation", [(0, [0, 0, 0]), (1.5, [-80, 0, 0])], "左臂")]),
+        "处刑奶奶开车": clip(2.0, [curve("rotation", [(0, [0, -10, 0]), (1, [0, 10, 0]), (2, [0, -10, 0])], "头"),
+                                   curve("rotation", [(0, [-70, 0, 0]), (2, [-70, 0, 0])], "右臂"),
+                                   curve("rotation", [(0, [-70, 0, 0]), (2, [-70, 0, 0])], "左臂")], "loop"),
+        "处刑奶奶弯腰": clip(2.0, [curve("rotation", [(0, [25, 0, 0]), (1, [30, 0, 0]), (2, [25, 0, 0])], "身体"),
+                                   curve("rotation", [(0, [30, 0, 0]), (2, [30, 0, 0])], "头")], "loop"),
+    }
+
+
+# --- The spider-mother's figure (for the sewer execution when she is not in the house) --------
+
+def spider_figure(name, pos, rot):
+    legs = []
+    for i in range(8):
+        side = 1 if i < 4 else -1
+        k = i % 4
+        z = 0.45 - k * 0.3
+        legs.append(obj(f"腿{i}", [0.35 * side, 0.35, z], [0, 0, -60 * side], [0.07, 0.55, 0.07],
+                        [mr("cylinder", [0.08, 0.06, 0.06, 1], "fabric")]))
+    model = obj("MomSpiderHead6", comps=[{"type": "Animation", "clips": ["处刑蜘蛛待着", "处刑蜘蛛爬"],
+                                          "defaultClip": "处刑蜘蛛待着"}],
+                children=[obj("身体", [0, 0.55, -0.2], None, [0.8, 0.55, 1.0], [mr("sphere", [0.1, 0.07, 0.07, 1], "fabric")]),
+                          obj("头", [0, 0.75, 0.45], None, [0.45, 0.45, 0.45], [mr("sphere", [0.75, 0.68, 0.6, 1], "plain")],
+                              children=[obj("左眼", [-0.25, 0.15, 0.45], None, [0.18, 0.18, 0.1], [mr("sphere", [0.9, 0.05, 0.05, 1])]),
+                                        obj("右眼", [0.25, 0.15, 0.45], None, [0.18, 0.18, 0.1], [mr("sphere", [0.9, 0.05, 0.05, 1])]),
+                                        obj("发", [0, 0.35, -0.2], None, [1.1, 0.6, 1.1], [mr("sphere", [0.05, 0.04, 0.04, 1], "fabric")])])]
+                + legs)
+    return obj(name, pos, rot, comps=[{"type": "Animation", "clips": ["处刑蜘蛛冲过来"], "defaultClip": "处刑蜘蛛冲过来",
+                                       "playAutomatically": False}], children=[model])
+
+
+def spider_clips():
+    legs_idle = [curve("rotation", [(0, [0, 0, -60 * (1 if i < 4 else -1)]), (1, [10, 0, -60 * (1 if i < 4 else -1)]),
+                                    (2, [0, 0, -60 * (1 if i < 4 else -1)])], f"腿{i}") for i in range(8)]
+    legs_walk = [curve("rotation", [(0, [(-25 if i % 2 else 25), 0, -60 * (1 if i < 4 else -1)]),
+                                    (0.4, [(25 if i % 2 else -25), 0, -60 * (1 if i < 4 else -1)]),
+                                    (0.8, [(-25 if i % 2 else 25), 0, -60 * (1 if i < 4 else -1)])], f"腿{i}") for i in range(8)]
+    return {"处刑蜘蛛待着": clip(2.0, legs_idle, "loop"), "处刑蜘蛛爬": clip(0.8, legs_walk, "loop"),
+            "处刑蜘蛛冲过来": clip(1.0, [curve("position", [(0, [0, 0, 0]), (1.0, [0, 0, 4.5])])])}
+
+
+# --- Stage helpers ---------------------------------------------------------------------------
+
+def room(prefix, w, d, h, floor=(0.24, 0.2, 0.17, 1), wall=(0.3, 0.27, 0.24, 1), surface="wood", open_side=None):
+    parts = [box(prefix + "地面", [0, -0.1, 0], [w, 0.2, d], list(floor), surface)]
+    walls = {"北": ([0, h / 2, d / 2], [w, h, 0.2]), "南": ([0, h / 2, -d / 2], [w, h, 0.2]),
+             "东": ([w / 2, h / 2, 0], [0.2, h, d]), "西": ([-w / 2, h / 2, 0], [0.2, h, d])}
+    for k, (p, s) in walls.items():
+        if k != open_side: parts.append(box(prefix + k + "墙", p, s, list(wall), "plaster"))
+    parts.append(box(prefix + "天花板", [0, h + 0.1, 0], [w, 0.2, d], list(wall), "plaster"))
+    return parts
+
+
+def stage(i):
+    return [STAGE_X0 + STAGE_DX * i, 0, STAGE_Z]
+
+
+def executions(src):
+    assets = {"sound": SOUNDS, "clip": {}}
+    assets["clip"].update(figure_clips())
+    assets["clip"].update(spider_clips())
+    C = assets["clip"]
+    objs = []
+
+    # 地下室处刑: the player tumbles down the cellar stairs; she waits below and bends over.
+    C["处刑摔下去"] = clip(6.0, [curve("position", [(0, [0, 3.0, -4]), (1.5, [0, 2.2, -2.6]), (3, [0, 1.2, -1.2]),
+                                                   (4.5, [0, 0.45, 0.2]), (6, [0, 0.35, 0.5])]),
+                                  curve("rotation", [(0, [30, 0, 0]), (1.5, [80, 0, 40]), (3, [160, 0, 90]),
+                                                     (4.5, [10, 10, 80]), (6, [-20, 0, 85])])])
+    base = stage(0)
+    objs.append(obj("地下室处刑总物体", base, active=False, children=room("地下室处刑", 8, 10, 3.2, (0.2, 0.2, 0.21, 1),
+                                                                       (0.25, 0.24, 0.23, 1), "stone") + [
+        obj("楼梯", [0, 0, -3.5], None, [1.6, 3.0, 3.0], [mr("stairs", [0.3, 0.25, 0.2, 1], "wood")]),
+        light("灯", [1.5, 2.6, 1.5], (1.0, 0.55, 0.3, 1), 1.4, 8),
+        obj("奶奶位置", [0.4, 0, 1.6], [0, 180, 0]),
+        camera("摔下去相机", [0, 3.0, -4], [30, 0, 0], clip="处刑摔下去"),
+        camera("被奶奶吃相机", [0, 0.3, 0.6], [-55, 180, 0]),
+        grandma_figure(src, "吃玩家奶奶", ["MauldraEnd"], pos=[0, 0, -0.3], rot=[0, 0, 0], active=False),
+    ]))
+
+    # 断头台处刑: strapped under the blade, looking up at her hand on the rope.
+    C["giljotinOn"] = clip(0.3, [curve("position", [(0, [0, 2.6, 0]), (0.3, [0, 0.75, 0])], "刀片")])
+    base = stage(1)
+    objs.append(obj("断头台结局", base, active=False, children=room("断头台结局", 8, 8, 3.4) + [
+        light("灯", [0, 2.8, 1.0], (1.0, 0.6, 0.35, 1), 1.3, 8),
+        obj("处刑断头台", [0, 0, 0], None, None, [{"type": "Animation", "clips": ["giljotinOn"], "defaultClip": "giljotinOn",
+                                                   "playAutomatically": False}], children=[
+            box("左柱", [-0.5, 1.6, 0], [0.12, 3.2, 0.12], [0.3, 0.18, 0.1, 1], "wood"),
+            box("右柱", [0.5, 1.6, 0], [0.12, 3.2, 0.12], [0.3, 0.18, 0.1, 1], "wood"),
+            box("横梁", [0, 3.15, 0], [1.2, 0.14, 0.14], [0.3, 0.18, 0.1, 1], "wood"),
+            box("底座", [0, 0.35, 0], [1.2, 0.7, 0.5], [0.25, 0.15, 0.08, 1], "wood"),
+            box("刀片", [0, 2.6, 0], [0.9, 0.35, 0.04], [0.6, 0.6, 0.62, 1], "metal", collide=False)]),
+        camera("断头台摄像机", [0, 0.82, -0.05], [-70, 180, 0], fov=70),
+        grandma_figure(src, "断头台奶奶", ["MauldraLooking", "MauldraPullGiljotin"], pos=[0.9, 0, 0.2], rot=[0, -90, 0],
+                       active=False),
+        sound_obj("被砍声音", "处刑闸刀声"),
+    ]))
+
+    # 汽车处刑: in front of the car in the garage; she backs it up and drives into the player.
+    base = stage(2)
+    car_body = [box("车身", [0, 0.75, 0], [1.9, 0.8, 4.2], [0.45, 0.08, 0.06, 1], "metal"),
+                box("车顶", [0, 1.4, -0.3], [1.7, 0.6, 2.2], [0.4, 0.07, 0.05, 1], "metal"),
+                box("挡风玻璃", [0, 1.4, 0.82], [1.6, 0.5, 0.05], [0.2, 0.25, 0.3, 1], "plain", collide=False),
+                light("车灯", [0, 0.8, 2.2], (1.0, 0.95, 0.8, 1), 3.0, 14, "spot", rot=[180, 0, 0])]
+    for n, (x, z) in {"左前轮": (-0.95, 1.3), "右前轮": (0.95, 1.3), "左后轮": (-0.95, -1.3), "右后轮": (0.95, -1.3)}.items():
+        car_body.append(obj(n, [x, 0.35, z], [0, 0, 90], [0.7, 0.12, 0.7], [mr("cylinder", [0.05, 0.05, 0.05, 1])]))
+    objs.append(obj("汽车结局", base, active=False, children=room("汽车结局", 7, 14, 3.0, (0.3, 0.3, 0.3, 1),
+                                                               (0.35, 0.33, 0.3, 1), "stone") + [
+        light("灯", [0, 2.7, -2.0], (0.9, 0.85, 0.7, 1), 1.0, 10),
+        obj("处刑汽车", [0, 0, 3.0], [0, 180, 0], None,
+            [{"type": "Animation", "clips": ["CarReverse", "CarForward"], "defaultClip": "CarReverse",
+              "playAutomatically": False}],
+            children=car_body + [grandma_figure(src, "车库里的奶奶", ["处刑奶奶开车"], pos=[-0.4, 0.25, -0.2], rot=[0, 0, 0])]),
+        camera("汽车相机", [0.1, 0.5, -5.5], [-5, 0, 0], fov=62),
+        sound_obj("汽车撞击声", "处刑撞车声"),
+    ]))
+    # The car faces the camera: backing up is +z, and the forward drive ends where the camera is.
+    C["CarReverse"] = clip(2.0, [curve("position", [(0, [0, 0, 3.0]), (2.0, [0, 0, 6.0])])])
+    C["CarForward"] = clip(0.4, [curve("position", [(0, [0, 0, 6.0]), (0.4, [0, 0, -3.2])])])
+
+    # 三楼处刑: she waits across the attic boards; they break and the player drops onto a trap.
+    C["处刑三楼掉下去"] = clip(28.0, [curve("position", [(0, [0, 1.6, -2.5]), (27.0, [0, 1.6, -2.5]), (27.6, [0, -2.0, -2.3]),
+                                                        (28.0, [0, -2.3, -2.3])]),
+                                     curve("rotation", [(0, [10, 0, 0]), (27.0, [10, 0, 0]), (27.6, [70, 10, 0]),
+                                                        (28.0, [80, 10, 0])])])
+    base = stage(3)
+    boards = []
+    for k in range(4):
+        boards.append(obj(f"破碎地板{k + 1}", [-0.75 + 0.5 * k, -0.05, -2.4], None, [0.48, 0.1, 1.6],
+                          [mr("box", [0.35, 0.26, 0.18, 1], "wood"), {"type": "BoxCollider"},
+                           {"type": "Rigidbody", "mass": 4, "isKinematic": True}]))
+    objs.append(obj("三楼结局", base, active=False, children=[
+        box("阁楼地面北", [0, -0.1, 1.6], [6, 0.2, 6.4], [0.3, 0.22, 0.15, 1], "wood"),
+        box("阁楼地面南", [0, -0.1, -4.6], [6, 0.2, 2.8], [0.3, 0.22, 0.15, 1], "wood"),
+        box("阁楼地面东", [2.0, -0.1, -2.4], [2.0, 0.2, 1.6], [0.3, 0.22, 0.15, 1], "wood"),
+        box("阁楼地面西", [-2.0, -0.1, -2.4], [2.0, 0.2, 1.6], [0.3, 0.22, 0.15, 1], "wood"),
+        box("楼下地面", [0, -3.3, -2.0], [6, 0.2, 6], [0.22, 0.18, 0.15, 1], "wood"),
+        box("屋顶左", [-1.8, 2.0, -1.5], [0.2, 4.6, 7], [0.25, 0.2, 0.16, 1], "wood", rot=[0, 0, -35]),
+        box("屋顶右", [1.8, 2.0, -1.5], [0.2, 4.6, 7], [0.25, 0.2, 0.16, 1], "wood", rot=[0, 0, 35]),
+        light("灯", [0.5, 2.4, 1.0], (1.0, 0.6, 0.35, 1), 1.2, 8),
+        light("楼下灯", [0, -1.5, -2.0], (0.8, 0.5, 0.3, 1), 0.8, 5),
+        *boards,
+        camera("三楼相机", [0, 1.6, -2.5], [10, 0, 0], clip="处刑三楼掉下去"),
+        obj("三楼奶奶", [0, 0, 2.0], [0, 180, 0], active=False, children=[
+            grandma_figure(src, "三楼奶奶动画", ["处刑奶奶站着"], pos=[0, 0, 0])]),
+        obj("普通夹子", [0, -3.2, -2.3], active=False,
+            comps=[{"type": "AudioSource", "clip": "处刑夹子声", "playOnAwake": False, "spatialBlend": 0}],
+            children=[obj("夹子", [0, 0.03, 0], None, [0.6, 0.05, 0.6], [mr("cylinder", [0.3, 0.3, 0.32, 1], "metal")])]),
+        obj("噩梦夹子", [0, -3.2, -2.3], active=False,
+            comps=[{"type": "AudioSource", "clip": "处刑夹子声", "playOnAwake": False, "spatialBlend": 0, "pitch": 0.8}],
+            children=[obj("夹子", [0, 0.03, 0], None, [0.7, 0.06, 0.7], [mr("cylinder", [0.45, 0.1, 0.08, 1], "metal")])]),
+        obj("破碎地板声", comps=[{"type": "AudioSource", "clip": "处刑地板断裂声", "playOnAwake": False, "spatialBlend": 0}]),
+    ]))
+    # The grandmother's laugh sits on her animation player's object.
+    objs[-1]["children"][-4]["children"][0]["components"].append(
+        {"type": "AudioSource", "clip": "处刑奶奶笑声", "playOnAwake": False, "spatialBlend": 0})
+
+    # 下水道处刑: at the grate she turns the wheel; behind it the spider-mother comes.
+    C["处刑栅栏打开"] = clip(1.9, [curve("position", [(0, [0, 1.2, 0]), (1.9, [0, 3.4, 0])])])
+    base = stage(4)
+    grate_bars = [box(f"栏{k}", [-1.2 + 0.3 * k, 0, 0], [0.06, 2.4, 0.06], [0.2, 0.2, 0.2, 1], "metal", collide=False)
+                  for k in range(9)]
+    objs.append(obj("下水道结局", base, active=False, children=[
+        box("地面", [0, -0.1, 0], [4, 0.2, 20], [0.15, 0.17, 0.16, 1], "stone"),
+        box("水", [0, 0.02, 0], [1.6, 0.04, 20], [0.05, 0.08, 0.07, 1], "plain", collide=False),
+        box("左墙", [-2.1, 1.6, 0], [0.2, 3.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
+        box("右墙", [2.1, 1.6, 0], [0.2, 3.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
+        box("顶", [0, 3.3, 0], [4.4, 0.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
+        light("灯", [0, 2.8, -2.0], (0.5, 0.7, 0.55, 1), 1.2, 9),
+        light("远灯", [0, 2.8, 5.0], (0.6, 0.2, 0.15, 1), 1.0, 8),
+        obj("栅栏", [0, 0, 0], children=[obj("下水道栅栏", [0, 1.2, 0], comps=[
+            {"type": "Animation", "clips": ["处刑栅栏打开"], "defaultClip": "处刑栅栏打开", "playAutomatically": False}],
+            children=grate_bars)]),
+        obj("下水道奶奶位置", [1.4, 0, -0.8], [0, -90, 0]),
+        camera("下水道摄像机1", [-0.4, 1.5, -4.0], [5, 15, 0]),
+        camera("下水道摄像机2", [0, 0.9, -1.2], [0, 0, 0]),
+        obj("Morv妈位置", [0, 0, 6.0], [0, 180, 0]),
+        spider_figure("处刑Morv妈", [0, 0, 6.0], [0, 180, 0]),
+        obj("手轮", [1.9, 1.3, -0.5], [0, 0, 90], [0.5, 0.05, 0.5], active=False,
+            comps=[mr("cylinder", [0.3, 0.12, 0.08, 1], "metal"),
+                   {"type": "AudioSource", "clip": "处刑手轮声", "playOnAwake": False, "spatialBlend": 0}]),
+        sound_obj("Morv妈叫声", "处刑蜘蛛叫声"),
+    ]))
+
+    # Pimsy死亡结局: she knocks the player out at the sewer wall, then feasts on a drumstick.
+    base = stage(5)
+    objs.append(obj("Pimsy结局", base, active=False, children=room("Pimsy结局", 8, 8, 3.0, (0.17, 0.17, 0.17, 1),
+                                                                 (0.22, 0.22, 0.2, 1), "stone") + [
+        light("灯", [0, 2.6, 0], (1.0, 0.55, 0.3, 1), 1.4, 9),
+        obj("Pimsy奶奶地下室位置", [0, 0, 1.0], [0, 180, 0]),
+        obj("Pimsy奶奶鸡腿位置", [2.0, 0, 2.5], [0, 210, 0]),
+        camera("Pimsy下水道相机", [0, 1.0, -1.0], [-10, 0, 0]),
+        camera("Pimsy鸡腿相机", [0.5, 1.3, -0.8], [5, 30, 0]),
+        box("桌子", [2.0, 0.4, 1.8], [1.2, 0.8, 0.8], [0.3, 0.2, 0.12, 1], "wood"),
+        obj("Pimsy大鸡腿", [2.0, 0.9, 1.8], [0, 0, 70], [0.25, 0.35, 0.25], [mr("capsule", [0.55, 0.3, 0.12, 1])]),
+        sound_obj("Pimsy奶奶笑声", "处刑奶奶笑声"),
+        sound_obj("Pimsy头撞墙声音", "处刑撞墙声"),
+    ]))
+
+    # 地下室第六天: in the real basement; she stands by the door and watches the player get up.
+    objs.append(obj("第六天", active=False, children=[
+        light("第六天灯", [SIXTH_DAY_PLAYER[0], BASEMENT_Y + 2.6, SIXTH_DAY_PLAYER[2]], (1.0, 0.4, 0.25, 1), 0.8, 7),
+        box("第六天椅子", [SIXTH_DAY_PLAYER[0] + 0.8, BASEMENT_Y + 0.25, SIXTH_DAY_PLAYER[2] + 0.6], [0.5, 0.5, 0.5],
+            [0.3, 0.2, 0.12, 1], "wood"),
+        box("第六天绳子", [SIXTH_DAY_PLAYER[0] + 0.8, BASEMENT_Y + 0.52, SIXTH_DAY_PLAYER[2] + 0.6], [0.52, 0.04, 0.52],
+            [0.5, 0.4, 0.25, 1], "fabric", collide=False),
+    ]))
+    objs.append(obj("第六天点", children=[
+        obj("第六天玩家位置", SIXTH_DAY_PLAYER, [0, 180, 0]),
+        obj("奶奶初始位置", SIXTH_DAY_GRANDMA_START, [0, 0, 0]),
+        obj("第六天奶奶位置", SIXTH_DAY_GRANDMA_WATCH, [0, 90, 0]),
+        camera("第六天开始相机", SIXTH_DAY_CAMERA, [15, -60, 0]),
+    ]))
+
+    # The front door giving way at last.
+    objs.append(obj("大门通关音频", comps=[{"type": "AudioSource", "clip": "大门通关声", "playOnAwake": False,
+                                             "spatialBlend": 0}]))
+    # The game-over panel, over the black.
+    objs.append(obj("游戏结束界面", comps=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 60}],
+                    children=[obj("游戏结束", active=False, comps=[
+                        {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                        {"type": "Image", "color": [0, 0, 0, 1], "raycastTarget": False},
+                        {"type": "AudioSource", "clip": "游戏结束声", "playOnAwake": True, "spatialBlend": 0}],
+                        children=[obj("文字", comps=[
+                            {"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+                            {"type": "Text", "text": "GAME OVER", "fontSize": 96, "color": [0.6, 0.05, 0.04, 1],
+                             "alignment": "MiddleCenter"},
+                            {"type": "文字语言切换", "语言": "GAME OVER", "语言中文": "游戏结束"}])])]))
+    return {"comment": "Generated by tools/endings_plan.py. The execution stages (far east of the house, each with its own "
+                       "light and camera), the sixth day's set in the basement and the game-over panel.",
+            "assets": assets, "objects": objs}
+
+
+def endings_wiring():
+    """The references of 死亡结局 on the house controller."""
+    return {
+        "type": "死亡结局",
+        "手机版图标": "/手机版图标", "物品名字": "/物品界面/物品名字", "游戏音乐": "/游戏控制.2/背景音乐普通",
+        "黑幕": "/游戏界面/黑幕", "游戏结束": "/游戏结束界面/游戏结束", "奶奶": "/奶奶", "奶奶动画": "/奶奶/MauldraTest6",
+        "手里的物品": "/手上的物品", "玩家": "/主角/Player",
+        "玩家摄像机": "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera",
+        "地下室处刑总物体": "/地下室处刑总物体", "奶奶位置": "/地下室处刑总物体/奶奶位置",
+        "摔下去相机": "/地下室处刑总物体/摔下去相机", "地下室房门": "/地下室/地下室房门框/地下室房门",
+        "被奶奶吃相机": "/地下室处刑总物体/被奶奶吃相机", "吃玩家奶奶": "/地下室处刑总物体/吃玩家奶奶",
+        "吃玩家奶奶动画": "/地下室处刑总物体/吃玩家奶奶",
+        "断头台结局": "/断头台结局", "断头台奶奶": "/断头台结局/断头台奶奶", "断头台摄像机": "/断头台结局/断头台摄像机",
+        "断头台": "/断头台结局/处刑断头台", "断头台奶奶动画": "/断头台结局/断头台奶奶", "被砍声音": "/断头台结局/被砍声音",
+        "汽车结局": "/汽车结局", "汽车相机": "/汽车结局/汽车相机", "车库里的奶奶": "/汽车结局/处刑汽车/车库里的奶奶",
+        "汽车": "/汽车结局/处刑汽车", "汽车撞击声": "/汽车结局/汽车撞击声",
+        "三楼结局": "/三楼结局", "三楼奶奶": "/三楼结局/三楼奶奶", "三楼奶奶动画": "/三楼结局/三楼奶奶/三楼奶奶动画",
+        "三楼相机": "/三楼结局/三楼相机", "破碎地板1": "/三楼结局/破碎地板1", "破碎地板2": "/三楼结局/破碎地板2",
+        "破碎地板3": "/三楼结局/破碎地板3", "破碎地板4": "/三楼结局/破碎地板4", "破碎地板声": "/三楼结局/破碎地板声",
+        "普通夹子": "/三楼结局/普通夹子", "噩梦夹子": "/三楼结局/噩梦夹子",
+        "下水道结局": "/下水道结局", "下水道奶奶位置": "/下水道结局/下水道奶奶位置",
+        "下水道摄像机1": "/下水道结局/下水道摄像机1", "下水道摄像机2": "/下水道结局/下水道摄像机2",
+        "Morv妈": "/下水道结局/处刑Morv妈", "Morv妈位置": "/下水道结局/Morv妈位置",
+        "Morv妈动画": "/下水道结局/处刑Morv妈/MomSpiderHead6", "Morv妈叫声": "/下水道结局/Morv妈叫声",
+        "下水道栅栏": "/下水道结局/栅栏/下水道栅栏", "栅栏位置": [0, 1.2, 0], "栅栏动画": "/下水道结局/栅栏/下水道栅栏",
+        "手轮": "/下水道结局/手轮",
+        "奶奶初始位置": "/第六天点/奶奶初始位置", "第六天开始相机": "/第六天点/第六天开始相机", "第六天": "/第六天",
+        "第六天玩家位置": "/第六天点/第六天玩家位置",
+        "Pimsy结局": "/Pimsy结局", "Pimsy奶奶地下室位置": "/Pimsy结局/Pimsy奶奶地下室位置",
+        "Pimsy奶奶鸡腿位置": "/Pimsy结局/Pimsy奶奶鸡腿位置", "Pimsy下水道相机": "/Pimsy结局/Pimsy下水道相机",
+        "Pimsy鸡腿相机": "/Pimsy结局/Pimsy鸡腿相机", "Pimsy大鸡腿": "/Pimsy结局/Pimsy大鸡腿",
+        "Pimsy奶奶笑声": "/Pimsy结局/Pimsy奶奶笑声", "Pimsy头撞墙声音": "/Pimsy结局/Pimsy头撞墙声音",
+    }
+
+
+def write(path, data):
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(data, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    with open(os.path.join(SCENES, "house", "grandma.json"), encoding="utf-8") as f:
+        grandma_src = json.load(f)
+    write(os.path.join(SCENES, "house", "executions.json"), executions(grandma_src))
+    # Wire the controller's 死亡结局 (the rest of controller.json is left as it is).
+    cpath = os.path.join(SCENES, "house", "controller.json")
+    with open(cpath, encoding="utf-8") as f:
+        ctrl = json.load(f)
+    comps = ctrl["objects"][0]["components"]
+    for k, c in enumerate(comps):
+        if c["type"] == "死亡结局": comps[k] = endings_wiring()
+        if c["type"] == "尝试通关":
+            c.update({"拾取": "/玩家交互", "玩家": "/主角/Player", "黑幕": "/游戏界面/黑幕", "通关音频": "/大门通关音频"})
+    write(cpath, ctrl)
+    import end_scene  # noqa: E402  (the front-door ending, same helpers)
+    end_scene.main(grandma_src)
+
+
+if __name__ == "__main__":
+    main()
