@@ -48,7 +48,7 @@ def clips():
         "终局奶奶跑": clip(0.6, [curve("rotation", [(0, [-40, 0, 0]), (0.3, [40, 0, 0]), (0.6, [-40, 0, 0])], "右臂"),
                                   curve("rotation", [(0, [40, 0, 0]), (0.3, [-40, 0, 0]), (0.6, [40, 0, 0])], "左臂"),
                                   curve("rotation", [(0, [15, 0, 0]), (0.6, [15, 0, 0])], "身体")], "loop"),
-        "终局Hit": clip(0.66, [curve("rotation", [(0, [0, 0, 0]), (0.3, [-160, 0, 0]), (0.66, [-30, 0, 0])], "右臂")]),
+        "Hit": clip(0.66, [curve("rotation", [(0, [0, 0, 0]), (0.3, [-160, 0, 0]), (0.66, [-30, 0, 0])], "右臂")]),
         "终局挥手": clip(1.6, [curve("rotation", [(0, [0, 0, 150]), (0.8, [0, 0, 120]), (1.6, [0, 0, 150])], "右臂")], "loop"),
         "终局站着": clip(3.0, [curve("rotation", [(0, [0, -15, 0]), (1.5, [5, 15, 0]), (3, [0, -15, 0])], "头")], "loop"),
     }
@@ -100,7 +100,7 @@ def figures(src):
         # The bad ending's grandmother: she bursts out of the door and runs at the player.
         obj("奶奶", [0, 0, -1.5], [0, 0, 0], active=False,
             comps=[{"type": "Animation", "clips": ["终局奶奶追赶"], "defaultClip": "终局奶奶追赶", "playAutomatically": False}],
-            children=[grandma_figure(src, "模型", ["终局奶奶跑", "终局Hit"], default="终局奶奶跑",
+            children=[grandma_figure(src, "模型", ["终局奶奶跑", "Hit"], default="终局奶奶跑",
                                      auto=False)]),
         obj("无奶奶", active=False, children=[light("门厅灯", [0, 2.0, -2.5], (1.0, 0.8, 0.5, 1), 1.2, 6),
                                               box("空椅子", [0.5, 0.25, -2.8], [0.5, 0.5, 0.5], [0.3, 0.2, 0.12, 1], "wood")]),

@@ -50,8 +50,10 @@ def box(name, pos, size, color, surface="plain", collide=True, rot=None, mesh="b
     return obj(name, pos, rot, size, comps, **extra)
 
 
-def light(name, pos, color=(1.0, 0.75, 0.5, 1), intensity=1.2, rng=9, kind="point", rot=None):
-    c = {"type": "Light", "lightType": kind, "color": list(color), "intensity": intensity, "range": rng}
+def light(name, pos, color=(1.0, 0.75, 0.5, 1), intensity=1.2, rng=9, kind="point", rot=None, boost=3.0):
+    # The stages are lit for the camera: brighter than the house's dim lamps, so the scene reads.
+    c = {"type": "Light", "lightType": kind, "color": list(color), "intensity": round(intensity * boost, 3),
+         "range": rng * 1.4}
     if kind == "spot": c["spotAngle"] = 60
     return obj(name, pos, rot, comps=[c])
 
@@ -195,7 +197,7 @@ def spider_figure(name, pos, rot):
         z = 0.45 - k * 0.3
         legs.append(obj(f"腿{i}", [0.35 * side, 0.35, z], [0, 0, -60 * side], [0.07, 0.55, 0.07],
                         [mr("cylinder", [0.08, 0.06, 0.06, 1], "fabric")]))
-    model = obj("MomSpiderHead6", comps=[{"type": "Animation", "clips": ["处刑蜘蛛待着", "处刑蜘蛛爬"],
+    model = obj("MomSpiderHead6", comps=[{"type": "Animation", "clips": ["处刑蜘蛛待着", "处刑蜘蛛爬", "idle"],
                                           "defaultClip": "处刑蜘蛛待着"}],
                 children=[obj("身体", [0, 0.55, -0.2], None, [0.8, 0.55, 1.0], [mr("sphere", [0.1, 0.07, 0.07, 1], "fabric")]),
                           obj("头", [0, 0.75, 0.45], None, [0.45, 0.45, 0.45], [mr("sphere", [0.75, 0.68, 0.6, 1], "plain")],
@@ -268,8 +270,8 @@ def executions(src):
             box("横梁", [0, 3.15, 0], [1.2, 0.14, 0.14], [0.3, 0.18, 0.1, 1], "wood"),
             box("底座", [0, 0.35, 0], [1.2, 0.7, 0.5], [0.25, 0.15, 0.08, 1], "wood"),
             box("刀片", [0, 2.6, 0], [0.9, 0.35, 0.04], [0.6, 0.6, 0.62, 1], "metal", collide=False)]),
-        camera("断头台摄像机", [0, 0.82, -0.05], [-70, 180, 0], fov=70),
-        grandma_figure(src, "断头台奶奶", ["MauldraLooking", "MauldraPullGiljotin"], pos=[0.9, 0, 0.2], rot=[0, -90, 0],
+        camera("断头台摄像机", [0, 0.82, 0.6], [-50, 180, 0], fov=80),
+        grandma_figure(src, "断头台奶奶", ["MauldraLooking", "MauldraPullGiljotin"], pos=[0.35, 0, -1.1], rot=[0, 0, 0],
                        active=False),
         sound_obj("被砍声音", "处刑闸刀声"),
     ]))
@@ -318,7 +320,7 @@ def executions(src):
         light("灯", [0.5, 2.4, 1.0], (1.0, 0.6, 0.35, 1), 1.2, 8),
         light("楼下灯", [0, -1.5, -2.0], (0.8, 0.5, 0.3, 1), 0.8, 5),
         *boards,
-        camera("三楼相机", [0, 1.6, -2.5], [10, 0, 0], clip="处刑三楼掉下去"),
+        camera("三楼相机", [0, 1.6, -2.5], [10, 0, 0], clip="处刑三楼掉下去", active=True),
         obj("三楼奶奶", [0, 0, 2.0], [0, 180, 0], active=False, children=[
             grandma_figure(src, "三楼奶奶动画", ["处刑奶奶站着"], pos=[0, 0, 0])]),
         obj("普通夹子", [0, -3.2, -2.3], active=False,
@@ -345,13 +347,13 @@ def executions(src):
         box("右墙", [2.1, 1.6, 0], [0.2, 3.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
         box("顶", [0, 3.3, 0], [4.4, 0.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
         light("灯", [0, 2.8, -2.0], (0.5, 0.7, 0.55, 1), 1.2, 9),
-        light("远灯", [0, 2.8, 5.0], (0.6, 0.2, 0.15, 1), 1.0, 8),
+        light("远灯", [0, 2.6, 4.5], (0.8, 0.45, 0.35, 1), 1.6, 8),
         obj("栅栏", [0, 0, 0], children=[obj("下水道栅栏", [0, 1.2, 0], comps=[
             {"type": "Animation", "clips": ["处刑栅栏打开"], "defaultClip": "处刑栅栏打开", "playAutomatically": False}],
             children=grate_bars)]),
         obj("下水道奶奶位置", [1.4, 0, -0.8], [0, -90, 0]),
         camera("下水道摄像机1", [-0.4, 1.5, -4.0], [5, 15, 0]),
-        camera("下水道摄像机2", [0, 0.9, -1.2], [0, 0, 0]),
+        camera("下水道摄像机2", [0.3, 1.1, -2.6], [3, -3, 0]),
         obj("Morv妈位置", [0, 0, 6.0], [0, 180, 0]),
         spider_figure("处刑Morv妈", [0, 0, 6.0], [0, 180, 0]),
         obj("手轮", [1.9, 1.3, -0.5], [0, 0, 90], [0.5, 0.05, 0.5], active=False,
@@ -370,7 +372,7 @@ def executions(src):
         camera("Pimsy下水道相机", [0, 1.0, -1.0], [-10, 0, 0]),
         camera("Pimsy鸡腿相机", [0.5, 1.3, -0.8], [5, 30, 0]),
         box("桌子", [2.0, 0.4, 1.8], [1.2, 0.8, 0.8], [0.3, 0.2, 0.12, 1], "wood"),
-        obj("Pimsy大鸡腿", [2.0, 0.9, 1.8], [0, 0, 70], [0.25, 0.35, 0.25], [mr("capsule", [0.55, 0.3, 0.12, 1])]),
+        obj("鸡腿", [2.0, 0.9, 1.8], [0, 0, 70], [0.25, 0.35, 0.25], [mr("capsule", [0.55, 0.3, 0.12, 1])]),
         sound_obj("Pimsy奶奶笑声", "处刑奶奶笑声"),
         sound_obj("Pimsy头撞墙声音", "处刑撞墙声"),
     ]))
@@ -441,7 +443,7 @@ def endings_wiring():
         "第六天玩家位置": "/第六天点/第六天玩家位置",
         "Pimsy结局": "/Pimsy结局", "Pimsy奶奶地下室位置": "/Pimsy结局/Pimsy奶奶地下室位置",
         "Pimsy奶奶鸡腿位置": "/Pimsy结局/Pimsy奶奶鸡腿位置", "Pimsy下水道相机": "/Pimsy结局/Pimsy下水道相机",
-        "Pimsy鸡腿相机": "/Pimsy结局/Pimsy鸡腿相机", "Pimsy大鸡腿": "/Pimsy结局/Pimsy大鸡腿",
+        "Pimsy鸡腿相机": "/Pimsy结局/Pimsy鸡腿相机",
         "Pimsy奶奶笑声": "/Pimsy结局/Pimsy奶奶笑声", "Pimsy头撞墙声音": "/Pimsy结局/Pimsy头撞墙声音",
     }
 
