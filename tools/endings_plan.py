@@ -17,12 +17,27 @@ SCENES = os.path.join(ASSETS, "scenes")
 # Where the execution stages stand: one row far east of the house, well apart.
 STAGE_X0, STAGE_DX, STAGE_Z = 400.0, 60.0, 400.0
 
-# The sixth day happens in the real basement (floor at y = -3.2).
-BASEMENT_Y = -3.2
-SIXTH_DAY_PLAYER = [16.0, BASEMENT_Y + 0.2, 9.0]
-SIXTH_DAY_GRANDMA_START = [13.5, BASEMENT_Y + 0.05, 6.5]
-SIXTH_DAY_GRANDMA_WATCH = [15.0, BASEMENT_Y + 0.05, 11.0]
-SIXTH_DAY_CAMERA = [18.5, BASEMENT_Y + 1.8, 7.0]
+# The house is planned in metres and built SCALE times larger (tools/house_plan.py); the stages are
+# built for a person of the same size and the grandmother's figure is scaled as in the house.
+SCALE = 1.7
+STAGE_SCALE = 1.5
+GRANDMA_SCALE = [1.5, 1.5, 1.5]
+B = -3.2  # the basement floor, plan metres
+
+
+def P(x, y, z):
+    """A place in the house, from plan metres to the house's units."""
+    return [x * SCALE, y * SCALE, z * SCALE]
+
+
+def lerp(a, b, t):
+    return [a[i] + (b[i] - a[i]) * t for i in range(3)]
+
+
+# The sixth day happens in the east part of the real basement, behind 地下室房门 (plan x 12).
+SIXTH_DAY_PLAYER = P(16.5, B + 0.35, 9.0)
+SIXTH_DAY_GRANDMA_START = P(13.0, B + 0.02, 10.1)
+SIXTH_DAY_CAMERA = P(16.8, B + 0.5, 9.6)
 
 
 def r3(v):
@@ -145,7 +160,7 @@ SOUNDS = {
 
 # --- The grandmother's figure ----------------------------------------------------------------
 
-def grandma_figure(src, name, clips, default=None, pos=None, rot=None, active=True, auto=True):
+def grandma_figure(src, name, clips, default=None, pos=None, rot=None, active=True, auto=True, scale=None):
     """The house grandmother's shapes without her house behaviour; its animation player carries `clips`."""
     model = copy.deepcopy(next(c for c in src["objects"][0]["children"] if c["name"] == "MauldraTest6"))
     model["name"] = name
@@ -163,6 +178,7 @@ def grandma_figure(src, name, clips, default=None, pos=None, rot=None, active=Tr
     if pos is not None: model["position"] = r3(pos)
     if rot is not None: model["rotation"] = r3(rot)
     if not active: model["active"] = False
+    if scale is not None: model["scale"] = scale
     return model
 
 
@@ -235,6 +251,12 @@ def stage(i):
     return [STAGE_X0 + STAGE_DX * i, 0, STAGE_Z]
 
 
+def staged(o):
+    """A stage far from the house, built for the house's people (1.5 times the plan's)."""
+    o["scale"] = [STAGE_SCALE] * 3
+    return o
+
+
 def executions(src):
     assets = {"sound": SOUNDS, "clip": {}}
     assets["clip"].update(figure_clips())
@@ -242,26 +264,28 @@ def executions(src):
     C = assets["clip"]
     objs = []
 
-    # 地下室处刑: the player tumbles down the cellar stairs; she waits below and bends over.
-    C["处刑摔下去"] = clip(6.0, [curve("position", [(0, [0, 3.0, -4]), (1.5, [0, 2.2, -2.6]), (3, [0, 1.2, -1.2]),
-                                                   (4.5, [0, 0.45, 0.2]), (6, [0, 0.35, 0.5])]),
-                                  curve("rotation", [(0, [30, 0, 0]), (1.5, [80, 0, 40]), (3, [160, 0, 90]),
-                                                     (4.5, [10, 10, 80]), (6, [-20, 0, 85])])])
-    base = stage(0)
-    objs.append(obj("地下室处刑总物体", base, active=False, children=room("地下室处刑", 8, 10, 3.2, (0.2, 0.2, 0.21, 1),
-                                                                       (0.25, 0.24, 0.23, 1), "stone") + [
-        obj("楼梯", [0, 0, -3.5], None, [1.6, 3.0, 3.0], [mr("stairs", [0.3, 0.25, 0.2, 1], "wood")]),
-        light("灯", [1.5, 2.6, 1.5], (1.0, 0.55, 0.3, 1), 1.4, 8),
-        obj("奶奶位置", [0.4, 0, 1.6], [0, 180, 0]),
-        camera("摔下去相机", [0, 3.0, -4], [30, 0, 0], clip="处刑摔下去"),
-        camera("被奶奶吃相机", [0, 0.3, 0.6], [-55, 180, 0]),
-        grandma_figure(src, "吃玩家奶奶", ["MauldraEnd"], pos=[0, 0, -0.3], rot=[0, 0, 0], active=False),
+    # 地下室处刑, in the real basement: the player tumbles down the cellar stairs; she waits by the
+    # stairs' foot, and a second figure of her bends over the player.
+    top, foot = P(8.8, 0.95, 7.9), P(8.8, B + 0.25, 13.2)
+    C["处刑摔下去"] = clip(6.0, [curve("position", [(0, top), (1.5, lerp(top, foot, 0.3)), (3, lerp(top, foot, 0.6)),
+                                                   (4.5, lerp(top, foot, 0.9)), (6, foot)]),
+                                  curve("rotation", [(0, [35, 0, 0]), (1.5, [80, 0, 40]), (3, [160, 0, 90]),
+                                                     (4.5, [10, 10, 80]), (6, [-10, 60, 85])])])
+    objs.append(obj("地下室处刑总物体", active=False, children=[
+        light("楼梯灯", P(9.0, B + 2.6, 11.0), (1.0, 0.55, 0.3, 1), 1.2, 8),
+        light("楼梯底灯", P(9.3, B + 1.6, 13.3), (1.0, 0.45, 0.25, 1), 0.8, 5),
+        camera("摔下去相机", top, [35, 0, 0], clip="处刑摔下去"),
+        camera("被奶奶吃相机", P(8.8, B + 0.15, 13.2), [-55, 90, 0]),
+        grandma_figure(src, "吃玩家奶奶", ["MauldraEnd"], pos=P(9.45, B, 13.2), rot=[0, -90, 0], active=False,
+                       scale=GRANDMA_SCALE),
     ]))
+    # Where she waits for both the fall and the sixth day: in the basement doorway, facing east.
+    objs.append(obj("奶奶位置", P(10.7, B + 0.02, 10.1), [0, 90, 0]))
 
     # 断头台处刑: strapped under the blade, looking up at her hand on the rope.
     C["giljotinOn"] = clip(0.3, [curve("position", [(0, [0, 2.6, 0]), (0.3, [0, 0.75, 0])], "刀片")])
     base = stage(1)
-    objs.append(obj("断头台结局", base, active=False, children=room("断头台结局", 8, 8, 3.4) + [
+    objs.append(staged(obj("断头台结局", base, active=False, children=room("断头台结局", 8, 8, 3.4) + [
         light("灯", [0, 2.8, 1.0], (1.0, 0.6, 0.35, 1), 1.3, 8),
         obj("处刑断头台", [0, 0, 0], None, None, [{"type": "Animation", "clips": ["giljotinOn"], "defaultClip": "giljotinOn",
                                                    "playAutomatically": False}], children=[
@@ -274,7 +298,7 @@ def executions(src):
         grandma_figure(src, "断头台奶奶", ["MauldraLooking", "MauldraPullGiljotin"], pos=[0.35, 0, -1.1], rot=[0, 0, 0],
                        active=False),
         sound_obj("被砍声音", "处刑闸刀声"),
-    ]))
+    ])))
 
     # 汽车处刑: in front of the car in the garage; she backs it up and drives into the player.
     base = stage(2)
@@ -284,7 +308,7 @@ def executions(src):
                 light("车灯", [0, 0.8, 2.2], (1.0, 0.95, 0.8, 1), 3.0, 14, "spot", rot=[180, 0, 0])]
     for n, (x, z) in {"左前轮": (-0.95, 1.3), "右前轮": (0.95, 1.3), "左后轮": (-0.95, -1.3), "右后轮": (0.95, -1.3)}.items():
         car_body.append(obj(n, [x, 0.35, z], [0, 0, 90], [0.7, 0.12, 0.7], [mr("cylinder", [0.05, 0.05, 0.05, 1])]))
-    objs.append(obj("汽车结局", base, active=False, children=room("汽车结局", 7, 14, 3.0, (0.3, 0.3, 0.3, 1),
+    objs.append(staged(obj("汽车结局", base, active=False, children=room("汽车结局", 7, 14, 3.0, (0.3, 0.3, 0.3, 1),
                                                                (0.35, 0.33, 0.3, 1), "stone") + [
         light("灯", [0, 2.7, -2.0], (0.9, 0.85, 0.7, 1), 1.0, 10),
         obj("处刑汽车", [0, 0, 3.0], [0, 180, 0], None,
@@ -293,7 +317,7 @@ def executions(src):
             children=car_body + [grandma_figure(src, "车库里的奶奶", ["处刑奶奶开车"], pos=[-0.4, 0.25, -0.2], rot=[0, 0, 0])]),
         camera("汽车相机", [0.1, 0.5, -5.5], [-5, 0, 0], fov=62),
         sound_obj("汽车撞击声", "处刑撞车声"),
-    ]))
+    ])))
     # The car faces the camera: backing up is +z, and the forward drive ends where the camera is.
     C["CarReverse"] = clip(2.0, [curve("position", [(0, [0, 0, 3.0]), (2.0, [0, 0, 6.0])])])
     C["CarForward"] = clip(0.4, [curve("position", [(0, [0, 0, 6.0]), (0.4, [0, 0, -3.2])])])
@@ -309,7 +333,7 @@ def executions(src):
         boards.append(obj(f"破碎地板{k + 1}", [-0.75 + 0.5 * k, -0.05, -2.4], None, [0.48, 0.1, 1.6],
                           [mr("box", [0.35, 0.26, 0.18, 1], "wood"), {"type": "BoxCollider"},
                            {"type": "Rigidbody", "mass": 4, "isKinematic": True}]))
-    objs.append(obj("三楼结局", base, active=False, children=[
+    objs.append(staged(obj("三楼结局", base, active=False, children=[
         box("阁楼地面北", [0, -0.1, 1.6], [6, 0.2, 6.4], [0.3, 0.22, 0.15, 1], "wood"),
         box("阁楼地面南", [0, -0.1, -4.6], [6, 0.2, 2.8], [0.3, 0.22, 0.15, 1], "wood"),
         box("阁楼地面东", [2.0, -0.1, -2.4], [2.0, 0.2, 1.6], [0.3, 0.22, 0.15, 1], "wood"),
@@ -330,7 +354,7 @@ def executions(src):
             comps=[{"type": "AudioSource", "clip": "处刑夹子声", "playOnAwake": False, "spatialBlend": 0, "pitch": 0.8}],
             children=[obj("夹子", [0, 0.03, 0], None, [0.7, 0.06, 0.7], [mr("cylinder", [0.45, 0.1, 0.08, 1], "metal")])]),
         obj("破碎地板声", comps=[{"type": "AudioSource", "clip": "处刑地板断裂声", "playOnAwake": False, "spatialBlend": 0}]),
-    ]))
+    ])))
     # The grandmother's laugh sits on her animation player's object.
     objs[-1]["children"][-4]["children"][0]["components"].append(
         {"type": "AudioSource", "clip": "处刑奶奶笑声", "playOnAwake": False, "spatialBlend": 0})
@@ -340,7 +364,7 @@ def executions(src):
     base = stage(4)
     grate_bars = [box(f"栏{k}", [-1.2 + 0.3 * k, 0, 0], [0.06, 2.4, 0.06], [0.2, 0.2, 0.2, 1], "metal", collide=False)
                   for k in range(9)]
-    objs.append(obj("下水道结局", base, active=False, children=[
+    objs.append(staged(obj("下水道结局", base, active=False, children=[
         box("地面", [0, -0.1, 0], [4, 0.2, 20], [0.15, 0.17, 0.16, 1], "stone"),
         box("水", [0, 0.02, 0], [1.6, 0.04, 20], [0.05, 0.08, 0.07, 1], "plain", collide=False),
         box("左墙", [-2.1, 1.6, 0], [0.2, 3.2, 20], [0.2, 0.22, 0.2, 1], "stone"),
@@ -360,11 +384,11 @@ def executions(src):
             comps=[mr("cylinder", [0.3, 0.12, 0.08, 1], "metal"),
                    {"type": "AudioSource", "clip": "处刑手轮声", "playOnAwake": False, "spatialBlend": 0}]),
         sound_obj("Morv妈叫声", "处刑蜘蛛叫声"),
-    ]))
+    ])))
 
     # Pimsy死亡结局: she knocks the player out at the sewer wall, then feasts on a drumstick.
     base = stage(5)
-    objs.append(obj("Pimsy结局", base, active=False, children=room("Pimsy结局", 8, 8, 3.0, (0.17, 0.17, 0.17, 1),
+    objs.append(staged(obj("Pimsy结局", base, active=False, children=room("Pimsy结局", 8, 8, 3.0, (0.17, 0.17, 0.17, 1),
                                                                  (0.22, 0.22, 0.2, 1), "stone") + [
         light("灯", [0, 2.6, 0], (1.0, 0.55, 0.3, 1), 1.4, 9),
         obj("Pimsy奶奶地下室位置", [0, 0, 1.0], [0, 180, 0]),
@@ -375,21 +399,19 @@ def executions(src):
         obj("鸡腿", [2.0, 0.9, 1.8], [0, 0, 70], [0.25, 0.35, 0.25], [mr("capsule", [0.55, 0.3, 0.12, 1])]),
         sound_obj("Pimsy奶奶笑声", "处刑奶奶笑声"),
         sound_obj("Pimsy头撞墙声音", "处刑撞墙声"),
-    ]))
+    ])))
 
-    # 地下室第六天: in the real basement; she stands by the door and watches the player get up.
+    # 地下室第六天: in the east part of the basement. The player comes to on the floor by the
+    # workbench and sees her in the open doorway; then she is gone and the door shuts.
     objs.append(obj("第六天", active=False, children=[
-        light("第六天灯", [SIXTH_DAY_PLAYER[0], BASEMENT_Y + 2.6, SIXTH_DAY_PLAYER[2]], (1.0, 0.4, 0.25, 1), 0.8, 7),
-        box("第六天椅子", [SIXTH_DAY_PLAYER[0] + 0.8, BASEMENT_Y + 0.25, SIXTH_DAY_PLAYER[2] + 0.6], [0.5, 0.5, 0.5],
-            [0.3, 0.2, 0.12, 1], "wood"),
-        box("第六天绳子", [SIXTH_DAY_PLAYER[0] + 0.8, BASEMENT_Y + 0.52, SIXTH_DAY_PLAYER[2] + 0.6], [0.52, 0.04, 0.52],
-            [0.5, 0.4, 0.25, 1], "fabric", collide=False),
+        light("第六天灯", P(15.5, B + 2.4, 9.5), (1.0, 0.4, 0.25, 1), 0.9, 7),
+        box("第六天椅子", P(17.4, B + 0.25, 8.3), [0.85, 0.85, 0.85], [0.3, 0.2, 0.12, 1], "wood"),
+        box("第六天绳子", P(17.4, B + 0.52, 8.3), [0.9, 0.07, 0.9], [0.5, 0.4, 0.25, 1], "fabric", collide=False),
     ]))
     objs.append(obj("第六天点", children=[
-        obj("第六天玩家位置", SIXTH_DAY_PLAYER, [0, 180, 0]),
+        obj("第六天玩家位置", SIXTH_DAY_PLAYER, [0, -90, 0]),
         obj("奶奶初始位置", SIXTH_DAY_GRANDMA_START, [0, 0, 0]),
-        obj("第六天奶奶位置", SIXTH_DAY_GRANDMA_WATCH, [0, 90, 0]),
-        camera("第六天开始相机", SIXTH_DAY_CAMERA, [15, -60, 0]),
+        camera("第六天开始相机", SIXTH_DAY_CAMERA, [-8, -95, 20]),
     ]))
 
     # The front door giving way at last.
@@ -421,7 +443,7 @@ def endings_wiring():
         "黑幕": "/游戏界面/黑幕", "游戏结束": "/游戏结束界面/游戏结束", "奶奶": "/奶奶", "奶奶动画": "/奶奶/MauldraTest6",
         "手里的物品": "/手上的物品", "玩家": "/主角/Player",
         "玩家摄像机": "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera",
-        "地下室处刑总物体": "/地下室处刑总物体", "奶奶位置": "/地下室处刑总物体/奶奶位置",
+        "地下室处刑总物体": "/地下室处刑总物体", "奶奶位置": "/奶奶位置",
         "摔下去相机": "/地下室处刑总物体/摔下去相机", "地下室房门": "/地下室/地下室房门框/地下室房门",
         "被奶奶吃相机": "/地下室处刑总物体/被奶奶吃相机", "吃玩家奶奶": "/地下室处刑总物体/吃玩家奶奶",
         "吃玩家奶奶动画": "/地下室处刑总物体/吃玩家奶奶",

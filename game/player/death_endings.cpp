@@ -276,6 +276,9 @@ Sequence 死亡结局::地下室第六天() {
     if (auto* capsule = 玩家 ? 玩家->getComponent<engine::CharacterController>() : nullptr) {
         capsule->height = 2.45f;
         capsule->center = vec3(0, 0.63f, 0);
+        // Set down on the floor: held still for 15 s off the ground, the landing check would count
+        // it all as a fall and kill the player the moment the day begins.
+        capsule->move(vec3(0, -1, 0));
     }
     if (Object* o = world().find("CameraShakeAnim")) o->setLocalPosition(vec3(0, 1.794f, 0));
     if (Object* o = world().find("CheckResetFloor")) o->setLocalPosition(vec3(0, -0.424f, 0));
@@ -285,7 +288,10 @@ Sequence 死亡结局::地下室第六天() {
     co_await seconds(15);
 
     basementDoor(地下室房门, true, "SmallDoorClose");
-    if (control) control->死亡 = false;
+    if (control) {
+        control->腾空时间 = 0;
+        control->死亡 = false;
+    }
 }
 
 REGISTER_COMPONENT(死亡结局)

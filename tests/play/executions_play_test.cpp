@@ -12,6 +12,7 @@
 #include "engine/app/app.h"
 #include "engine/core/flags.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
 #include "engine/core/scene.h"
@@ -120,13 +121,45 @@ struct Shown {
 };
 
 const Shown kShown[] = {
-    {"地下室处刑", [](死亡结局& e) { return e.地下室处刑(); }, 20.4, "摔下去相机", 10.0},
+    {"地下室处刑", [](死亡结局& e) { return e.地下室处刑(); }, 20.4, "摔下去相机", 16.5},
     {"断头台处刑", [](死亡结局& e) { return e.断头台处刑(); }, 16.0, "断头台摄像机", 11.7},
     {"汽车处刑", [](死亡结局& e) { return e.汽车处刑(); }, 23.9, "汽车相机", 18.0},
     {"三楼处刑", [](死亡结局& e) { return e.三楼处刑(); }, 32.2, "三楼相机", 20.0},
     {"下水道处刑", [](死亡结局& e) { return e.下水道处刑(); }, 19.7, "下水道摄像机1", 4.0},
     {"Pimsy死亡结局", [](死亡结局& e) { return e.Pimsy死亡结局(); }, 15.0, "Pimsy下水道相机", 2.0},
 };
+
+// The painting assembled: the fifth catch opens the basement sixth day, which is played to its end.
+TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLast) {
+    fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+    world.random().reseed(11);
+    ASSERT_TRUE(until([&] { return awake(); }, 20));
+    day()->拼好画 = true;
+    auto* death = world.find("游戏控制.2")->getComponent<玩家死亡>();
+    for (int catchNo = 1; catchNo <= 4; ++catchNo) {
+        ASSERT_TRUE(until([&] { return awake(); }, 40));
+        death->死亡模块();
+        step();
+    }
+    ASSERT_TRUE(until([&] { return awake(); }, 40));
+    EXPECT_EQ(day()->天数, 4) << "the bonus day";
+    death->死亡模块();
+    ASSERT_TRUE(until([&] { return day()->天数 == 6; }, 4));
+    ASSERT_TRUE(until([&] { return world.find("第六天开始相机") != nullptr; }, 3)) << "the opening camera";
+    EXPECT_EQ(drawingCameras(world).back()->object()->name(), "第六天开始相机");
+    ASSERT_TRUE(until([&] { return world.find("Player") != nullptr; }, 8));
+    Object* player = world.find("Player");
+    const vec3 spot = world.find("第六天玩家位置")->position();
+    EXPECT_LT(glm::distance(player->position(), spot), 0.5f) << "the player stands in the basement";
+    ASSERT_TRUE(until([&] { return awake(); }, 20)) << "the sixth day never handed over";
+    const double handedOver = world.time().time();
+    until([&] { return world.time().time() > handedOver + 0.5; }, 1);
+    EXPECT_LT(player->position().y, fmtest::plan(-1.5f)) << "still in the basement";
+    EXPECT_TRUE(player->getComponent<CharacterController>()->isGrounded());
+    EXPECT_EQ(drawingCameras(world).back()->object()->name(), "Main Camera");
+    death->死亡模块();
+    ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 45)) << "the catch after the sixth day ends the game";
+}
 
 class EachExecution : public LostGame, public ::testing::WithParamInterface<int> {};
 
