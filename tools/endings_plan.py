@@ -435,6 +435,17 @@ def executions(src):
             "assets": assets, "objects": objs}
 
 
+CAPTIONS = {
+    "天数0": ("Day One\n5 mornings left", "第一天\n还剩5个早晨"),
+    "天数1": ("Day Two\n4 mornings left", "第二天\n还剩4个早晨"),
+    "天数2": ("Day Three\n3 mornings left", "第三天\n还剩3个早晨"),
+    "天数3": ("Day Four\n2 mornings left", "第四天\n还剩2个早晨"),
+    "天数4": ("Day Five · Bonus Day\n2 mornings left", "第五天 · 奖励日\n还剩2个早晨"),
+    "天数5": ("The Last Day\nThe last morning", "最后一天\n最后一个早晨"),
+    "天数6": ("Day Six\nThe last morning", "第六天\n最后一个早晨"),
+}
+
+
 def endings_wiring():
     """The references of 死亡结局 on the house controller."""
     return {
@@ -489,6 +500,15 @@ def main():
         if c["type"] == "死亡结局": comps[k] = endings_wiring()
         if c["type"] == "尝试通关":
             c.update({"拾取": "/玩家交互", "玩家": "/主角/Player", "黑幕": "/游戏界面/黑幕", "通关音频": "/大门通关音频"})
+    # The day captions say how many mornings are left (the bonus day adds one when it comes).
+    for ui in ctrl["objects"]:
+        if ui["name"] != "游戏界面": continue
+        for panel in ui["children"]:
+            if panel["name"] in CAPTIONS:
+                en, zh = CAPTIONS[panel["name"]]
+                for c in panel["children"][0]["components"]:
+                    if c["type"] == "Text": c["text"] = zh + "\n" + en
+                    if c["type"] == "文字语言切换": c["语言"], c["语言中文"] = en.replace("\n", "[换行]"), zh.replace("\n", "[换行]")
     write(cpath, ctrl)
     import end_scene  # noqa: E402  (the front-door ending, same helpers)
     end_scene.main(grandma_src)

@@ -161,6 +161,22 @@ TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLa
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 45)) << "the catch after the sixth day ends the game";
 }
 
+// The day captions count the mornings left, in the language chosen.
+TEST_F(LostGame, TheDayCaptionsCountTheMorningsLeftInBothLanguages) {
+    fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+    auto caption = [&](const char* panel) {
+        return world.find(panel)->findChild("文字")->getComponent<Text>()->text;
+    };
+    for (int language : {0, 1}) {
+        world.settings().setInt("语言", language);
+        step();
+        step();
+        EXPECT_EQ(caption("天数0"), language == 0 ? "Day One\n5 mornings left" : "第一天\n还剩5个早晨");
+        EXPECT_EQ(caption("天数3"), language == 0 ? "Day Four\n2 mornings left" : "第四天\n还剩2个早晨");
+        EXPECT_EQ(caption("天数5"), language == 0 ? "The Last Day\nThe last morning" : "最后一天\n最后一个早晨");
+    }
+}
+
 class EachExecution : public LostGame, public ::testing::WithParamInterface<int> {};
 
 // Each execution's set in the house: its camera takes the screen and the game reaches the menu on time.
