@@ -275,8 +275,9 @@ def executions(src):
         light("楼梯灯", P(9.0, B + 2.6, 11.0), (1.0, 0.55, 0.3, 1), 1.2, 8),
         light("楼梯底灯", P(9.3, B + 1.6, 13.3), (1.0, 0.45, 0.25, 1), 0.8, 5),
         camera("摔下去相机", top, [35, 0, 0], clip="处刑摔下去"),
-        camera("被奶奶吃相机", P(8.8, B + 0.15, 13.2), [-55, 90, 0]),
-        grandma_figure(src, "吃玩家奶奶", ["MauldraEnd"], pos=P(9.45, B, 13.2), rot=[0, -90, 0], active=False,
+        camera("被奶奶吃相机", P(8.8, B + 0.15, 13.2), [-45, 90, 0]),
+        light("吃玩家灯", P(8.9, B + 1.1, 12.9), (1.0, 0.55, 0.35, 1), 1.2, 5),
+        grandma_figure(src, "吃玩家奶奶", ["MauldraEnd"], pos=P(10.3, B, 13.2), rot=[0, -90, 0], active=False,
                        scale=GRANDMA_SCALE),
     ]))
     # Where she waits for both the fall and the sixth day: in the basement doorway, facing east.
@@ -456,7 +457,7 @@ def sewer_end(src):
     clips["escapeSceneCam"] = clip(14.5, [curve("position", path), curve("rotation", look)])
     clips["escapeSceneCamNoMauldra"] = clip(14.5, [curve("position", path), curve("rotation", [
         (0, [0, 0, 0]), (9, [-5, 0, 0]), (12, [-10, 20, 0]), (14.5, [-12, 30, 0])])])
-    spider = spider_figure("结局Morv妈", [-1.2, 0, 2.5], [0, 90, 0])
+    spider = spider_figure("结局Morv妈", [-1.2, 0, 5.5], [0, 150, 0])
     spider["children"][0]["children"][1]["components"].append({"type": "LookAtConstraint", "weight": 0})
     objs = [staged(obj("下水道通关结局", base, active=False, children=[
         box("地面", [0, -0.1, 0], [4, 0.2, 16], [0.15, 0.17, 0.16, 1], "stone"),
@@ -465,10 +466,10 @@ def sewer_end(src):
         box("右墙", [2.1, 1.6, 0], [0.2, 3.2, 16], [0.2, 0.22, 0.2, 1], "stone"),
         box("顶", [0, 3.3, 0], [4.4, 0.2, 16], [0.2, 0.22, 0.2, 1], "stone"),
         box("草地", [0, -0.1, 20], [40, 0.2, 24], [0.08, 0.12, 0.07, 1], "grass"),
-        light("洞口月光", [0, 6, 14], (0.45, 0.5, 0.7, 1), 1.2, 16),
-        light("管道灯", [0, 2.7, -2], (0.5, 0.7, 0.55, 1), 1.0, 9),
-        light("蜘蛛灯", [-1.2, 2.6, 2.5], (0.7, 0.35, 0.3, 1), 0.9, 6),
-        obj("Morv妈位置", [-1.2, 0, 2.5], [0, 90, 0]),
+        light("洞口月光", [0, 6, 14], (0.45, 0.5, 0.7, 1), 1.6, 16),
+        light("管道灯", [0, 2.7, -3], (0.5, 0.7, 0.55, 1), 1.8, 9),
+        light("蜘蛛灯", [-0.6, 2.6, 5.5], (0.9, 0.5, 0.4, 1), 1.6, 6),
+        obj("Morv妈位置", [-1.2, 0, 5.5], [0, 150, 0]),
         grandma_figure(src, "结局奶奶", ["处刑奶奶站着"], pos=[0.3, 0, -5], rot=[0, 0, 0]),
         camera("下水道摄像机", [0, 1.65, -6], [0, 0, 0], clip=["escapeSceneCam", "escapeSceneCamNoMauldra"], active=True),
     ]))]

@@ -93,6 +93,7 @@ TEST_F(WayOut, DISABLED_ScreenshotOfTheSewerEnding) {
     dt = 0.1;
     world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     world.settings().setInt("奶奶", 1);
+    world.settings().setInt("Morv妈", 1);
     world.settings().setInt("快速起床", 1);
     AppOptions o;
     o.headless = true;

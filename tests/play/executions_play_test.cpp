@@ -118,15 +118,16 @@ struct Shown {
     double seconds;       // from its start to the main menu
     const char* camera;   // on screen a moment in
     double shotAt;        // when its screenshot is taken
+    const char* file;     // docs/screens/execution_<file>.png
 };
 
 const Shown kShown[] = {
-    {"地下室处刑", [](死亡结局& e) { return e.地下室处刑(); }, 20.4, "摔下去相机", 16.5},
-    {"断头台处刑", [](死亡结局& e) { return e.断头台处刑(); }, 16.0, "断头台摄像机", 11.7},
-    {"汽车处刑", [](死亡结局& e) { return e.汽车处刑(); }, 23.9, "汽车相机", 18.0},
-    {"三楼处刑", [](死亡结局& e) { return e.三楼处刑(); }, 32.2, "三楼相机", 20.0},
-    {"下水道处刑", [](死亡结局& e) { return e.下水道处刑(); }, 19.7, "下水道摄像机1", 4.0},
-    {"Pimsy死亡结局", [](死亡结局& e) { return e.Pimsy死亡结局(); }, 15.0, "Pimsy下水道相机", 2.0},
+    {"地下室处刑", [](死亡结局& e) { return e.地下室处刑(); }, 20.4, "摔下去相机", 16.5, "basement"},
+    {"断头台处刑", [](死亡结局& e) { return e.断头台处刑(); }, 16.0, "断头台摄像机", 11.7, "guillotine"},
+    {"汽车处刑", [](死亡结局& e) { return e.汽车处刑(); }, 23.9, "汽车相机", 18.0, "car"},
+    {"三楼处刑", [](死亡结局& e) { return e.三楼处刑(); }, 32.2, "三楼相机", 20.0, "third_floor"},
+    {"下水道处刑", [](死亡结局& e) { return e.下水道处刑(); }, 19.7, "下水道摄像机1", 4.0, "sewer"},
+    {"Pimsy死亡结局", [](死亡结局& e) { return e.Pimsy死亡结局(); }, 15.0, "Pimsy下水道相机", 2.0, "pimsy"},
 };
 
 // The painting assembled: the fifth catch opens the basement sixth day, which is played to its end.
@@ -225,7 +226,7 @@ TEST_P(EachExecution, DISABLED_Screenshot) {
         const double start = world.time().time();
         until([&] { return world.time().time() - start >= x.shotAt; }, 40);
         std::string err;
-        EXPECT_TRUE(world.subsystem<Renderer>()->writeScreenshot((dir / (std::string("execution_") + x.name + ".png")).string(), err))
+        EXPECT_TRUE(world.subsystem<Renderer>()->writeScreenshot((dir / (std::string("execution_") + x.file + ".png")).string(), err))
             << err;
     }
 }
