@@ -2,6 +2,7 @@
 // the game-over panel and the main menu, the trap by nightmare mode, boards broken earlier, what the
 // sewer execution leaves alone; the sixth day's opening; the game-state flags a new game starts from.
 #include <functional>
+#include <set>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -284,6 +285,47 @@ TEST_F(ExecutionStage, TheSixthDayLeavesThePlayerInTheBasementAfter22Seconds) {
     EXPECT_TRUE(door->getComponent<门状态刷新>()->enabled());
     EXPECT_FALSE(inMenu());
     EXPECT_EQ(day->天数, 6);
+}
+
+TEST_F(ExecutionStage, TheDrawReachesEachOfTheSixSetsOverSeeds) {
+    const char* firstShown[] = {"下水道摄像机1", "摔下去相机", "断头台摄像机", "三楼结局", "汽车相机", "Pimsy下水道相机"};
+    std::set<std::string> seen;
+    for (uint64_t seed = 1; seed <= 60 && seen.size() < 6; ++seed) {
+        loadText(R"({"name": "stage", "objects": []})");
+        build();
+        world.random().reseed(seed * 104729);
+        day->天数 = 5;
+        day->startSequence(day->新一天());
+        runFor(2.05);
+        int shown = 0;
+        for (const char* name : firstShown)
+            if (world.find(name)) {
+                seen.insert(name);
+                ++shown;
+            }
+        EXPECT_EQ(shown, 1) << "one execution per draw, seed " << seed;
+    }
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST_F(ExecutionStage, TheCorpsesEyesLookUpAtTheNearestHunter) {
+    Object* eyes = make("玩家眼睛", true);
+    eyes->setPosition({0, 0.3f, 0});
+    eyes->addComponent<尸体视线>();
+    Object* far = make("远处的爷爷", true);
+    far->setTag("爷爷");
+    far->setPosition({0, 0, -15});
+    Object* near = make("奶奶", true);
+    near->setTag("奶奶");
+    near->setPosition({1.2f, 0, 0.4f});
+    step();
+    const vec3 f = eyes->forward();
+    EXPECT_GT(f.y, 0.5f) << "looking up";
+    EXPECT_GT(f.x, 0.3f) << "toward her, not the one far away";
+    near->setActive(false);
+    far->setPosition({0, 0, -30});
+    step();
+    EXPECT_GT(eyes->forward().y, 0.9f) << "nobody near: the ceiling";
 }
 
 TEST(NewGame, EveryGameStateFlagGoesBackToItsProgramStartValue) {

@@ -85,7 +85,7 @@ TEST_F(LostGame, FiveCatchesEndInAnExecutionAndTheMenuAndTheNextGameStartsFresh)
         // The death delay looks out of the corpse's eyes.
         Object* eyes = world.find("玩家眼睛");
         ASSERT_NE(eyes, nullptr);
-        EXPECT_TRUE(eyes->getComponent<Camera>()->enabled());
+        EXPECT_EQ(drawingCameras(world).back()->object(), eyes) << "the screen shows the corpse's view";
     }
     ASSERT_TRUE(until([&] { return !day()->处刑.empty(); }, 10)) << "no execution drawn";
     EXPECT_EQ(day()->天数, 10);
