@@ -628,6 +628,8 @@ def wire_garage():
                           (["汽车座", "汽车", "撞死奶奶触发器"], {"type": "撞死奶奶"})]:
         o = find(root, names)
         o["components"] = [c for c in o.get("components", []) if c["type"] != wiring["type"]] + [wiring]
+    # The tank cap sits in front of the filler: on the debris layer the fuelling ray passes it.
+    find(root, ["汽车座", "汽车", "加油口", "油桶盖座", "油桶盖"])["layer"] = 9
     write(path, garage)
 
 

@@ -1,5 +1,5 @@
 // The ways out in the real house: the front door from a fresh morning through "EndScene" to the
-// main menu, and the sewer's far end to its ending and the menu.
+// main menu; the car fuelled, started from its seat and driven through the wall; the sewer's far end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +11,11 @@
 #include "engine/input/input.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
+#include "game/escapes/car_escape.h"
 #include "game/escapes/main_door.h"
+#include "game/fixtures/door_controller.h"
+#include "game/frontend/long_press.h"
+#include "game/items/pickup.h"
 #include "game/house/day_controller.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
@@ -86,6 +90,59 @@ TEST_F(WayOut, TheSewersFarEndEndsTheGameInNineteenAndAHalfSeconds) {
     EXPECT_EQ(world.find("奶奶"), nullptr) << "the house's grandmother is stopped";
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 21));
     EXPECT_NEAR(world.time().time() - start, 19.5, 0.2);
+}
+
+// The car: into the driver's seat, the tank filled, the engine started, backed up and rammed three
+// times through the open garage door into the wall, the ending, the menu.
+TEST_F(WayOut, TheCarFromTheSeatThroughTheWallToTheMenu) {
+    open();
+    ASSERT_TRUE(until([&] { return awake(); }, 20));
+    Object* player = world.find("Player");
+    Object* camera = world.find("Main Camera");
+    auto* pickup = world.find("玩家交互")->getComponent<拾取>();
+    // What the day's work puts in place (battery and spark plug in, the six screws, the key and can in hand).
+    world.find("电池位置")->findChild("车上的电池")->setActive(true);
+    world.find("火花塞位置")->findChild("车上的火花塞")->setActive(true);
+    pickup->汽车引擎计数 = 6;
+    pickup->有油桶 = true;
+    // Fuel: at the filler, the pour button held for 10 s.
+    Object* filler = world.find("加油口");
+    player->setPosition(filler->position() + vec3(-1.6f, 0.2f, 0));
+    ASSERT_TRUE(until([&] { return fmtest::aimAt(*drive, *camera, filler->position()); }, 3));
+    auto* hold = world.find("加油长按")->getComponent<长按检测>();
+    auto* fuel = filler->getComponent<汽车加油>();
+    const double pourStart = world.time().time();
+    while (fuel->进度 <= 10 && world.time().time() - pourStart < 14) {
+        hold->isPressing = true;
+        fmtest::aimAt(*drive, *camera, filler->position());
+        step();
+    }
+    hold->isPressing = false;
+    ASSERT_GT(fuel->进度, 10.0f) << "the tank never filled";
+    pickup->有油桶 = false;
+    pickup->有汽车钥匙 = true;
+    // Into the seat.
+    Object* seat = world.find("汽车座位");
+    player->setPosition(seat->position() + vec3(0, -0.9f, 0));
+    step();
+    step();
+    drive->taps.push_back(Key::R);
+    ASSERT_TRUE(until([&] { return 尝试开车逃离::可以开车; }, 2)) << "the seat did not take the player";
+    auto* car = world.find("汽车")->getComponent<尝试开车逃离>();
+    drive->taps.push_back(Key::E);
+    ASSERT_TRUE(until([&] { return car->开车; }, 2)) << "the engine did not start";
+    world.find("玩家交互")->getComponent<玩家开关门>()->车库门打开 = true;
+    for (int ram = 1; ram <= 3; ++ram) {
+        drive->taps.push_back(Key::S);
+        ASSERT_TRUE(until([&] { return car->车在后面; }, 4)) << "ram " << ram;
+        drive->taps.push_back(Key::S);
+        ASSERT_TRUE(until([&] { return car->汽车运行中; }, 1));
+        if (ram < 3) {
+            ASSERT_TRUE(until([&] { return car->车载前面; }, 3));
+        }
+    }
+    ASSERT_TRUE(until([&] { return world.find("石墙破碎") != nullptr; }, 2)) << "the wall did not break";
+    ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 14));
 }
 
 // Not part of the suite: writes docs/screens/ending_sewer.png (run with --gtest_also_run_disabled_tests).
