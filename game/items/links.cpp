@@ -3,9 +3,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/ambience/developer_mode.h"
 #include "game/combat/shell_store.h"
 #include "game/combat/shotgun.h"
-#include "game/ambience/developer_mode.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/enemies/spider_mother_ai.h"
@@ -15,6 +15,7 @@
 #include "game/player/player_death.h"
 #include "game/player/window_check.h"
 #include "game/player/window_climb.h"
+#include "game/state/settings_keys.h"
 
 namespace links {
 
@@ -23,10 +24,10 @@ bool touchMode() { return 开发者模式::手机版b; }
 int dayRandom() { return 开始新一天::随机数; }
 bool doorsClosing() { return 开始新一天::关门; }
 
-engine::Component* shotgun(engine::Object* o) { return o ? o->getComponent<玩家开枪>() : nullptr; }
-bool loaded(engine::Component* gun) { return static_cast<玩家开枪*>(gun)->有子弹; }
-int doubleShells(engine::Component* gun) { return static_cast<玩家开枪*>(gun)->双管猎枪子弹; }
-void setDoubleShells(engine::Component* gun, int n) { static_cast<玩家开枪*>(gun)->双管猎枪子弹 = n; }
+玩家开枪* shotgun(engine::Object* o) { return o ? o->getComponent<玩家开枪>() : nullptr; }
+bool loaded(const 玩家开枪* gun) { return gun->有子弹; }
+int doubleShells(const 玩家开枪* gun) { return gun->双管猎枪子弹; }
+void setDoubleShells(玩家开枪* gun, int n) { gun->双管猎枪子弹 = n; }
 
 int storedShells(engine::Object* worldGun) {
     auto* s = worldGun ? worldGun->getComponentInParent<双管猎枪子弹存储>() : nullptr;
@@ -38,20 +39,20 @@ void storeShells(engine::Object* worldGun, int n) {
 
 void setAnger(engine::World& w, bool angry) {
     const auto& settings = w.settings();
-    if (settings.getInt("奶奶") == 1)
+    if (settings.getInt(设置::奶奶) == 1)
         for (auto* o : w.findAllWithTag("奶奶"))
             if (auto* ai = o->getComponent<奶奶AI>()) ai->愤怒 = angry;
-    if (settings.getInt("Morv妈") == 1)
+    if (settings.getInt(设置::Morv妈) == 1)
         for (auto* o : w.findAllWithTag("spiderMom"))
             if (auto* ai = o->getComponent<Morv妈AI>()) ai->愤怒 = angry;
-    const int grandpa = settings.getInt("爷爷");
+    const int grandpa = settings.getInt(设置::爷爷);
     if (grandpa == 1 || grandpa == 2)
         for (auto* o : w.findAllWithTag("爷爷"))
             if (auto* ai = o->getComponent<爷爷AI>()) ai->愤怒 = angry;
 }
 
 void alertGrandmother(engine::World& w) {
-    const int g = w.settings().getInt("奶奶");
+    const int g = w.settings().getInt(设置::奶奶);
     if (g != 1 && g != 2) return;
     for (auto* o : w.findAllWithTag("奶奶"))
         if (auto* ai = o->getComponent<奶奶AI>()) ai->听到声音 = true;
