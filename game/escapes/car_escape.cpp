@@ -13,6 +13,8 @@
 #include "game/house/day_controller.h"
 #include "game/items/hand_item.h"
 #include "game/items/pickup.h"
+#include "game/state/button_edge.h"
+#include "game/state/fade.h"
 #include "game/state/new_game.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
@@ -79,16 +81,7 @@ void 尝试开车逃离::消息(std::string_view 英文, std::string_view 中文
 void 尝试开车逃离::手柄适配() {
     auto* in = world().subsystem<engine::Input>();
     if (!in) return;
-    if (可以开车 && !paused()) {
-        if (in->getAxis("左食指按键") == 1.0f) {
-            if (!按下一次A键) {
-                按下一次A键 = true;
-                尝试开车 = true;
-            }
-        } else {
-            按下一次A键 = false;
-        }
-    }
+    if (可以开车 && !paused() && buttonEdge(in, "左食指按键", 按下一次A键)) 尝试开车 = true;
     if (开车 && !paused()) {
         const float v = in->getAxis("Vertical");
         if (v > 0) {
@@ -261,21 +254,9 @@ Sequence 尝试开车逃离::汽车通关结局() {
     game::回到主菜单(world());
 }
 
-Sequence 尝试开车逃离::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 尝试开车逃离::淡入模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 0, 1, 速率); }
 
-Sequence 尝试开车逃离::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 尝试开车逃离::淡出模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 1, 0, 速率); }
 
 // --- 汽车加油 ---------------------------------------------------------------------------------
 

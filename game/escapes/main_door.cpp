@@ -1,14 +1,13 @@
 // 尝试通关: the front door's locks, the attempt and the escape. 大门通关结局: the ending scene.
 #include "game/escapes/main_door.h"
 
-#include <algorithm>
-
 #include "engine/anim/animation.h"
 #include "engine/core/flags.h"
 #include "engine/core/world.h"
 #include "game/enemies/teddy_summon.h"
 #include "game/items/pickup.h"
 #include "game/player/player_control.h"
+#include "game/state/fade.h"
 #include "game/state/new_game.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
@@ -22,22 +21,6 @@ using engine::seconds;
 namespace {
 
 engine::Animation* animationOf(const Ref<Object>& o) { return o ? o->getComponent<engine::Animation>() : nullptr; }
-
-Sequence fadeIn(const engine::Time& t, Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += t.deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 1);
-}
-
-Sequence fadeOut(const engine::Time& t, Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += t.deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 0);
-}
 
 }  // namespace
 
@@ -71,8 +54,8 @@ Sequence 尝试通关::大门通关() {
     world().loadScene("EndScene");
 }
 
-Sequence 尝试通关::淡入模块(Ref<FadePanel> 面板, float 速率) { return fadeIn(time(), 面板, 速率); }
-Sequence 尝试通关::淡出模块(Ref<FadePanel> 面板, float 速率) { return fadeOut(time(), 面板, 速率); }
+Sequence 尝试通关::淡入模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 0, 1, 速率); }
+Sequence 尝试通关::淡出模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 1, 0, 速率); }
 
 // --- 大门通关结局 -------------------------------------------------------------------------------
 
@@ -136,8 +119,8 @@ Sequence 大门通关结局::结局动画() {
     game::回到主菜单(world());
 }
 
-Sequence 大门通关结局::淡入模块(Ref<FadePanel> 面板, float 速率) { return fadeIn(time(), 面板, 速率); }
-Sequence 大门通关结局::淡出模块(Ref<FadePanel> 面板, float 速率) { return fadeOut(time(), 面板, 速率); }
+Sequence 大门通关结局::淡入模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 0, 1, 速率); }
+Sequence 大门通关结局::淡出模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 1, 0, 速率); }
 
 REGISTER_COMPONENT(尝试通关)
 REGISTER_COMPONENT(大门通关结局)

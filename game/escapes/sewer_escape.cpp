@@ -10,6 +10,7 @@
 #include "game/enemies/spider_mother_ai.h"
 #include "game/items/hand_item.h"
 #include "game/player/player_control.h"
+#include "game/state/fade.h"
 #include "game/state/new_game.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
@@ -73,20 +74,8 @@ Sequence 下水道通关::下水道通关结局动画() {
     game::回到主菜单(world());
 }
 
-Sequence 下水道通关::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 下水道通关::淡入模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 0, 1, 速率); }
 
-Sequence 下水道通关::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 下水道通关::淡出模块(Ref<FadePanel> 面板, float 速率) { return game::淡变(time(), 面板, 1, 0, 速率); }
 
 REGISTER_COMPONENT(下水道通关)
