@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
 #include "game/escapes/car_escape.h"
 #include "game/escapes/main_door.h"
 #include "game/fixtures/door_controller.h"
@@ -108,7 +109,11 @@ TEST_F(WayOut, TheCarFromTheSeatThroughTheWallToTheMenu) {
     // Fuel: at the filler, the pour button held for 10 s.
     Object* filler = world.find("加油口");
     player->setPosition(filler->position() + vec3(-1.6f, 0.2f, 0));
+    const double placed = world.time().time();
+    until([&] { return world.time().time() > placed + 0.6; }, 1);  // settle on the floor
     ASSERT_TRUE(until([&] { return fmtest::aimAt(*drive, *camera, filler->position()); }, 3));
+    ASSERT_TRUE(until([&] { return fmtest::aimAt(*drive, *camera, filler->position()) && world.find("加油长按") != nullptr; }, 1))
+        << "the pour button shows at the open cap";
     auto* hold = world.find("加油长按")->getComponent<长按检测>();
     auto* fuel = filler->getComponent<汽车加油>();
     const double pourStart = world.time().time();
@@ -143,6 +148,50 @@ TEST_F(WayOut, TheCarFromTheSeatThroughTheWallToTheMenu) {
     }
     ASSERT_TRUE(until([&] { return world.find("石墙破碎") != nullptr; }, 2)) << "the wall did not break";
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 14));
+}
+
+// Not part of the suite: writes docs/screens/ending_car.png (run with --gtest_also_run_disabled_tests).
+TEST_F(WayOut, DISABLED_ScreenshotOfTheCarEnding) {
+    dt = 0.1;
+    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    world.settings().setInt("快速起床", 1);
+    AppOptions o;
+    o.headless = true;
+    o.screenshot = "wanted";
+    installSubsystems(world, o);
+    auto d = std::make_unique<fmtest::HouseDriver>();
+    drive = d.get();
+    auto* in = world.subsystem<Input>();
+    if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
+    in->attach(&world);
+    in->addSource(std::move(d));
+    world.loadSceneNow("Scene");
+    ASSERT_TRUE(until([&] { return awake(); }, 20));
+    auto* pickup = world.find("玩家交互")->getComponent<拾取>();
+    world.find("电池位置")->findChild("车上的电池")->setActive(true);
+    world.find("火花塞位置")->findChild("车上的火花塞")->setActive(true);
+    pickup->汽车引擎计数 = 6;
+    pickup->有汽车钥匙 = true;
+    world.find("汽车界面")->findChild("进度条")->findChild("油桶进度")->getComponent<Image>()->fillAmount = 1;
+    world.find("Player")->setPosition(world.find("汽车座位")->position() + vec3(0, -0.9f, 0));
+    step();
+    drive->taps.push_back(Key::R);
+    ASSERT_TRUE(until([&] { return 尝试开车逃离::可以开车; }, 2));
+    auto* car = world.find("汽车")->getComponent<尝试开车逃离>();
+    drive->taps.push_back(Key::E);
+    ASSERT_TRUE(until([&] { return car->开车; }, 2));
+    world.find("玩家交互")->getComponent<玩家开关门>()->车库门打开 = true;
+    car->撞击次数 = 2;
+    drive->taps.push_back(Key::S);
+    ASSERT_TRUE(until([&] { return car->车在后面; }, 4));
+    drive->taps.push_back(Key::S);
+    ASSERT_TRUE(until([&] { return world.find("汽车通关") != nullptr; }, 3));
+    const double start = world.time().time();
+    until([&] { return world.time().time() - start > 2.0; }, 5);
+    std::string err;
+    EXPECT_TRUE(world.subsystem<Renderer>()->writeScreenshot(
+        (std::filesystem::path(FM_SOURCE_DIR) / "docs/screens/ending_car.png").string(), err))
+        << err;
 }
 
 // Not part of the suite: writes docs/screens/ending_sewer.png (run with --gtest_also_run_disabled_tests).
