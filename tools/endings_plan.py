@@ -694,7 +694,8 @@ def main():
     for k, c in enumerate(comps):
         if c["type"] == "死亡结局": comps[k] = endings_wiring()
         if c["type"] == "尝试通关":
-            c.update({"拾取": "/玩家交互", "玩家": "/主角/Player", "黑幕": "/游戏界面/黑幕", "通关音频": "/大门通关音频"})
+            c.update({"拾取": "/玩家交互", "玩家": "/主角/Player", "黑幕": "/游戏界面/黑幕", "通关音频": "/大门通关音频",
+                      "门锁": "/1楼/大门/门锁"})
     # The day captions say how many mornings are left (the bonus day adds one when it comes).
     for ui in ctrl["objects"]:
         if ui["name"] != "游戏界面": continue

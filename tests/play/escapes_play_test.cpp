@@ -73,6 +73,7 @@ TEST_F(WayOut, TheFrontDoorFromAFreshMorningThroughTheEndingSceneToTheMenu) {
     // The house key on the door.
     world.find("游戏控制.2")->getComponent<尝试通关>()->大门尝试通关();
     EXPECT_FALSE(player->getComponent<玩家控制>()->enabled());
+    EXPECT_EQ(world.find("大门")->findChild("门锁")->tag(), "Untagged") << "the lock lets go";
     ASSERT_TRUE(until([&] { return world.sceneName() == "EndScene"; }, 4.2));
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 16)) << "Unbreakable, no teddy: the 14.7 s ending";
     EXPECT_FALSE(尝试通关::剪线1) << "the next game starts with every lock shut";
