@@ -2,6 +2,7 @@
 // list them as "Owner.flag".
 #pragma once
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -12,16 +13,22 @@ namespace engine {
 struct FlagEntry {
     std::string name;  // "Owner.flag"
     std::variant<bool*, int*, float*, vec2*> value;
+    std::variant<bool, int, float, vec2> initial;  // the value at program start
 };
 
 class FlagRegistry {
 public:
     static FlagRegistry& instance();
-    void add(std::string owner, std::string flag, bool* v) { entries_.push_back({owner + "." + flag, v}); }
-    void add(std::string owner, std::string flag, int* v) { entries_.push_back({owner + "." + flag, v}); }
-    void add(std::string owner, std::string flag, float* v) { entries_.push_back({owner + "." + flag, v}); }
-    void add(std::string owner, std::string flag, vec2* v) { entries_.push_back({owner + "." + flag, v}); }
+    void add(std::string owner, std::string flag, bool* v) { entries_.push_back({owner + "." + flag, v, *v}); }
+    void add(std::string owner, std::string flag, int* v) { entries_.push_back({owner + "." + flag, v, *v}); }
+    void add(std::string owner, std::string flag, float* v) { entries_.push_back({owner + "." + flag, v, *v}); }
+    void add(std::string owner, std::string flag, vec2* v) { entries_.push_back({owner + "." + flag, v, *v}); }
     const std::vector<FlagEntry>& entries() const { return entries_; }
+    // Every flag back to its program-start value: what a new game starts from.
+    void resetAll() {
+        for (auto& e : entries_)
+            std::visit([&](auto* p) { *p = std::get<std::remove_pointer_t<decltype(p)>>(e.initial); }, e.value);
+    }
 
 private:
     std::vector<FlagEntry> entries_;

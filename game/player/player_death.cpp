@@ -1,4 +1,4 @@
-// 玩家死亡: wounds and death of the player. 主角尸体施力: the corpse's one push.
+// 玩家死亡: wounds and death of the player. 主角尸体施力: the corpse's one push. 尸体视线: its eyes.
 #include "game/player/player_death.h"
 
 #include "engine/anim/animation.h"
@@ -108,6 +108,24 @@ Sequence 玩家死亡::被老鼠咬淡出模块(Ref<engine::PostProcessVolume> �
     }
 }
 
+void 尸体视线::lateUpdate() {
+    const engine::vec3 eyes = object()->position();
+    Object* nearest = nullptr;
+    float best = 视线距离 * 视线距离;
+    for (const char* tag : {"奶奶", "爷爷", "spiderMom", "骷髅"})
+        for (Object* h : world().findAllWithTag(tag)) {
+            const engine::vec3 d = h->position() - eyes;
+            const float d2 = glm::dot(d, d);
+            if (d2 < best) {
+                best = d2;
+                nearest = h;
+            }
+        }
+    // Her face, about head height above where she stands; with nobody near, the ceiling.
+    const engine::vec3 target = nearest ? nearest->position() + engine::vec3(0, 1.5f, 0) : eyes + engine::vec3(0.3f, 4, 0.3f);
+    if (glm::length(target - eyes) > 0.05f) object()->lookAt(target);
+}
+
 void 主角尸体施力::awake() {
     if (已施力) return;
     已施力 = true;
@@ -116,4 +134,5 @@ void 主角尸体施力::awake() {
 
 REGISTER_COMPONENT(玩家死亡)
 REGISTER_COMPONENT(主角尸体施力)
+REGISTER_COMPONENT(尸体视线)
 REGISTER_FLAGS(玩家死亡, 玩家死亡判断)

@@ -1,5 +1,6 @@
 // 玩家死亡: where a hit on the player becomes a wound flash or a death (the held item dropped, a
 // corpse left behind and the next morning 3 s later). 主角尸体施力: the push that tips the corpse over.
+// 尸体视线: the corpse's eyes looking up at the hunter.
 #pragma once
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
@@ -42,6 +43,16 @@ private:
     engine::Ref<engine::PostProcessVolume> 色差来源;
     // The shared half of the two wounds; true when the overlay was clear and a fade must start.
     bool 闪红();
+};
+
+// 尸体视线: the corpse's eyes ("玩家眼睛", with a camera) during the death delay. They look up at
+// the nearest hunter standing over the body, so the last seconds of a day show who caught the
+// player instead of a black screen.
+class 尸体视线 : public engine::Component {
+public:
+    float 视线距离 = 20;  // hunters farther than this are not looked at
+    FIELDS(尸体视线, 视线距离)
+    void lateUpdate() override;
 };
 
 class 主角尸体施力 : public engine::Component {
