@@ -712,7 +712,7 @@ def main():
         "comment": "The player's weapons and tools: hand objects, world items, drop templates, the bolt. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k not in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},
                    "sound": {k: v for k, v in SOUNDS.items() if not k.startswith("爷爷")}},
-        "objects": [controls(), weapon_hands(), weapons_world(), drop_templates(), remote_door(), props()]})
+        "objects": [controls(), weapon_hands(), weapons_world(), drop_templates(), remote_door()]})  # the 18 props are the house plan's
 
 
 def write(path, data):

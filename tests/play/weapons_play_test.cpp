@@ -197,7 +197,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
     EXPECT_GT(granny->position().y, -30.0f) << "back in the house, not at her waiting place";
 }
 
-TEST_F(WeaponsHouseTest, ABoltKnocksAPlateOffTheKitchenWallAndIsUsedAgain) {
+TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     open(0, 0, 3);
     EXPECT_EQ(world.findWithTag("爷爷"), nullptr) << "with \"爷爷\" 0 he is not in the house";
     Object* bow = world.find("弩");
@@ -211,16 +211,16 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPlateOffTheKitchenWallAndIsUsedAgain) {
     auto* crossbow = world.find("武器控制")->getComponent<弩射击>();
     EXPECT_EQ(crossbow->装填(world.find("弩针1")), 弩射击::装填结果::装上);
     step(2);
-    // In the kitchen, before the plates on the west wall.
-    place(player, standing(3.5, 0, 3.0), -90);
+    // In the kitchen, before the painting on its south wall.
+    place(player, standing(2.2, 0, 3.0), 180);
     step(5);
-    Object* plate = world.find("Tallrik2");
+    Object* plate = world.find("TavlaKitchen");
     auto* body = plate->getComponent<Rigidbody>();
     ASSERT_TRUE(body->isKinematic);
     const float hung = plate->position().y;
     aimAt(plate->position());
     padFire();
-    ASSERT_TRUE(runUntil([&] { return !body->isKinematic; }, 2)) << "the bolt knocks the plate down";
+    ASSERT_TRUE(runUntil([&] { return !body->isKinematic; }, 2)) << "the bolt knocks the painting down";
     EXPECT_FALSE(pickup->有弩针);
     step(120);
     EXPECT_LT(plate->position().y, hung - 0.5f) << "it fell off the wall";
