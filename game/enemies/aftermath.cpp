@@ -1,4 +1,4 @@
-// 敌人尸体, 敌人冰雕, 撞死奶奶, 敌人进入桑拿房 and 敌人走路声.
+// 敌人尸体, 敌人冰雕, 爷爷尸体, 爷爷冰雕, 撞死奶奶, 敌人进入桑拿房 and 敌人走路声.
 #include "game/enemies/aftermath.h"
 
 #include <string>
@@ -77,6 +77,42 @@ void 敌人冰雕::碎裂() {
     noise::提醒爷爷(w);
 }
 
+// --- 爷爷冰雕 ---------------------------------------------------------------------------------
+
+void 爷爷冰雕::onTriggerEnter(Collider& other) {
+    if (破碎 || !other.object()->compareTag("golv")) return;
+    碎裂();
+}
+
+void 爷爷冰雕::碎裂() {
+    auto& w = world();
+    破碎 = true;
+    Object* pieces[] = {爷爷上半身.get(), 爷爷左手.get(), 爷爷右手.get(), 爷爷头部.get(), 爷爷下半身.get(), 爷爷右腿.get()};
+    for (Object* p : pieces)
+        if (p)
+            if (auto* body = p->getComponent<Rigidbody>()) {
+                body->isKinematic = false;
+                body->setVelocity(vec3(0));
+                body->setAngularVelocity(vec3(0));
+            }
+    for (Object* p : {爷爷上半身.get(), 爷爷下半身.get(), 爷爷右腿.get()})
+        if (auto* mesh = p ? p->getComponent<MeshCollider>() : nullptr) mesh->setEnabled(true);
+    if (爷爷下半身)
+        for (auto* box : 爷爷下半身->getComponents<BoxCollider>()) box->setEnabled(false);
+    for (Object* p : pieces)
+        if (p) {
+            p->setLayer(9);
+            if (主物体) p->setParent(主物体.get(), true);
+        }
+    if (破碎声音) 破碎声音->play();
+
+    const vec3 at = object()->position();
+    noise::放置奶奶噪声(w, 噪声.get(), at);
+    noise::放置爷爷噪声(w, 爷爷噪声.get(), at);
+    if (settingOf(w, 设置::奶奶) == 1) forEvery<奶奶AI>(w, "奶奶", [](奶奶AI& ai) { ai.听到声音 = true; });
+    noise::提醒爷爷(w);
+}
+
 // --- 撞死奶奶 ---------------------------------------------------------------------------------
 
 void 撞死奶奶::onTriggerEnter(Collider& other) {
@@ -150,6 +186,8 @@ void 敌人走路声::脚步声() {
 
 REGISTER_COMPONENT(敌人尸体)
 REGISTER_COMPONENT(敌人冰雕)
+REGISTER_COMPONENT(爷爷尸体)
+REGISTER_COMPONENT(爷爷冰雕)
 REGISTER_COMPONENT(撞死奶奶)
 REGISTER_COMPONENT(敌人进入桑拿房)
 REGISTER_COMPONENT(敌人走路声)

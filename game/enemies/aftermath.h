@@ -1,5 +1,5 @@
 // What a grandparent's knock-out leaves and what traps them: 敌人尸体 (her corpse), 敌人冰雕 (her ice
-// statue, which bursts into falling pieces and makes a noise when it touches the floor), 撞死奶奶
+// statue; 爷爷尸体 and 爷爷冰雕 are his, which bursts into falling pieces and makes a noise when it touches the floor), 撞死奶奶
 // (the car running a grandparent over), 敌人进入桑拿房 (the sauna volume that tells who is locked
 // in) and 敌人走路声 (the footsteps of an enemy's walk).
 #pragma once
@@ -33,6 +33,26 @@ public:
     void awake() override;
     void onTriggerEnter(engine::Collider& other) override;
     // Breaks the statue: the pieces fall as debris, it sounds and the grandparents hear it.
+    void 碎裂();
+};
+
+class 爷爷尸体 : public engine::Component {
+public:
+    engine::Ref<engine::Object> 身体, 拐杖, 猎枪;  // 猎枪: his gun on the corpse, a world gun the player can take
+    FIELDS(爷爷尸体, 身体, 拐杖, 猎枪)
+};
+
+class 爷爷冰雕 : public engine::Component {
+public:
+    engine::Ref<engine::Object> 爷爷上半身, 爷爷下半身, 猎枪, 撬棍, 爷爷头部, 爷爷右腿, 爷爷左手, 爷爷右手, 主物体;
+    engine::Ref<engine::Object> 噪声, 爷爷噪声;
+    engine::Ref<engine::AudioSource> 破碎声音;
+    FIELDS(爷爷冰雕, 爷爷上半身, 爷爷下半身, 猎枪, 撬棍, 爷爷头部, 爷爷右腿, 爷爷左手, 爷爷右手, 主物体, 噪声, 爷爷噪声, 破碎声音)
+
+    bool 破碎 = false;
+    STATE(破碎)
+
+    void onTriggerEnter(engine::Collider& other) override;
     void 碎裂();
 };
 

@@ -1,13 +1,835 @@
-// 爷爷AI: declared; the behaviour is not built yet.
+// 爷爷AI: the grandfather's per-frame step, senses, doors, the aim and the shot window, anger,
+// blinding, the ghost's life, the catch, the knock-outs with their absence, and the respawn.
 #include "game/enemies/grandfather_ai.h"
 
-#include "game/state/not_built.h"
+#include <algorithm>
+#include <cmath>
 
-void 爷爷AI::awake() { game::notBuilt("爷爷AI"); }
-void 爷爷AI::复活() { game::notBuilt("爷爷AI::复活"); }
-engine::Sequence 爷爷AI::被枪打模块() {
-    game::notBuilt("爷爷AI::被枪打模块");
-    co_return;
+#include "engine/core/world.h"
+#include "engine/nav/nav_obstacle.h"
+#include "engine/physics/physics.h"
+#include "game/ambience/chase_music.h"
+#include "game/combat/hand_tools.h"
+#include "game/enemies/aftermath.h"
+#include "game/enemies/grandfather_shot.h"
+#include "game/fixtures/door_state.h"
+#include "game/house/day_controller.h"
+#include "game/player/hiding.h"
+#include "game/player/player_control.h"
+#include "game/player/player_death.h"
+#include "game/player/zone_check.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kPatrolSpeed = 2.3f;
+constexpr float kGhostSpeed = 2;
+constexpr float kGhostLife = 60;
+constexpr float kAim = 2;
+constexpr float kChaseRefill = 8;
+constexpr float kSearch = 8;
+constexpr float kIdle = 8;
+constexpr float kDoorWait = 2;
+constexpr float kUnlockMark = 2, kUnlockDone = 4;
+constexpr float kProbeLength = 2;
+constexpr float kAbsentGhost = 123;
+
+int grandfatherKey(World& w) { return w.settings().getInt(设置::爷爷); }
+
+void playDefault(Object* o) {
+    if (auto* a = o ? o->getComponent<Animation>() : nullptr) a->play();
+}
+
+constexpr 爷爷AI::缺席 kShot[] = {{15, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
+                                  {30, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
+                                  {60, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
+                                  {90, "Grandpa is gone for about 1min 30s", "爷爷将要消失1分钟30秒"},
+                                  {150, "Grandpa is gone for about 2min 30s", "爷爷将要消失2分钟30秒"}};
+constexpr 爷爷AI::缺席 kOther[] = {{10.5f, "Grandpa is gone for about 7.5s", "爷爷将要消失7.5秒"},
+                                   {18, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
+                                   {33, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
+                                   {63, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
+                                   {123, "Grandpa is gone for about 2min", "爷爷将要消失2分钟"}};
+}  // namespace
+
+bool 爷爷AI::难度数值(int 难度, float& 发现, float& 追击) {
+    static constexpr float sight[] = {900, 700, 500, 300, 150};
+    static constexpr float speed[] = {9, 7, 5, 4.3f, 3};
+    if (难度 < 0 || 难度 > 4) return false;
+    发现 = sight[难度];
+    追击 = speed[难度];
+    return true;
+}
+
+const 爷爷AI::缺席* 爷爷AI::缺席表(bool 枪, int 难度) {
+    if (难度 < 0 || 难度 > 4) return nullptr;
+    return &(枪 ? kShot : kOther)[难度];
+}
+
+void 爷爷AI::按难度() {
+    float s = 发现距离, c = 追击速度;
+    if (难度数值(world().settings().getInt(设置::难度), s, c)) {
+        发现距离 = s;
+        追击速度 = 幽魂 ? kGhostSpeed : c;
+    } else if (幽魂) {
+        追击速度 = kGhostSpeed;
+    }
+}
+
+static float sightFor(World& w, float current) {
+    float s = current, c = 0;
+    爷爷AI::难度数值(w.settings().getInt(设置::难度), s, c);
+    return s;
+}
+
+void 爷爷AI::awake() {
+    自己 = object()->getComponent<NavMeshAgent>();
+    动画组件 = object()->findChild("GrandpaAnimatedTest3");
+    if (!动画组件) 动画组件 = object()->findDescendant("GrandpaAnimatedTest3");
+}
+
+void 爷爷AI::start() {
+    const int key = grandfatherKey(world());
+    if (key == 1) {
+        setActive(猎枪, false);
+        setActive(撬棍, true);
+        有猎枪 = false;
+    } else if (key == 2) {
+        setActive(猎枪, true);
+        setActive(撬棍, false);
+        有猎枪 = true;
+    }
+    按难度();
+    剔除图层 = everyLayerExcept({3, 5, 7, 8, 13});
+    随机巡逻();
+}
+
+Animation* 爷爷AI::动画() const { return 动画组件 ? 动画组件->getComponent<Animation>() : nullptr; }
+爷爷动画管理* 爷爷AI::动画管理() const { return 动画组件 ? 动画组件->getComponent<爷爷动画管理>() : nullptr; }
+
+void 爷爷AI::播放(const char* clip, float speed) {
+    if (auto* a = 动画()) {
+        a->crossFade(clip);
+        a->setSpeed(clip, speed);
+    }
+}
+
+void 爷爷AI::停下(bool stop) {
+    if (自己 && 自己->enabled()) 自己->setStopped(stop);
+}
+
+bool 爷爷AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
+
+void 爷爷AI::转向(Object* who, vec3 toward, float blend) {
+    if (!who) return;
+    const vec3 d = toward - who->position();
+    if (d.x * d.x + d.z * d.z < 1e-8f) return;
+    const quat target = glm::angleAxis(std::atan2(d.x, d.z), vec3(0, 1, 0));
+    who->setRotation(glm::slerp(who->rotation(), target, std::clamp(blend, 0.0f, 1.0f)));
+}
+
+void 爷爷AI::头部增强() {
+    if (!头部) return;
+    头部->constraintActive = true;
+    if (头部->weight <= 0.7f) 头部->weight += time().deltaTime();
+}
+void 爷爷AI::头部减弱() {
+    if (!头部) return;
+    if (头部->weight >= 0) 头部->weight -= time().deltaTime();
+    if (头部->weight <= 0) 头部->constraintActive = false;
+}
+
+void 爷爷AI::瞄准(bool on) {
+    if (auto* m = 动画管理()) {
+        if (m->腰部) m->腰部->constraintActive = on;
+        if (m->肩部) m->肩部->constraintActive = on;
+    }
+}
+
+void 爷爷AI::清除开枪() {
+    开枪时间 = 0;
+    正在开枪 = 可以开枪 = 开一次枪 = false;
+}
+
+void 爷爷AI::随机巡逻() {
+    停下(false);
+    移动速度 = kPatrolSpeed;
+    if (auto* p = world().random().pick(巡逻点); p && *p) 目标 = *p;
+}
+
+void 爷爷AI::说话() {
+    auto* src = object()->getComponent<AudioSource>();
+    if (auto* clip = world().random().pick(爷爷语言); clip && src) src->playOneShot(*clip);
+}
+
+void 爷爷AI::看见玩家说话() {
+    auto* src = object()->getComponent<AudioSource>();
+    if (auto* clip = world().random().pick(爷爷看见玩家语言); clip && src) src->playOneShot(*clip);
+}
+
+void 爷爷AI::爷爷看向玩家() {
+    if (玩家在身边 && 玩家) 转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
+}
+
+void 爷爷AI::onTriggerStay(Collider& other) {
+    if (other.object()->compareTag("Player")) 玩家在身边 = true;
+}
+void 爷爷AI::onTriggerExit(Collider& other) {
+    if (other.object()->compareTag("Player")) 玩家在身边 = false;
+}
+
+void 爷爷AI::update() {
+    if (玩家) 距离 = glm::distance(玩家->position(), object()->position());
+    if (!受伤) {
+        if (被枪杀) startSequence(被枪打模块());
+        if (被弩扎) startSequence(被弩打模块());
+        if (被冰冻陷阱杀) startSequence(被冰冻陷阱冻());
+        if (被防狼喷雾伤到 && !幽魂) startSequence(眼瞎());
+        if (被桑拿房杀) startSequence(在桑拿房());
+    }
+    // Once the shot that removes a ghost has started, nothing more happens to it.
+    if (幽魂 && !受伤) 幽魂步骤();
+    if (!死亡 && !玩家死亡::玩家死亡判断) 行为();
+    if (死亡) 缺席倒数();
+    if (玩家死亡::玩家死亡判断) 玩家死亡反应();
+}
+
+void 爷爷AI::幽魂步骤() {
+    if (拾取 && 拾取->有扫帚 && enabled()) {
+        if (烟雾) world().instantiate(*烟雾, object()->position())->setActive(true);
+        if (扫帚) 扫帚->扫帚蓄力条 += 15;
+        被枪杀 = true;
+    }
+    幽魂存在时间 += time().deltaTime();
+    if (幽魂存在时间 >= kGhostLife) {
+        幽魂存在时间 = 0;
+        startSequence(被枪打模块());
+    }
+}
+
+void 爷爷AI::行为() {
+    auto& w = world();
+    const float dt = time().deltaTime();
+
+    // His own shotgun lying within reach (the player dropped it): he takes it back.
+    if (!有猎枪 && grandfatherKey(w) == 2)
+        for (Object* g : w.findAllWithTag("双管猎枪"))
+            if (!有猎枪 && glm::distance(g->position(), object()->position()) <= 3) {
+                有猎枪 = true;
+                setActive(猎枪, true);
+                if (auto* src = 猎枪 ? 猎枪->getComponent<AudioSource>() : nullptr) src->play();
+                w.destroy(g);
+            }
+
+    if (在桑拿房内) {
+        在桑拿房时间 += dt;
+        if (在桑拿房时间 >= 30) 被桑拿房杀 = true;
+    }
+    if (玩家开关门 && !玩家开关门->桑拿房木板关闭) {
+        在桑拿房时间 = 0;
+        在桑拿房内 = false;
+    }
+
+    if (愤怒) {
+        愤怒开始计时 = true;
+        愤怒时长 = 5;
+    }
+    if (愤怒开始计时) {
+        追击时间 = 15;
+        发现距离 = sightFor(w, 发现距离);
+        愤怒时长 -= dt;
+        setActive(闭眼, false);
+        setActive(红眼, true);
+        追击玩家 = true;
+        发现玩家躲藏 = 躲藏模块::躲藏;
+        if (愤怒时长 <= 0) {
+            愤怒开始计时 = false;
+            发现距离 = sightFor(w, 发现距离);
+            setActive(闭眼, false);
+            setActive(红眼, false);
+            愤怒 = false;
+        }
+    }
+
+    if (开始视力恢复) {
+        视力恢复开始计时 += dt;
+        if (视力恢复开始计时 >= 30) {
+            开始视力恢复 = false;
+            视力恢复开始计时 = 0;
+            发现距离 = sightFor(w, 发现距离);
+            setActive(闭眼, false);
+        }
+    }
+
+    if (玩家) 玩家在身边 = 距离 <= 2;
+    动画速度 = 移动速度 / 3;
+
+    if (追击玩家) 追击分支();
+    else 巡逻分支();
+
+    开门();
+    if (!正在捂眼) 视力();
+
+    if (自己 && 自己->enabled()) {
+        自己->speed = 移动速度;
+        if (目标) 自己->setDestination(目标->position());
+    }
+}
+
+void 爷爷AI::追击分支() {
+    const float dt = time().deltaTime();
+    if (追击时间 >= 0) {
+        追击音::被敌人发现 = true;
+        头部增强();
+        if (看见玩家) {
+            停下(false);
+            if (有猎枪) {
+                if (!正在开枪) 开枪时间 += dt;
+                if (开枪时间 >= kAim && 可以开枪 && !开一次枪) {
+                    开枪时间 = 0;
+                    开一次枪 = true;
+                    正在开枪 = true;
+                    startSequence(开枪完成());
+                }
+            }
+        } else {
+            开枪时间 = 0;
+        }
+    } else {
+        头部减弱();
+    }
+    移动速度 = 追击速度;
+    目标 = 玩家;
+    if (看见玩家) {
+        执行一次 = false;
+        搜索时间 = 0;
+        追击时间 = kChaseRefill;
+        auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr;
+        const bool falling = control && control->正在摔伤;
+        if (距离 <= 攻击距离 && !falling && !正在开枪) {
+            if (control) control->死亡 = true;
+            玩家死亡::玩家死亡判断 = true;
+            打玩家 = true;
+            if (幽魂) 幽魂存在时间 = 0;
+        }
+        if (躲藏模块::躲藏) 发现玩家躲藏 = true;
+    } else {
+        追击时间 -= dt;
+    }
+    bool chaseOver = false;
+    if (!在移动()) {
+        瞄准(false);
+        清除开枪();
+        播放("idle", 1);
+        if (发现玩家躲藏 && !看到门 && !看到锁门) {
+            等待时间 += dt;
+            if (等待时间 >= 2) {
+                等待时间 = 0;
+                发现玩家躲藏 = false;
+                if (幽魂) {
+                    // A ghost gives up at the hiding place instead of searching it.
+                    追击音::被敌人发现 = false;
+                    chaseOver = true;
+                } else {
+                    if (躲藏模块::躲藏箱子 || 躲藏模块::躲藏车) 躲藏模块::出来 = true;
+                    if (躲藏模块::躲藏床) startSequence(爬床());
+                }
+            }
+        }
+    } else {
+        待机时间 = 0;
+        if (!正在开枪) {
+            播放("walk", 动画速度);
+            瞄准(false);
+        } else {
+            可以开枪 = false;
+            播放("开枪2", 动画速度);
+        }
+    }
+    if (!chaseOver && 追击时间 <= 0) {
+        if (!执行一次) {
+            执行一次 = true;
+            追击音::被敌人发现 = false;
+        }
+        停下(true);
+        搜索时间 += dt;
+        播放("Look", 1);
+        if (搜索时间 >= kSearch) chaseOver = true;
+    }
+    if (chaseOver) {
+        搜索时间 = 0;
+        追击玩家 = false;
+        听到声音 = false;
+        说话();
+        随机巡逻();
+        爷爷看见玩家说话 = false;
+    }
+}
+
+void 爷爷AI::巡逻分支() {
+    const float dt = time().deltaTime();
+    头部减弱();
+    if (看见玩家) {
+        追击玩家 = true;
+        if (!爷爷看见玩家说话) {
+            爷爷看见玩家说话 = true;
+            看见玩家说话();
+        }
+    }
+    const bool moving = 在移动();
+    if (听到声音) {
+        if (Object* marker = world().findWithTag("Grandpanoiseobject")) 目标 = marker;
+        移动速度 = 追击速度;
+        if (!正在捂眼) {
+            if (!moving) {
+                搜索时间 += dt;
+                播放("Look", 1);
+                if (搜索时间 >= kSearch) {
+                    搜索时间 = 0;
+                    听到声音 = false;
+                    说话();
+                    随机巡逻();
+                }
+            } else {
+                搜索时间 = 0;
+                播放("walk", 动画速度);
+            }
+        }
+    } else if (!正在捂眼) {
+        if (!moving) {
+            if (!看到门) 待机时间 += dt;
+            播放("idle", 1);
+            if (待机时间 >= kIdle) 随机巡逻();
+        } else {
+            待机时间 = 0;
+            播放("walk", 动画速度);
+        }
+        爷爷看向玩家();
+    }
+}
+
+void 爷爷AI::视力() {
+    auto* physics = world().subsystem<Physics>();
+    if (!摄像机 || !玩家相机 || !physics) return;
+    const vec3 eye = 摄像机->object()->position();
+    const vec3 target = 玩家相机->position();
+    const vec3 v = 摄像机->worldToViewportPoint(target);
+    RaycastHit hit;
+    if (!physics->linecast(eye, target, &hit)) return;
+    if (hit.object->name() != 玩家相机->name()) {
+        看见玩家 = false;
+        return;
+    }
+    const vec3 d = target - eye;
+    const bool inView = glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
+    if (!inView) 看见玩家 = false;
+    else if (!躲藏模块::躲藏) 看见玩家 = true;
+}
+
+void 爷爷AI::开门() {
+    auto* physics = world().subsystem<Physics>();
+    if (!看门位置 || !physics) return;
+    const float dt = time().deltaTime();
+    RaycastHit hit;
+    if (!physics->raycast(看门位置->position(), 看门位置->forward(), kProbeLength, &hit, 剔除图层)) {
+        看到门 = 看到锁门 = false;
+        开门时间 = 0;
+        if (!离开门) {
+            离开门 = true;
+            停下(false);
+        }
+        return;
+    }
+    Object* d = hit.object;
+    门 = d;
+    auto* state = d->getComponentInParent<门状态刷新>();
+    auto* anim = d->getComponent<Animation>();
+    if (!anim && state) anim = state->object()->getComponent<Animation>();
+    const std::string& tag = d->tag();
+    if (tag == "innerdoorClosed" || tag == "smalldoorClosed" || tag == "garde1Closed") {
+        离开门 = false;
+        看到门 = true;
+        停下(true);
+        开门时间 += dt;
+        if (开门时间 >= kDoorWait) {
+            开门时间 = 0;
+            if (anim && state) anim->play(state->开门动画);
+            停下(false);
+        }
+    } else if (tag == "innerdoorLocked") {
+        停下(true);
+        离开门 = false;
+        看到锁门 = true;
+        // He rattles on every frame until the unlocking passes its mark.
+        if (!停止开门 && state) {
+            if (anim) anim->play(state->锁门动画);
+            state->准备打开锁门 = true;
+        }
+    } else if (tag == "桑拿房关门") {
+        离开门 = false;
+        看到门 = true;
+        停下(true);
+        开门时间 += dt;
+        if (开门时间 >= kDoorWait) {
+            开门时间 = 0;
+            if (anim) anim->play("InnerdoorOpen");
+            if (auto* src = d->getComponent<AudioSource>()) src->playOneShot(开门声);
+            d->setTag("Untagged");
+            停下(false);
+            startSequence(桑拿房门刷新());
+        }
+    } else if (!看到锁门) {
+        开锁时间 = 开门时间 = 0;
+        停止开门 = 看到门 = 看到锁门 = false;
+        if (!离开门) {
+            离开门 = true;
+            停下(false);
+        }
+    }
+
+    if (看到锁门) {
+        停下(true);
+        开锁时间 += dt;
+        if (开锁时间 >= kUnlockMark) {
+            停止开门 = true;
+            if (门) 门->setTag("正在准备开后院门");
+        }
+        if (开锁时间 >= kUnlockDone) {
+            看到锁门 = 停止开门 = false;
+            停下(false);
+            if (门 && 门->tag() == "正在准备开后院门") {
+                门->setTag("Untagged");
+                auto* s = 门->getComponentInParent<门状态刷新>();
+                auto* a = 门->getComponent<Animation>();
+                if (!a && s) a = s->object()->getComponent<Animation>();
+                if (a && s) a->play(s->开门动画);
+                if (s) s->准备打开锁门 = false;
+            }
+            开锁时间 = 0;
+        }
+    }
+}
+
+Sequence 爷爷AI::桑拿房门刷新() {
+    co_await seconds(0.5);
+    if (!桑拿房门) co_return;
+    桑拿房门->setTag("桑拿房开门");
+    if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setCarving(true);
+    if (玩家开关门) 玩家开关门->桑拿房门打开 = true;
+}
+
+Sequence 爷爷AI::开枪完成() {
+    const float speed = 动画速度 > 0 ? 动画速度 : 1;
+    co_await seconds(2.25 / speed);
+    清除开枪();
+}
+
+Sequence 爷爷AI::眼瞎() {
+    if (正在捂眼) co_return;
+    被防狼喷雾伤到 = false;
+    视力恢复开始计时 = 0;
+    正在捂眼 = true;
+    发现距离 = 2.3f;
+    随机巡逻();
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    清除开枪();
+    瞄准(false);
+    爷爷看见玩家说话 = false;
+    追击玩家 = 听到声音 = 看见玩家 = false;
+    追击音::被敌人发现 = false;
+    执行一次 = false;
+    搜索时间 = 0;
+    追击时间 = 15;
+    待机时间 = 0;
+    播放("爷爷眼瞎", 1);
+    停下(true);
+    setActive(闭眼, true);
+    co_await seconds(3);
+    停下(false);
+    开始视力恢复 = true;
+    正在捂眼 = false;
+}
+
+void 爷爷AI::忘掉追击() {
+    追击时间 = 8;
+    执行一次 = false;
+    搜索时间 = 0;
+    待机时间 = 0;
+    看见玩家 = false;
+    复活一次 = true;
+    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
+    开锁时间 = 0;
+    玩家在身边 = false;
+    开门时间 = 0;
+    看到门 = 看到锁门 = false;
+}
+
+void 爷爷AI::玩家死亡反应() {
+    追击玩家 = false;
+    追击音::被敌人发现 = false;
+    忘掉追击();
+    if (自己 && 自己->enabled()) 自己->setStopped(true);
+    if (!打玩家 && !爬床下) 播放("idle", 1);
+    const float blend = time().deltaTime() * 转向速度;
+    if (打玩家) {
+        if (玩家) {
+            转向(object(), 玩家->position(), blend);
+            转向(玩家.get(), object()->position(), blend);
+        }
+        if (玩家相机旋转 && 嘴巴) 玩家相机旋转->lookAt(嘴巴->position());
+        startSequence(攻击玩家());
+    }
+    if (爬床下) {
+        if (玩家) 转向(object(), 玩家->position(), blend);
+        if (玩家相机旋转) 玩家相机旋转->lookAt(object()->position());
+    }
+}
+
+Sequence 爷爷AI::攻击玩家() {
+    if (攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    攻击执行一次 = true;
+    播放("attack", 1);
+    co_await seconds(0.7);
+    if (玩家被打中) 玩家被打中->play();
+    if (Object* control = world().find("游戏控制.2"))
+        if (auto* death = control->getComponent<玩家死亡>()) death->startSequence(death->死亡延迟());
+}
+
+Sequence 爷爷AI::爬床() {
+    if (攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    攻击执行一次 = true;
+    爬床下 = true;
+    玩家死亡::玩家死亡判断 = true;
+    if (爷爷爬床音效) 爷爷爬床音效->play();
+    播放("underbed", 1);
+    co_await seconds(1);
+    startSequence(淡入模块(黑幕, 1));
+    co_await seconds(2);
+    if (Object* control = world().find("游戏控制.2"))
+        if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
+    co_await seconds(2);
+    setActive(玩家, false);
+}
+
+Sequence 爷爷AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
+    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
+        if (面板) 面板->color.w = std::clamp(n, 0.0f, 1.0f);
+        co_await nextFrame();
+    }
+    if (面板) 面板->color.w = 1;
+}
+
+bool 爷爷AI::击倒(bool 枪) {
+    auto& w = world();
+    复活时间 = kAbsentGhost;
+    愤怒 = 愤怒开始计时 = false;
+    if (!幽魂)
+        if (const 缺席* a = 缺席表(枪, w.settings().getInt(设置::难度))) {
+            复活时间 = a->秒;
+            if (死亡字幕)
+                if (auto t = game::按语言(w.settings(), {a->英文, a->中文})) 死亡字幕->text = std::string(*t);
+        }
+    复活一次 = false;
+    随机巡逻();
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击玩家 = 听到声音 = false;
+    追击音::被敌人发现 = false;
+    执行一次 = false;
+    搜索时间 = 0;
+    追击时间 = 15;
+    待机时间 = 0;
+    受伤 = 死亡 = true;
+    if (!幽魂) return true;
+    // A ghost leaves nothing behind.
+    停下(true);
+    if (自己) 自己->setEnabled(false);
+    复活时间 = kAbsentGhost;
+    w.destroy(object());
+    return false;
+}
+
+void 爷爷AI::消失(Object* 模板) {
+    auto& w = world();
+    if (模板) {
+        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
+        copy->setActive(true);
+        自己的尸体 = copy;
+        Object* gun = nullptr;
+        Object* cane = nullptr;
+        if (auto* c = copy->getComponent<爷爷尸体>()) {
+            gun = c->猎枪.get();
+            cane = c->拐杖.get();
+        } else if (auto* s = copy->getComponent<爷爷冰雕>()) {
+            gun = s->猎枪.get();
+            cane = s->撬棍.get();
+        }
+        const int key = grandfatherKey(w);
+        if (key == 1) {
+            if (gun) w.destroy(gun);
+            if (cane) cane->setActive(true);
+        } else if (key == 2) {
+            if (有猎枪) {
+                if (gun) gun->setActive(true);
+            } else if (gun) {
+                w.destroy(gun);
+            }
+            if (cane) cane->setActive(false);
+        }
+    }
+    if (自己) 自己->setEnabled(false);
+    object()->setPosition(等待位置);
+    播放("idle", 1);
+}
+
+Sequence 爷爷AI::被枪打模块() {
+    if (!击倒(true)) co_return;
+    停下(true);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 爷爷AI::被弩打模块() {
+    const bool stays = 击倒(false);
+    播放("ArrowHitG", 0.5f);
+    停下(true);
+    if (!stays) co_return;
+    co_await seconds(3);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 爷爷AI::被冰冻陷阱冻() {
+    const bool stays = 击倒(false);
+    播放("冰冻陷阱", 1);
+    停下(true);
+    if (!stays) co_return;
+    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
+    if (bodyAnim) bodyAnim->play("冰冻动画");
+    co_await seconds(3);
+    if (bodyAnim) bodyAnim->play("解冻");
+    消失(冰冻尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 爷爷AI::在桑拿房() {
+    被桑拿房杀 = false;
+    在桑拿房时间 = 0;
+    在桑拿房内 = false;
+    if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
+        if (!击倒(false)) co_return;
+        停下(true);
+        消失(尸体.get());
+        co_await seconds(5);
+        if (死亡字幕) 死亡字幕->text.clear();
+        co_return;
+    }
+    ::玩家开关门::桑拿房被损坏 = true;
+    if (桑拿房木板) {
+        桑拿房木板->setTag("Untagged");
+        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
+        桑拿房木板->setLayer(8);
+    }
+    if (桑拿房门) {
+        桑拿房门->setTag("Untagged");
+        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
+        桑拿房门->setLayer(8);
+        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
+        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
+        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
+    }
+}
+
+void 爷爷AI::缺席倒数() {
+    复活时间 -= time().deltaTime();
+    Object* body = 自己的尸体.get();
+    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (auto* c = body ? body->getComponent<爷爷尸体>() : nullptr) {
+            playDefault(c->身体.get());
+            setActive(c->猎枪, false);
+            setActive(c->拐杖, false);
+        }
+    }
+    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (auto* s = body ? body->getComponent<爷爷冰雕>() : nullptr) {
+            for (auto* part : {&s->爷爷上半身, &s->爷爷下半身, &s->爷爷头部, &s->爷爷左手, &s->爷爷右手, &s->爷爷右腿})
+                playDefault(part->get());
+            setActive(s->撬棍, false);
+            setActive(s->猎枪, false);
+        }
+    }
+    if (复活时间 <= 0) {
+        Ref<Object> corpse = 自己的尸体;
+        复活();
+        if (corpse) world().destroy(corpse.get());
+    }
+}
+
+void 爷爷AI::复活() {
+    auto& w = world();
+    Object* body = 自己的尸体.get();
+    const bool hadBody = body != nullptr;
+    bool gunTaken = false;
+    if (body) {
+        if (auto* c = body->getComponent<爷爷尸体>()) gunTaken = !c->猎枪;
+        else if (auto* s = body->getComponent<爷爷冰雕>()) gunTaken = !s->猎枪;
+        w.destroy(body);
+    }
+    被桑拿房杀 = false;
+    在桑拿房时间 = 0;
+    在桑拿房内 = false;
+    愤怒 = 愤怒开始计时 = false;
+    爬床下 = 打玩家 = 攻击执行一次 = false;
+    追击玩家 = false;
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击音::被敌人发现 = false;
+    忘掉追击();
+    清除开枪();
+    瞄准(false);
+    爷爷看见玩家说话 = false;
+
+    // Never the point that serves the player's current area.
+    std::vector<int> picks;
+    if (位置判断::在地下室) picks = {1, 2};
+    else if (位置判断::在隐藏房间) picks = {0, 2};
+    else if (位置判断::在三楼) picks = {0, 1};
+    else picks = {0, 1, 2};
+    for (int i : picks)
+        if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
+    if (auto* p = w.random().pick(最终复活位置)) object()->setPosition(*p);
+    最终复活位置.clear();
+
+    if (自己) 自己->setEnabled(true);
+    随机巡逻();
+    开始视力恢复 = false;
+    视力恢复开始计时 = 0;
+    发现距离 = sightFor(w, 发现距离);
+    setActive(红眼, false);
+    setActive(闭眼, false);
+    if (grandfatherKey(w) == 2 && hadBody && gunTaken) {
+        有猎枪 = false;
+        setActive(猎枪, false);
+    }
 }
 
 REGISTER_COMPONENT(爷爷AI)

@@ -642,9 +642,10 @@ TEST_F(HunterResetTest, GhostGrandfathersAreKnockedOutNotReset) {
     EXPECT_FALSE(realAi->enabled());
     EXPECT_TRUE(gun->activeSelf());
     EXPECT_TRUE(realAi->有猎枪);
-    EXPECT_TRUE(ghostAi->enabled()) << "a ghost is shot away instead";
-    EXPECT_TRUE(ghost->getComponent<NavMeshAgent>()->enabled());
+    Ref<Object> ghostLeft(ghost);
+    EXPECT_TRUE(ghostAi->被枪杀 || ghostAi->死亡) << "a ghost is shot away instead";
     step(1);
+    EXPECT_FALSE(ghostLeft) << "the shot removes the ghost";
     EXPECT_TRUE(world.findAllWithTag("双管猎枪").empty()) << "weapons dropped during the day are removed";
     day->敌人激活();
     EXPECT_TRUE(realAi->enabled());
