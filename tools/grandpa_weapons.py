@@ -597,7 +597,19 @@ def drop_templates():
         flying,
         smoke("开枪烟雾", "Untagged", 0.1, [0.8, 0.78, 0.74, 0.8], 16, 1.0, 2),
         smoke("受击烟雾", "Untagged", 0.08, [0.6, 0.55, 0.5, 0.85], 12, 0.8, 2),
-        dict(smoke("爆炸", "Untagged", 0.6, [1.0, 0.55, 0.15, 0.95], 40, 1.6, 4), name="爆炸")])
+        blast()])
+
+
+def blast():
+    """The gas can's explosion: fire, a boom, and for its first half second a blast that kills."""
+    b = smoke("爆炸", "explosion", 0.6, [1.0, 0.55, 0.15, 0.95], 40, 1.6, 4)
+    b["components"] = [c for c in b["components"] if c["type"] != "销毁物品"] + [
+        {"type": "SphereCollider", "isTrigger": True, "radius": 3.4, "navStatic": False},
+        {"type": "Rigidbody", "isKinematic": True},
+        {"type": "AudioSource", "clip": "explosion", "playOnAwake": True, "spatialBlend": 1, "minDistance": 3, "maxDistance": 60},
+        {"type": "炸死玩家", "主物体": "."}]
+    b["layer"] = 7
+    return b
 
 
 def remote_door():

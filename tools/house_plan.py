@@ -648,7 +648,7 @@ def fixture_clips():
         "tanklockOpen": turn(0.3, z, [0, 0, 120]), "tanklockClose": turn(0.3, [0, 0, 120], z),
         "HoodOpen": turn(0.6, z, [-55, 0, 0]), "HoodClose": turn(0.6, [-55, 0, 0], z), "HoodRattle": turn(0.2, z, z),
         "TrunkOpen": turn(0.6, z, [60, 0, 0]), "TrunkClose": turn(0.6, [60, 0, 0], z), "TrunkRattle": turn(0.2, z, z),
-        "CarReverse": turn(2.7, z, [0, 0, 3.0], prop="position"), "CarReverse2": turn(2.7, [0, 0, 3.0], [0, 0, 0.5], prop="position"),
+        "CarReverse": turn(2.7, z, [0, 0, 3.0], prop="position"), "CarReverse2": turn(2.7, [0, 0, -2.5], [0, 0, 3.0], prop="position"),
         "CarForward": turn(1.5, [0, 0, 3.0], [0, 0, -2.5], prop="position"), "CarEscape": turn(3.0, [0, 0, -2.5], [0, 0, -40], prop="position"),
         "GarageDoorOpen": turn(1.6, z, [0, 2.6, 0], prop="position"),
         "CrowEat 1": {"length": 1.0, "wrap": "once", "curves": [{"property": "rotation", "keys": [[0, z], [0.5, [30, 0, 0]], [1.0, z]]}]},
@@ -741,7 +741,8 @@ def third_floor():
     objs.append(surveillance())
     boards = [part(f"木板{i + 1}", [16.0 + 0.75 * i + 0.375, T - 0.1, 3.0], [0.74, 0.2, 2.0], "wood_pale", "golv", body=True)
               for i in range(4)]
-    objs.append(trig("三楼木板破碎", [17.5, T + 0.6, 3.0], [3.0, 1.2, 2.0], extra=[dict(AUDIO)], children=[]))
+    breaking = {"type": "三楼木板破碎", **{f"木板{i + 1}": f"/三楼/破碎地板/木板{i + 1}" for i in range(4)}}
+    objs.append(trig("三楼木板破碎", [17.5, T + 0.6, 3.0], [3.0, 1.2, 2.0], extra=[dict(AUDIO, clip="boards_break"), breaking], children=[]))
     objs.append({"name": "破碎地板", "children": boards})
     objs.append({"name": "三楼灯光", "children": [
         lamp("三楼走廊灯", [10.5, T + 2.7, 7.0], colour=(0.9, 0.8, 0.6), intensity=0.12),

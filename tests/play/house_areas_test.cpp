@@ -3,6 +3,9 @@
 // reaching every area. Routes come from support/house_routes.h.
 #include <gtest/gtest.h>
 
+#include "game/ambience/music_switch.h"
+#include "game/ambience/rain_switch.h"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -124,6 +127,9 @@ TEST_F(HouseAreasTest, ClimbingOutOfTheBackWindowAndInAgainEndsStandingWithTheAr
     EXPECT_FLOAT_EQ(control->移动速度, 6);
     EXPECT_EQ(world.find("CameraShakeAnim")->localPosition(), vec3(0, 1.794f, 0));
     EXPECT_GT(player->position().z, plan(14.0f)) << "out in the yard";
+    walker->runFor(0.3);
+    EXPECT_FALSE(雨声切换::在室内) << "outdoors the rain comes back";
+    EXPECT_TRUE(音乐切换::后院蝉鸣切换) << "and the cicadas";
 
     // Back in: into the yard's climb zone, crouched this time, and E.
     ASSERT_TRUE(walker->follow({fmtest::WalkTo{4.0f, 15.0f, 0.25f}}));
@@ -145,6 +151,9 @@ TEST_F(HouseAreasTest, ClimbingOutOfTheBackWindowAndInAgainEndsStandingWithTheAr
     EXPECT_LT(glm::distance(vec3(player->position().x, 0, player->position().z), vec3(house->position().x, 0, house->position().z)), 0.5f);
     EXPECT_NEAR(fmtest::wrap180(swipe->水平角度 - 180.0f), 0.0f, 0.01f) << "the swipe yaw takes the arrival point's yaw";
     EXPECT_LT(player->position().z, plan(14.0f)) << "back in the living room";
+    walker->runFor(0.3);
+    EXPECT_TRUE(雨声切换::在室内);
+    EXPECT_FALSE(音乐切换::后院蝉鸣切换);
     EXPECT_FALSE(control->蹲下);
     EXPECT_FLOAT_EQ(cc->height, 2.45f);
     // Walking away from the window leaves the zone and its offer.
