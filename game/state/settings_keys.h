@@ -25,4 +25,5 @@ inline constexpr const char* 手柄 = "手柄";
 inline constexpr const char* 镜像 = "镜像";
 inline constexpr const char* 灵敏度 = "灵敏度";            // float
 inline constexpr const char* 平滑移动 = "平滑移动";
+inline constexpr const char* 花瓶额外锁 = "花瓶额外锁";      // the vase lock of the sewer's iron door is in play
 }  // namespace 设置
