@@ -47,7 +47,7 @@ protected:
         尝试通关::剪线1 = 尝试通关::剪线2 = 尝试通关::挂锁 = 尝试通关::木板 = 尝试通关::密码卡 = 尝试通关::电池解锁 = false;
     }
     // The test room plus `fixture`, the wired objects and whatever `extra` adds.
-    void buildWith(const std::string& fixture, const std::string& extra = "") {
+    void buildWith(const std::string& fixture, const std::string& extra = "", const std::string& assets = "") {
         std::string group = R"(, {"name": "装置", "children": [)";
         bool first = true;
         for (const auto& w : wiredObjects()) {
@@ -56,7 +56,7 @@ protected:
             first = false;
         }
         group += "]}";
-        build(fixture + group + extra);
+        build(fixture + group + extra, assets);
         for (const auto& w : wiredObjects()) pickup->*w.field = world.scene()->findPath(std::string("/装置/") + w.name);
     }
     // A fixture 3 m away along a yaw, at eye height.
