@@ -139,6 +139,7 @@ TEST_F(MechanismTest, TheGuillotineCutsAPlacedMelonAndIsHeardWithOrWithoutOne) {
     auto* granny = world.createObject("奶奶");
     granny->setTag("奶奶");
     auto* 她 = granny->addComponent<奶奶AI>();
+    她->setEnabled(false);  // only what she is told matters here, not what she does with it
     doors->断头台 = world.find("断头台");
     doors->西瓜 = wired("断头台上的西瓜");
     doors->切开的西瓜 = world.scene()->findPath("/切开的西瓜");
