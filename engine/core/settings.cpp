@@ -16,19 +16,31 @@ using nlohmann::json;
 namespace engine {
 
 namespace {
-std::map<std::string, Settings::Kind, std::less<>>& declared() {
-    static std::map<std::string, Settings::Kind, std::less<>> m;
+struct Declared {
+    Settings::Kind kind;
+    double def;
+};
+std::map<std::string, Declared, std::less<>>& declared() {
+    static std::map<std::string, Declared, std::less<>> m;
     return m;
 }
 }  // namespace
 
-void Settings::declareKey(std::string key, Kind kind) { declared()[std::move(key)] = kind; }
+void Settings::declareKey(std::string key, Kind kind, double def) { declared()[std::move(key)] = {kind, def}; }
 
 std::optional<Settings::Kind> Settings::declaredKind(std::string_view key) {
     auto it = declared().find(key);
     if (it == declared().end()) return std::nullopt;
-    return it->second;
+    return it->second.kind;
 }
+
+double Settings::declaredDefault(std::string_view key) {
+    auto it = declared().find(key);
+    return it == declared().end() ? 0.0 : it->second.def;
+}
+
+int Settings::getInt(std::string_view key) const { return getInt(key, int(declaredDefault(key))); }
+float Settings::getFloat(std::string_view key) const { return getFloat(key, float(declaredDefault(key))); }
 
 std::string Settings::defaultDir() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/five-mornings";

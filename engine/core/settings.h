@@ -19,8 +19,11 @@ public:
     std::string open(const std::string& dir);
     const std::string& file() const { return file_; }
 
-    int getInt(std::string_view key, int def = 0) const;
-    float getFloat(std::string_view key, float def = 0.0f) const;
+    // Without a default, an absent key reads as the default it was declared with (else 0).
+    int getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    int getInt(std::string_view key, int def) const;
+    float getFloat(std::string_view key, float def) const;
     void setInt(std::string_view key, int v);
     void setFloat(std::string_view key, float v);
     bool hasKey(std::string_view key) const;
@@ -33,9 +36,10 @@ public:
     const std::map<std::string, int, std::less<>>& ints() const { return ints_; }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
-    // The kinds of the keys the game uses, for `--set` from the command line.
-    static void declareKey(std::string key, Kind kind);
+    // The kinds and defaults of the keys the game uses, for `--set` from the command line.
+    static void declareKey(std::string key, Kind kind, double def = 0);
     static std::optional<Kind> declaredKind(std::string_view key);
+    static double declaredDefault(std::string_view key);
 
     // The platform's per-user data folder for this game.
     static std::string defaultDir();

@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
+#include "engine/physics/physics.h"
 
 class 敌人尸体 : public engine::Component {
 public:
@@ -61,7 +62,7 @@ public:
     std::vector<engine::AssetRef<engine::AudioClip>> 奶奶脚步声, 奶奶水上脚步声, 奶奶泥土脚步声;
     FIELDS(敌人走路声, 检测脚下, 奶奶脚步声, 奶奶水上脚步声, 奶奶泥土脚步声)
 
-    int 剔除图层 = -425;  // every layer but 3, 5, 7 and 8
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 8});
     STATE(剔除图层)
     OPERATIONS(脚步声)
 

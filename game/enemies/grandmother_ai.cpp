@@ -16,6 +16,9 @@
 #include "game/player/zone_check.h"
 #include "game/state/not_built.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/fade.h"
 
 using namespace engine;
 
@@ -28,9 +31,6 @@ constexpr float kDoorWait = 2;
 constexpr float kUnlockMark = 2, kUnlockDone = 4;
 constexpr float kProbeLength = 2;
 
-void show(const Ref<Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
 bool grandmotherKey(World& w, int v) { return w.settings().getInt(设置::奶奶) == v; }
 }  // namespace
 
@@ -65,11 +65,11 @@ void 奶奶AI::awake() {
 
 void 奶奶AI::start() {
     auto& w = world();
-    show(扫帚, grandmotherKey(w, 2));
-    show(棒子, grandmotherKey(w, 1));
+    setActive(扫帚, grandmotherKey(w, 2));
+    setActive(棒子, grandmotherKey(w, 1));
     有扫帚 = grandmotherKey(w, 2);
     按难度();
-    剔除图层 = -8617;
+    剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 13});
     随机巡逻();
 }
 
@@ -134,7 +134,7 @@ void 奶奶AI::onTriggerExit(Collider& other) {
 }
 
 void 奶奶AI::update() {
-    show(固定法阵, 被固定);
+    setActive(固定法阵, 被固定);
     if (玩家) 距离 = glm::distance(玩家->position(), object()->position());
     if (!受伤) {
         if (被枪杀) startSequence(被枪打模块());
@@ -158,7 +158,7 @@ void 奶奶AI::行为() {
         for (Object* b : w.findAllWithTag("扫帚"))
             if (glm::distance(b->position(), object()->position()) <= 3 && !有扫帚) {
                 有扫帚 = true;
-                show(扫帚, true);
+                setActive(扫帚, true);
                 w.destroy(b);
             }
 
@@ -179,17 +179,17 @@ void 奶奶AI::行为() {
         追击时间 = 15;
         发现距离 = sightFor(w, 发现距离);
         愤怒时长 -= dt;
-        show(正常眼, false);
-        show(闭眼, false);
-        show(红眼, true);
+        setActive(正常眼, false);
+        setActive(闭眼, false);
+        setActive(红眼, true);
         追击玩家 = true;
         发现玩家躲藏 = 躲藏模块::躲藏;
         if (愤怒时长 <= 0) {
             愤怒开始计时 = false;
             发现距离 = sightFor(w, 发现距离);
-            show(正常眼, true);
-            show(闭眼, false);
-            show(红眼, false);
+            setActive(正常眼, true);
+            setActive(闭眼, false);
+            setActive(红眼, false);
             愤怒 = false;
         }
     }
@@ -200,8 +200,8 @@ void 奶奶AI::行为() {
             开始视力恢复 = false;
             视力恢复开始计时 = 0;
             发现距离 = sightFor(w, 发现距离);
-            show(正常眼, true);
-            show(闭眼, false);
+            setActive(正常眼, true);
+            setActive(闭眼, false);
         }
     }
 
@@ -492,8 +492,8 @@ Sequence 奶奶AI::眼瞎() {
     待机时间 = 0;
     播放("pepperHit", 1);
     停下(true);
-    show(正常眼, false);
-    show(闭眼, true);
+    setActive(正常眼, false);
+    setActive(闭眼, true);
     co_await seconds(3);
     停下(false);
     开始视力恢复 = true;
@@ -582,16 +582,10 @@ Sequence 奶奶AI::爬床() {
     if (Object* control = world().find("游戏控制.2"))
         if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
     co_await seconds(2);
-    show(玩家, false);
+    setActive(玩家, false);
 }
 
-Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->color.w = std::clamp(n, 0.0f, 1.0f);
-        co_await nextFrame();
-    }
-    if (面板) 面板->color.w = 1;
-}
+Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
 namespace {
 struct Absence {
@@ -610,10 +604,6 @@ constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶�
                               {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
                               {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
                               {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
-
-void playDefault(Object* o) {
-    if (auto* a = o ? o->getComponent<Animation>() : nullptr) a->play();
-}
 }  // namespace
 
 void 奶奶AI::击倒(bool 枪) {
@@ -626,9 +616,8 @@ void 奶奶AI::击倒(bool 枪) {
     if (d >= 0 && d <= 4) {
         const Absence& a = (枪 ? kShot : kOther)[d];
         复活时间 = a.seconds;
-        const int lang = w.settings().getInt(设置::语言);
-        if (死亡字幕 && lang == 0) 死亡字幕->text = a.english;
-        if (死亡字幕 && lang == 1) 死亡字幕->text = a.chinese;
+        if (死亡字幕)
+            if (auto t = game::按语言(w.settings(), {a.english, a.chinese})) 死亡字幕->text = std::string(*t);
     }
     复活一次 = false;
     随机巡逻();
@@ -795,11 +784,11 @@ void 奶奶AI::复活() {
     开始视力恢复 = false;
     视力恢复开始计时 = 0;
     发现距离 = sightFor(w, 发现距离);
-    show(正常眼, true);
-    show(红眼, false);
-    show(闭眼, false);
+    setActive(正常眼, true);
+    setActive(红眼, false);
+    setActive(闭眼, false);
     if (grandmotherKey(w, 2) && hadBody && body && !body->findDescendant("扫帚")) 有扫帚 = false;
-    show(扫帚, 有扫帚);
+    setActive(扫帚, 有扫帚);
 }
 
 REGISTER_COMPONENT(奶奶AI)

@@ -18,6 +18,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
+#include "engine/physics/physics.h"
 #include "game/fixtures/door_controller.h"
 #include "game/player/player_control.h"
 
@@ -63,7 +64,7 @@ public:
     bool 玩家在身边 = false, 看见玩家 = false;
     engine::Ref<engine::Object> 目标;
     float 待机时间 = 0;
-    int 剔除图层 = -8617;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 13});
     float 开门时间 = 0;
     bool 看到门 = false, 看到锁门 = false, 离开门 = false, 停止开门 = false;
     bool 听到声音 = false;

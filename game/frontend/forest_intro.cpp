@@ -9,6 +9,9 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -36,9 +39,8 @@ Sequence 森林入场动画::入场动画() {
     startSequence(淡出模块(黑幕, 0.4f));
     co_await seconds(2);
 
-    const int 语言 = world().settings().getInt("语言");
-    if (跳过 && 语言 == 0) 跳过->setText("Skip");
-    if (跳过 && 语言 == 1) 跳过->setText("跳过");
+    if (跳过)
+        if (auto t = game::按语言(world().settings(), {"Skip", "跳过"})) 跳过->setText(std::string(*t));
     co_await seconds(20);
 
     if (auto* ambience = 玩家相机 ? 玩家相机->getComponent<engine::AudioSource>() : nullptr) ambience->play();
@@ -63,20 +65,8 @@ Sequence 森林入场动画::入场动画() {
     world().loadScene("Scene");
 }
 
-Sequence 森林入场动画::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 森林入场动画::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 0, 1, 速率); }
 
-Sequence 森林入场动画::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 森林入场动画::淡出模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 1, 0, 速率); }
 
 REGISTER_COMPONENT(森林入场动画)

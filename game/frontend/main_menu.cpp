@@ -9,20 +9,14 @@
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using engine::Object;
 using engine::Ref;
 using engine::vec3;
 
 namespace {
-
-void setScale(const Ref<Object>& o, vec3 s) {
-    if (o) o->setLocalScale(s);
-}
-
-void setSprite(const Ref<engine::Image>& i, const std::string& sprite) {
-    if (i) i->setSprite(sprite);
-}
 
 struct 难度文字 {
     const char* 名称;
@@ -87,7 +81,7 @@ engine::Sequence 主菜单控制::进入Scene按钮加载协程() {
     setActive(选项菜单, false);
     setActive(加载中, true);
     co_await engine::seconds(1);
-    const int intro = world().settings().getInt("入场动画");
+    const int intro = world().settings().getInt(设置::入场动画);
     if (intro == 0) world().loadScene("Scene");
     else if (intro == 1) world().loadScene("ForestScene");
 }
@@ -102,23 +96,22 @@ std::string 主菜单控制::帧率数字(float 帧率限制) {
 
 void 主菜单控制::难度() {
     auto& s = world().settings();
-    const int lang = s.getInt("语言");
-    if (lang != 0 && lang != 1) return;
-    const bool en = lang == 0;
+    const auto* rows = game::按语言选(s, 英文难度, 中文难度);
+    if (!rows) return;
     if (帧率限制) {
-        const float limit = s.getFloat("帧率限制");
-        if (limit != 0) 帧率限制->setText(std::string(en ? "FPS Limit:" : "帧率限制:") + 帧率数字(limit));
-        else 帧率限制->setText(en ? "FPS Limit:No limit" : "帧率限制:无限制");
+        const float limit = s.getFloat(设置::帧率限制);
+        if (limit != 0) 帧率限制->setText(std::string(game::按语言或英文(s, "FPS Limit:", "帧率限制:")) + 帧率数字(limit));
+        else 帧率限制->setText(std::string(game::按语言或英文(s, "FPS Limit:No limit", "帧率限制:无限制")));
     }
-    const int d = s.getInt("难度");
+    const int d = s.getInt(设置::难度);
     if (d < 0 || d > 5) return;
-    const 难度文字& row = (en ? 英文难度 : 中文难度)[d];
+    const 难度文字& row = (*rows)[d];
     if (难度名称) 难度名称->setText(row.名称);
     if (难度说明) 难度说明->setText(row.说明);
 }
 
 void 主菜单控制::音乐和滤镜(int 噩梦值) {
-    const int music = world().settings().getInt("音乐");
+    const int music = world().settings().getInt(设置::音乐);
     if (music == 0) {
         setActive(主菜单音乐, false);
         setActive(主菜单音乐噩梦, false);
@@ -151,7 +144,7 @@ void 主菜单控制::敌人模型() {
         if (v == 0) setScale(model, vec3(0));
         else if (v == 1) setScale(model, vec3(shown));
     };
-    switch (s.getInt("奶奶")) {
+    switch (s.getInt(设置::奶奶)) {
     case 0: setScale(奶奶, vec3(0)); break;
     case 1:
         setScale(奶奶, vec3(1));
@@ -165,12 +158,12 @@ void 主菜单控制::敌人模型() {
         break;
     default: break;
     }
-    onOff("Morv妈", Morv妈, 1);
-    onOff("老鼠", 老鼠, 1);
-    onOff("Morv姐", Morv姐, 1);
-    onOff("骷髅", 骷髅, 1);
-    onOff("NOS", NOS, 1.5f);
-    switch (s.getInt("爷爷")) {
+    onOff(设置::Morv妈, Morv妈, 1);
+    onOff(设置::老鼠, 老鼠, 1);
+    onOff(设置::Morv姐, Morv姐, 1);
+    onOff(设置::骷髅, 骷髅, 1);
+    onOff(设置::NOS, NOS, 1.5f);
+    switch (s.getInt(设置::爷爷)) {
     case 0:
         setScale(爷爷, vec3(0));
         setActive(爷爷的拐杖, false);
@@ -192,12 +185,12 @@ void 主菜单控制::敌人模型() {
 
 void 主菜单控制::光源() {
     auto& s = world().settings();
-    const int light = s.getInt("手电筒");
+    const int light = s.getInt(设置::手电筒);
     if (light < 0 || light > 3) return;
     setActive(手电筒, light == 1);
     setActive(煤油灯, light == 2);
     setActive(迷雾, light == 3);
-    const int quality = s.getInt("画质");
+    const int quality = s.getInt(设置::画质);
     setActive(无手电筒卓越, light == 0 && quality == 5);
     setActive(无手电筒超高, light == 0 && quality == 4);
     setActive(无手电筒, light == 0 && quality != 5 && quality != 4);
@@ -221,13 +214,13 @@ void 主菜单控制::噩梦装饰(int 噩梦值) {
 
 void 主菜单控制::update() {
     auto& s = world().settings();
-    const int nightmare = s.getInt("噩梦");
+    const int nightmare = s.getInt(设置::噩梦);
     const bool halloween = nightmare == 3;
     setActive(Morv姐手里的灯笼, halloween);
     setActive(奶奶鼻子, halloween);
     setActive(奶奶巫师帽, halloween);
 
-    const int vsync = s.getInt("垂直同步");
+    const int vsync = s.getInt(设置::垂直同步);
     if (帧率限制) {
         if (vsync == 1) 帧率限制->object()->setActive(false);
         else if (vsync == 0) 帧率限制->object()->setActive(true);
@@ -238,11 +231,11 @@ void 主菜单控制::update() {
     光源();
 
     auto* renderer = world().subsystem<engine::Renderer>();
-    if (renderer) renderer->setQualityLevel(s.getInt("画质"));
+    if (renderer) renderer->setQualityLevel(s.getInt(设置::画质));
     难度();
     if (renderer) renderer->setVSyncCount(vsync);
 
-    const float volume = s.getFloat("音量");
+    const float volume = s.getFloat(设置::音量);
     for (const Ref<Object>* music : {&主菜单音乐, &主菜单音乐噩梦, &主菜单音乐万圣节})
         if (*music)
             if (auto* src = (*music)->getComponent<engine::AudioSource>()) src->setVolume(volume);
@@ -267,7 +260,7 @@ void 主菜单夹子::onMouseDown() {
     if (奶奶动画)
         if (auto* a = 奶奶动画->getComponent<engine::Animation>()) a->crossFade("Look");
 
-    const int nightmare = world().settings().getInt("噩梦");
+    const int nightmare = world().settings().getInt(设置::噩梦);
     if (nightmare == 1 || nightmare == 2) {
         if (噩梦夹子触发) 噩梦夹子触发->play();
     } else if (nightmare == 0 || nightmare == 3) {

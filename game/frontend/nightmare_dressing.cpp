@@ -8,15 +8,16 @@
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "game/state/settings_keys.h"
 
 using engine::Color;
 using engine::MeshRenderer;
 
 namespace {
 
-constexpr const char* 噩梦键 = "噩梦";
-constexpr const char* 天气键 = "天气";
-constexpr const char* 外部贴图键 = "外部贴图";
+constexpr const char* 噩梦键 = 设置::噩梦;
+constexpr const char* 天气键 = 设置::天气;
+constexpr const char* 外部贴图键 = 设置::外部贴图;
 
 // The material in `slot` of the object's renderer; renderers carry one material, slot 0.
 MeshRenderer* rendererWithSlot(engine::Component& c, int slot, const char* who) {

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "game/state/settings_keys.h"
 
 using namespace engine;
 
 void 视觉效果::awake() {
-    world().settings().setInt("版本", 10);
+    world().settings().setInt(设置::版本, 10);
     后处理();
 }
 
@@ -30,15 +31,15 @@ void 视觉效果::后处理() {
     运动模糊 = blur != nullptr;
 
     const Settings& s = world().settings();
-    if (s.getInt("自定义") == 1) {
-        if (ao) ao->enabled = s.getInt("环境光遮挡") == 1;
-        if (bloom) bloom->enabled = s.getInt("泛光效果") == 1;
+    if (s.getInt(设置::自定义) == 1) {
+        if (ao) ao->enabled = s.getInt(设置::环境光遮挡) == 1;
+        if (bloom) bloom->enabled = s.getInt(设置::泛光效果) == 1;
         if (grading) {
-            grading->enabled = s.getInt("色彩分级") == 1;
-            grading->saturation = std::trunc(s.getFloat("饱和度"));
-            grading->contrast = std::trunc(s.getFloat("对比度"));
-            grading->temperature = std::trunc(s.getFloat("色温度"));
-            grading->tint = std::trunc(s.getFloat("色调值"));
+            grading->enabled = s.getInt(设置::色彩分级) == 1;
+            grading->saturation = std::trunc(s.getFloat(设置::饱和度));
+            grading->contrast = std::trunc(s.getFloat(设置::对比度));
+            grading->temperature = std::trunc(s.getFloat(设置::色温度));
+            grading->tint = std::trunc(s.getFloat(设置::色调值));
         }
     } else {
         if (ao) ao->enabled = true;
@@ -51,7 +52,7 @@ void 视觉效果::后处理() {
             grading->tint = -5;
         }
     }
-    if (blur) blur->enabled = s.getInt("运动模糊") == 1;
+    if (blur) blur->enabled = s.getInt(设置::运动模糊) == 1;
 }
 
 REGISTER_COMPONENT(视觉效果)

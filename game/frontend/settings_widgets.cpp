@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using namespace engine;
 
@@ -39,9 +40,7 @@ void 下拉菜单模块::update() {
     Settings& s = world().settings();
     const int selected = 当前下拉菜单->value;
     if (selected >= 0 && selected < int(当前下拉菜单列表.size())) s.setInt(值, 当前下拉菜单列表[size_t(selected)]);
-    const int 语言 = s.getInt(设置::语言);
-    if (语言 == 0) 当前下拉菜单->setOptions(下拉菜单列表);
-    else if (语言 == 1) 当前下拉菜单->setOptions(下拉菜单列表中文);
+    if (const auto* options = game::按语言选(s, 下拉菜单列表, 下拉菜单列表中文)) 当前下拉菜单->setOptions(*options);
     selectStored();
 }
 
@@ -104,8 +103,7 @@ void SliderReadout::lateUpdate() {
     if (!text || !slider) return;
     const float v = slider->value * scale;
     if (slider->value == 0 && !zeroText.empty()) {
-        const int 语言 = world().settings().getInt(设置::语言);
-        text->setText(语言 == 1 && !zeroTextChinese.empty() ? zeroTextChinese : zeroText);
+        text->setText(game::按语言选或英文(world().settings(), zeroText, zeroTextChinese.empty() ? zeroText : zeroTextChinese));
         return;
     }
     char buf[32];

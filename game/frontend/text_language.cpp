@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
 
 using namespace engine;
 
@@ -23,13 +24,12 @@ void 文字语言切换::awake() { 文字 = object()->getComponent<Text>(); }
 
 void 文字语言切换::update() {
     const Settings& s = world().settings();
-    const int 语言值 = s.getInt(设置::语言);
     const int 手柄值 = s.getInt(设置::手柄);
     const std::string* chosen = nullptr;
     if (手柄 && 手柄值 != 0) {
-        if (手柄值 == 1) chosen = 语言值 == 0 ? &手柄语言 : 语言值 == 1 ? &手柄语言中文 : nullptr;
+        if (手柄值 == 1) chosen = game::按语言选(s, 手柄语言, 手柄语言中文);
     } else {
-        chosen = 语言值 == 0 ? &语言 : 语言值 == 1 ? &语言中文 : nullptr;
+        chosen = game::按语言选(s, 语言, 语言中文);
     }
     // Any other language or gamepad value leaves the text as it is.
     if (!chosen) return;
@@ -42,17 +42,18 @@ void 手柄模式文字::update() {
     const int 手柄值 = s.getInt(设置::手柄);
     if (手柄值 != 0 && 手柄值 != 1) return;
     const bool gamepad = 手柄值 == 1;
-    const bool chinese = 语言切换 && s.getInt(设置::语言) == 1;
+    // Without 语言切换 the English column is the only one.
+    const auto pick = [&](const std::string& 英文, const std::string& 中文) -> const std::string& {
+        return 语言切换 ? game::按语言选或英文(s, 英文, 中文) : 英文;
+    };
     if (切换图片) {
         auto* image = object()->getComponent<Image>();
         if (!image) return;
-        if (chinese) image->setSprite(gamepad ? 手柄贴图中文 : 正常贴图中文);
-        else image->setSprite(gamepad ? 手柄贴图 : 正常贴图);
+        image->setSprite(gamepad ? pick(手柄贴图, 手柄贴图中文) : pick(正常贴图, 正常贴图中文));
     } else {
         auto* text = object()->getComponent<Text>();
         if (!text) return;
-        if (chinese) text->setText(gamepad ? 手柄文字中文 : 正常文字中文);
-        else text->setText(gamepad ? 手柄文字 : 正常文字);
+        text->setText(gamepad ? pick(手柄文字, 手柄文字中文) : pick(正常文字, 正常文字中文));
     }
 }
 

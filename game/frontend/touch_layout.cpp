@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "game/ambience/developer_mode.h"
+#include "game/state/settings_keys.h"
 
 using engine::Ref;
 using engine::UiRect;
@@ -20,7 +21,7 @@ void 触控切换::update() {
     // The canvas itself is switched, not this object, so the switch keeps running.
     if (auto* c = object()->getComponent<engine::Canvas>(); c && c->enabled() != 开发者模式::手机版b)
         c->setEnabled(开发者模式::手机版b);
-    应用布局(world().settings().getInt("手机版触控"));
+    应用布局(world().settings().getInt(设置::手机版触控));
 }
 
 void 触控切换::应用布局(int layout) {

@@ -31,6 +31,9 @@
 #include "game/player/player_death.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+#include "game/state/button_edge.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -41,16 +44,6 @@ using engine::seconds;
 using engine::vec3;
 
 namespace {
-
-void playClip(const Ref<Object>& o, const char* clip) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animation>()) a->play(clip);
-}
-
-void playSound(const Ref<Object>& o) {
-    if (!o) return;
-    if (auto* s = o->getComponent<engine::AudioSource>()) s->play();
-}
 
 void enableAgent(Object* o, bool on) {
     if (auto* a = o->getComponent<engine::NavMeshAgent>()) a->setEnabled(on);
@@ -394,28 +387,14 @@ void 开始新一天::敌人激活() {
 
 // --- Fades -----------------------------------------------------------------------------------
 
-Sequence 开始新一天::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 1);
-}
+Sequence 开始新一天::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 0, 1, 速率); }
 
-Sequence 开始新一天::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, 1 - std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
-    setAlpha(面板, 0);
-}
+Sequence 开始新一天::淡出模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(时钟(), 面板, 1, 0, 速率); }
 
 Sequence 开始新一天::天数模块(Ref<FadePanel> 面板, float 速率) {
     if (天数播放声音) 天数播放声音->play();
-    for (float n = 0; n < 1; n += 时钟().deltaTime() * 速率) {
-        setAlpha(面板, std::clamp(n, 0.0f, 1.0f));
-        co_await nextFrame();
-    }
+    // The day number holds at its last step for a second before it settles and fades out.
+    co_await game::淡变(时钟(), 面板, 0, 1, 速率, false);
     co_await seconds(1);
     setAlpha(面板, 1);
     co_await 淡出模块(面板, 速率);
@@ -443,30 +422,18 @@ void 开始新一天::手机版重开() { world().loadScene("Scene"); }
 
 void 开始新一天::手柄适配() {
     auto& s = world().settings();
-    if (auto* in = world().subsystem<engine::Input>()) {
-        if (in->getAxis("菜单按键") == 1.0f) {
-            if (!按下一次LB键) {
-                按下一次LB键 = true;
-                暂停切换();
-            }
-        } else {
-            按下一次LB键 = false;
-        }
-    }
+    if (buttonEdge(world().subsystem<engine::Input>(), "菜单按键", 按下一次LB键)) 暂停切换();
     if (!提示文字) return;
     const int pad = s.getInt(设置::手柄);
     if (pad == 0) {
         提示文字->setText("");
     } else if (pad == 1) {
-        const int lang = s.getInt(设置::语言);
-        if (lang == 0)
-            提示文字->setText(
-                "(Left Stick) = Move\r\n(LB) = Pick up/ Interact\r\n(A) = Drop\r\n(X) = Cronch\r\n(B) = Hide\r\n(RB) = "
-                "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity");
-        else if (lang == 1)
-            提示文字->setText(
-                "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
-                "增加灵敏度\r\n(RT) = 减小灵敏度");
+        const game::双语 keys{
+            "(Left Stick) = Move\r\n(LB) = Pick up/ Interact\r\n(A) = Drop\r\n(X) = Cronch\r\n(B) = Hide\r\n(RB) = "
+            "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity",
+            "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
+            "增加灵敏度\r\n(RT) = 减小灵敏度"};
+        if (auto t = game::按语言(s, keys)) 提示文字->setText(std::string(*t));
     }
 }
 
@@ -494,10 +461,8 @@ void 开始新一天::update() {
 
     if (帧率显示) {
         const int shown = s.getInt(设置::帧率);
-        const int lang = s.getInt(设置::语言);
         if (shown == 1) {
-            if (lang == 0) 帧率显示->setText("FPS" + fps);
-            else if (lang == 1) 帧率显示->setText("帧率" + fps);
+            if (auto t = game::按语言(s, {"FPS", "帧率"})) 帧率显示->setText(std::string(*t) + fps);
         } else if (shown == 0) {
             帧率显示->setText("");
         }

@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/ui.h"
+#include "engine/physics/physics.h"
 #include "game/frontend/long_press.h"
 
 class 夹子 : public engine::Component {
@@ -59,7 +60,7 @@ public:
     FIELDS(解开夹子, 解夹子提示, 进度条, 解开声音, 解开声音播放器, 正常解夹子, 噩梦解夹子, 摄像机, 玩家, 长按检测)
 
     bool 按住F = false;
-    int 剔除图层 = -3753;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11});
     float 解开时间 = 0;
     STATE(按住F, 剔除图层, 解开时间)
 

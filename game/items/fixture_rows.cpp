@@ -17,23 +17,7 @@
 
 namespace {
 
-void setText(const engine::Ref<engine::Object>& o, std::string_view s) {
-    if (!o) return;
-    if (auto* t = o->getComponent<engine::Text>()) t->setText(std::string(s));
-}
 bool shown(const engine::Ref<engine::Object>& o) { return o && o->activeSelf(); }
-void playDefault(engine::Object* o) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animation>()) a->play();
-}
-void playClip(engine::Object* o, std::string_view clip) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animation>()) a->play(clip);
-}
-void sound(engine::Object* o) {
-    if (!o) return;
-    if (auto* s = o->getComponent<engine::AudioSource>()) s->play();
-}
 void oneShot(engine::Object* o, const engine::AssetRef<engine::AudioClip>& clip) {
     if (!o || !clip) return;
     if (auto* s = o->getComponent<engine::AudioSource>()) s->playOneShot(clip);
@@ -84,7 +68,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
                 used();
                 命中->setTag("plankawalk");
                 loose(命中);
-                sound(命中);
+                playSound(命中);
             } else {
                 显示需求("I need a hammer.", "我需要一个锤子");
             }
@@ -139,7 +123,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
                 used();
                 retireTag();
                 playClip(命中, "bakluckaOpen");
-                sound(命中);
+                playSound(命中);
             } else {
                 上锁声();
                 显示需求("I need a carkey.", "我需要一个汽车钥匙");
@@ -194,15 +178,15 @@ bool 拾取::固定装置(engine::Object* 命中) {
         if (行("Gun panle", "拼抢面板")) {
             if (有枪管) {
                 setActive(枪零件1, true);
-                sound(命中);
+                playSound(命中);
                 消耗(&拾取::有枪管, &拾取::手上的枪管);
             } else if (有扳机) {
                 setActive(枪零件2, true);
-                sound(命中);
+                playSound(命中);
                 消耗(&拾取::有扳机, &拾取::手上的扳机);
             } else if (有枪托) {
                 setActive(枪零件3, true);
-                sound(命中);
+                playSound(命中);
                 消耗(&拾取::有枪托, &拾取::手上的枪托);
             } else {
                 显示需求("I need a part of the shotgun.", "我需要枪的一部分");
@@ -224,7 +208,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
             bool placed = false;
             for (const auto& p : kPieces)
                 if (this->*p.有) {
-                    sound(命中);
+                    playSound(命中);
                     setActive(this->*p.拼, true);
                     消耗(p.有, p.手上);
                     placed = true;
@@ -266,12 +250,12 @@ bool 拾取::固定装置(engine::Object* 命中) {
             if (有锤子) {
                 if (!敲一次) {
                     loose(命中);
-                    sound(命中);
+                    playSound(命中);
                     敲一次 = true;
                 } else {
                     used();
                     retireTag();
-                    sound(命中);
+                    playSound(命中);
                     if (auto* hinge = 命中->getComponent<engine::HingeJoint>()) world().destroy(hinge);
                     loose(命中);
                     links::plankOff();
@@ -380,7 +364,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
                 setActive(安装大门电池, true);
                 playClip(开关, "BattSpakOK");
                 retireTag();
-                sound(命中);
+                playSound(命中);
                 playDefault(命中);
                 links::batteryIn();
             } else {
@@ -443,7 +427,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
         if (行("Vapenskop door", "武器箱门")) {
             if (有武器库钥匙) {
                 setActive(武器弩, true);
-                sound(命中);
+                playSound(命中);
                 playDefault(命中);
                 retireTag();
             } else {
@@ -512,7 +496,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
         if (行("iron door lock", "铁门木棒锁")) {
             if (有木棒) {
                 消耗(&拾取::有木棒, &拾取::手上的木棒);
-                sound(命中);
+                playSound(命中);
                 playClip(下水道大门.get(), "RotateSpinLock");
                 木头解锁 = true;
                 retireName();
@@ -525,7 +509,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
     if (name == "ChainCutCollider") {
         if (行("iron door lock", "铁门锁链")) {
             if (有大钳子) {
-                sound(命中);
+                playSound(命中);
                 playClip(下水道大门.get(), "cutChain");
                 钳子解锁 = true;
                 retireName();
@@ -548,7 +532,7 @@ bool 拾取::固定装置(engine::Object* 命中) {
         }
         if (行("iron door", "铁门")) {
             if (钳子解锁 && 木头解锁 && 生锈钥匙解锁 && 解锁花瓶额外锁) {
-                sound(下水道大门.get());
+                playSound(下水道大门.get());
                 playClip(下水道大门.get(), "openIrondoors");
                 下水道开门 = true;
             } else {
@@ -691,7 +675,7 @@ void 拾取::完成检查() {
         解锁一次花瓶额外锁 = true;
         if (隧道挡门石头) {
             隧道挡门石头->setLocalScale(engine::vec3(0));
-            sound(隧道挡门石头.get());
+            playSound(隧道挡门石头.get());
         }
     }
     if (shown(拼画1) && shown(拼画2) && shown(拼画3) && shown(拼画4))
@@ -746,7 +730,7 @@ engine::Sequence 拾取::阁楼开门() {
     co_await engine::seconds(1);
     if (auto* door = world().find("阁楼门")) {
         playDefault(door);
-        sound(door);
+        playSound(door);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/items/item_option.h"
 #include "game/items/links.h"
 #include "game/items/timed_removal.h"
+#include "game/state/settings_keys.h"
 
 REGISTER_COMPONENT(手上的物品)
 REGISTER_COMPONENT(销毁物品)
@@ -20,7 +21,7 @@ void 手上的物品::update() {
         object()->setPosition(摄像机->position() + 跟随位置);
         object()->setRotation(engine::slerpClamped(object()->rotation(), 摄像机->rotation(), 跟随速度 * time().deltaTime()));
     }
-    const int mirror = world().settings().getInt("镜像");
+    const int mirror = world().settings().getInt(设置::镜像);
     if (mirror == 0) object()->setLocalScale(engine::vec3(1, 1, 1));
     else if (mirror == 1) object()->setLocalScale(engine::vec3(-1, 1, 1));
 }

@@ -15,6 +15,7 @@
 #include "game/player/player_death.h"
 #include "game/player/window_check.h"
 #include "game/player/window_climb.h"
+#include "game/state/settings_keys.h"
 
 namespace links {
 
@@ -39,20 +40,20 @@ void storeShells(engine::Object* worldGun, int n) {
 
 void setAnger(engine::World& w, bool angry) {
     const auto& settings = w.settings();
-    if (settings.getInt("奶奶") == 1)
+    if (settings.getInt(设置::奶奶) == 1)
         for (auto* o : w.findAllWithTag("奶奶"))
             if (auto* ai = o->getComponent<奶奶AI>()) ai->愤怒 = angry;
-    if (settings.getInt("Morv妈") == 1)
+    if (settings.getInt(设置::Morv妈) == 1)
         for (auto* o : w.findAllWithTag("spiderMom"))
             if (auto* ai = o->getComponent<Morv妈AI>()) ai->愤怒 = angry;
-    const int grandpa = settings.getInt("爷爷");
+    const int grandpa = settings.getInt(设置::爷爷);
     if (grandpa == 1 || grandpa == 2)
         for (auto* o : w.findAllWithTag("爷爷"))
             if (auto* ai = o->getComponent<爷爷AI>()) ai->愤怒 = angry;
 }
 
 void alertGrandmother(engine::World& w) {
-    const int g = w.settings().getInt("奶奶");
+    const int g = w.settings().getInt(设置::奶奶);
     if (g != 1 && g != 2) return;
     for (auto* o : w.findAllWithTag("奶奶"))
         if (auto* ai = o->getComponent<奶奶AI>()) ai->听到声音 = true;

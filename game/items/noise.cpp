@@ -6,6 +6,7 @@
 #include "engine/physics/physics.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
+#include "game/state/settings_keys.h"
 
 using namespace engine;
 
@@ -29,7 +30,7 @@ void 放置奶奶噪声(World& w, Object* 模板, vec3 位置) { replace(w, "noi
 void 放置爷爷噪声(World& w, Object* 模板, vec3 位置) { replace(w, "Grandpanoiseobject", 模板, 位置); }
 
 void 提醒奶奶(World& w, bool 清零搜索) {
-    if (!inPlay(w, "奶奶")) return;
+    if (!inPlay(w, 设置::奶奶)) return;
     for (Object* o : w.findAllWithTag("奶奶"))
         if (auto* ai = o->getComponent<奶奶AI>()) {
             ai->听到声音 = true;
@@ -38,7 +39,7 @@ void 提醒奶奶(World& w, bool 清零搜索) {
 }
 
 void 提醒爷爷(World& w) {
-    if (!inPlay(w, "爷爷")) return;
+    if (!inPlay(w, 设置::爷爷)) return;
     for (Object* o : w.findAllWithTag("爷爷"))
         if (auto* ai = o->getComponent<爷爷AI>()) ai->听到声音 = true;
 }

@@ -12,6 +12,10 @@
 #include "engine/ui/ui.h"
 #include "game/fixtures/door_controller.h"
 #include "game/items/links.h"
+#include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/button_edge.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -79,27 +83,6 @@ bool clearsPrompt(const engine::Object& o) {
     return o.name() == "Untagged";
 }
 
-void setText(const engine::Ref<engine::Object>& o, std::string_view s) {
-    if (!o) return;
-    if (auto* t = o->getComponent<engine::Text>()) t->setText(std::string(s));
-}
-
-void setActive(const engine::Ref<engine::Object>& o, bool on) {
-    if (o) o->setActive(on);
-}
-
-// A clean edge on a gamepad button: acts once when it reads exactly 1, re-armed by anything else.
-bool buttonEdge(const engine::Input* in, const char* axis, bool& latch) {
-    if (!in) return false;
-    if (in->getAxis(axis) != 1.0f) {
-        latch = false;
-        return false;
-    }
-    if (latch) return false;
-    latch = true;
-    return true;
-}
-
 void pushForward(engine::Object* o) {
     if (!o) return;
     if (auto* b = o->getComponent<engine::Rigidbody>()) b->addRelativeForce(engine::vec3(0, 0, 190));
@@ -110,7 +93,7 @@ void pushForward(engine::Object* o) {
 const 拾取::物品种类 (&拾取::种类表())[51] { return kKinds; }
 
 void 拾取::awake() {
-    剔除图层 = -11945;
+    剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13});
     固定装置初始化();
 }
 
@@ -278,9 +261,7 @@ void 拾取::显示提示(std::string_view 英文, std::string_view 中文, bool
         }
     }
     准备拾取物品 = true;
-    const int lang = world().settings().getInt("语言");
-    if (lang == 0) setText(物品名字, 英文);
-    else if (lang == 1) setText(物品名字, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(物品名字, *t);
     setActive(E, true);
 }
 
@@ -300,26 +281,20 @@ void 拾取::解除开门() {
 }
 
 void 拾取::写丢弃文字() {
-    const int lang = world().settings().getInt("语言");
-    const int pad = world().settings().getInt("手柄");
-    if (lang == 0 && pad == 0) setText(丢弃文字, "drop");
-    else if (lang == 0 && pad == 1) setText(丢弃文字, "(A) to drop");
-    else if (lang == 1 && pad == 0) setText(丢弃文字, "丢弃");
-    else if (lang == 1 && pad == 1) setText(丢弃文字, "(A) 丢弃");
+    const int pad = world().settings().getInt(设置::手柄);
+    if (pad != 0 && pad != 1) return;
+    const game::双语 text = pad == 0 ? game::双语{"drop", "丢弃"} : game::双语{"(A) to drop", "(A) 丢弃"};
+    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, *t);
 }
 
 void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt("语言");
-    if (lang == 0) setText(需求, 英文);
-    else if (lang == 1) setText(需求, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(需求, *t);
     刷新需求 = true;
     刷新需求计时器 = 0;
 }
 
 void 拾取::显示奖励日(std::string_view 英文, std::string_view 中文) {
-    const int lang = world().settings().getInt("语言");
-    if (lang == 0) setText(奖励日, 英文);
-    else if (lang == 1) setText(奖励日, 中文);
+    if (auto t = game::按语言(world().settings(), {英文, 中文})) setText(奖励日, *t);
     奖励日刷新需求 = true;
     奖励日刷新需求计时器 = 0;
 }

@@ -12,11 +12,10 @@
 #include "game/state/settings_keys.h"
 
 namespace {
-constexpr const char* k瘸腿动画 = "瘸腿动画";
 constexpr float kProbeLength = 1.2f;
 }  // namespace
 
-void 检测玩家是否在地板上::awake() { 剔除图层 = -169; }
+void 检测玩家是否在地板上::awake() { 剔除图层 = engine::everyLayerExcept({3, 5, 7}); }
 
 std::string_view 检测玩家是否在地板上::摇晃动画(int 瘸腿动画, int 天数) {
     if (瘸腿动画 == 0) return "HeadBobAnimation";
@@ -31,7 +30,7 @@ void 检测玩家是否在地板上::update() {
     auto* anim = 走路动画物品 ? 走路动画物品->getComponent<engine::Animation>() : nullptr;
     if (!control || !anim || !control->正在移动 || anim->isPlaying()) return;
     int day = 0;
-    const int limp = world().settings().getInt(k瘸腿动画);
+    const int limp = world().settings().getInt(设置::瘸腿动画);
     if (limp == 1) {
         auto* days = 游戏控制 ? 游戏控制->getComponent<开始新一天>() : nullptr;
         if (!days) return;

@@ -7,11 +7,12 @@
 #include "engine/audio/clip.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/physics/physics.h"
 
 class 检测玩家是否在地板上 : public engine::Component {
 public:
     engine::Ref<engine::Object> 电梯, 主角, 检测脚下, 游戏控制, 走路动画物品;
-    int 剔除图层 = -169;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7});
     std::vector<engine::AssetRef<engine::AudioClip>> 在木板上走路, 在水里走路, 在泥土上走路, 噩梦走路;
     FIELDS(检测玩家是否在地板上, 电梯, 主角, 剔除图层, 检测脚下, 游戏控制, 走路动画物品, 在木板上走路, 在水里走路, 在泥土上走路,
            噩梦走路)

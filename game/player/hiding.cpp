@@ -11,6 +11,7 @@
 #include "game/house/day_controller.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
+#include "game/state/button_edge.h"
 
 using engine::Object;
 
@@ -152,11 +153,9 @@ void 躲藏模块::update() {
 
     auto* in = world().subsystem<engine::Input>();
     if (!paused() && 在当前位置 && in) {
-        if (in->getAxis("B按键") == 1.0f) {
-            if (!按下一次A键) 按下一次A键 = 手柄躲藏 = true;
-        } else {
-            按下一次A键 = 手柄躲藏 = false;
-        }
+        // 手柄躲藏 stays set while B is held from the press and clears on release.
+        if (buttonEdge(in, "B按键", 按下一次A键)) 手柄躲藏 = true;
+        else if (!按下一次A键) 手柄躲藏 = false;
     }
 
     if (出来 && 在当前位置 && !driving) {

@@ -8,6 +8,7 @@
 #include "engine/core/flags.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "game/ambience/developer_mode.h"
 #include "game/frontend/touch_stick.h"
 #include "game/house/day_controller.h"
@@ -16,6 +17,8 @@
 #include "game/player/zone_check.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
+#include "game/state/button_edge.h"
+#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -43,7 +46,7 @@ engine::Animation* 玩家控制::动画(Object* o) const { return o ? o->getComp
 void 玩家控制::awake() {
     在冰冻陷阱内 = false;
     禁止起立 = false;
-    剔除图层 = -937;
+    剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 9});
 }
 
 // --- Frame step ------------------------------------------------------------------------------
@@ -66,14 +69,8 @@ void 玩家控制::update() {
 
     手柄加减速 = ((in ? in->getAxis("扳机") : 0) * 0.5f + 1) * 2;
     if (!paused && !正在摔伤 && !死亡 && !躲藏模块::躲藏) {
-        if (in && in->getAxis("X按键") == 1.0f) {
-            if (!按下一次LB键) {
-                按下一次LB键 = true;
-                玩家下蹲();
-            }
-        } else {
-            按下一次LB键 = false;
-        }
+        if (buttonEdge(in, "X按键", 按下一次LB键)) 玩家下蹲();
+        else if (!in) 按下一次LB键 = false;
     }
 
     if (冰冻) {
@@ -391,21 +388,11 @@ Sequence 玩家控制::摔伤() {
 
 // --- Fades of the stare overlay --------------------------------------------------------------
 
-Sequence 玩家控制::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->setAlpha(std::clamp(n, 0.0f, 1.0f));
-        co_await engine::nextFrame();
-    }
-    if (面板) 面板->setAlpha(1);
-}
+Sequence 玩家控制::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
+// From wherever the panel stands now.
 Sequence 玩家控制::淡出模块(Ref<FadePanel> 面板, float 速率) {
-    const float from = 面板 ? 面板->alpha() : 0;
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->setAlpha(from * (1 - std::clamp(n, 0.0f, 1.0f)));
-        co_await engine::nextFrame();
-    }
-    if (面板) 面板->setAlpha(0);
+    co_await game::淡变(time(), 面板, 面板 ? 面板->alpha() : 0, 0, 速率);
 }
 
 REGISTER_COMPONENT(玩家控制)

@@ -44,7 +44,7 @@ public:
     float 移动速度 = 6;
     float 水平 = 0, 竖直 = 0;
     engine::vec3 重力{0};
-    int 剔除图层 = -937;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 9});
     float 腾空时间 = 0;
     engine::vec3 移动位置{0}, 跳跃移动位置{0};
     bool 在地面上 = false, 蹲下 = false, 头顶有物品 = false;

@@ -10,16 +10,12 @@
 #include "game/items/hand_item.h"
 #include "game/items/pickup.h"
 #include "game/player/player_control.h"
+#include "game/state/ref_helpers.h"
 
 using engine::Object;
 using engine::Ref;
 using engine::Sequence;
 
-namespace {
-void setText(const Ref<Object>& o, const char* s) {
-    if (auto* t = o ? o->getComponent<engine::Text>() : nullptr) t->setText(s);
-}
-}  // namespace
 
 void 玩家死亡::awake() {
     玩家死亡判断 = false;

@@ -1,29 +1,70 @@
-// The names of the settings keys the house reads, in one place so a typo fails to compile.
+// The settings keys the game reads and writes: one table of (name in code, key, kind, default).
+// Code names a key only through its constant (`设置::语言`), so a typo fails to compile; the
+// table also declares each key's kind and default to the store (game::install), which is how
+// `--set` knows an integer from a number. A new key is one more row here.
 #pragma once
+#include "engine/core/settings.h"
+
+// X(name in code, key in the settings file, Int or Float, value read while the file has none)
+#define FM_SETTINGS_KEYS(X)          \
+    X(语言, "语言", Int, 0)           \
+    X(难度, "难度", Int, 0)           \
+    X(噩梦, "噩梦", Int, 0)           \
+    X(奶奶, "奶奶", Int, 0)           \
+    X(爷爷, "爷爷", Int, 0)           \
+    X(Morv妈, "Morv妈", Int, 0)       \
+    X(Morv姐, "Morv姐", Int, 0)       \
+    X(骷髅, "骷髅", Int, 0)           \
+    X(老鼠, "老鼠", Int, 0)           \
+    X(NOS, "NOS", Int, 0)             \
+    X(手电筒, "手电筒", Int, 0)       \
+    X(画质, "画质", Int, 0)           \
+    X(音乐, "音乐", Int, 0)           \
+    X(垂直同步, "垂直同步", Int, 0)   \
+    X(帧率, "帧率", Int, 0)           \
+    X(计时器, "计时器", Int, 0)       \
+    X(快速起床, "快速起床", Int, 0)   \
+    X(按B重开, "按(B)重开", Int, 0)   \
+    X(入场动画, "入场动画", Int, 0)   \
+    X(手柄, "手柄", Int, 0)           \
+    X(手机版触控, "手机版触控", Int, 0) \
+    X(镜像, "镜像", Int, 0)           \
+    X(平滑移动, "平滑移动", Int, 0)   \
+    X(瘸腿动画, "瘸腿动画", Int, 0)   \
+    X(天气, "天气", Int, 0)           \
+    X(外部贴图, "外部贴图", Int, 0)   \
+    X(自定义, "自定义", Int, 0)       \
+    X(环境光遮挡, "环境光遮挡", Int, 0) \
+    X(泛光效果, "泛光效果", Int, 0)   \
+    X(色彩分级, "色彩分级", Int, 0)   \
+    X(运动模糊, "运动模糊", Int, 0)   \
+    X(电匝额外锁, "电匝额外锁", Int, 0) \
+    X(密码额外锁, "密码额外锁", Int, 0) \
+    X(电池额外锁, "电池额外锁", Int, 0) \
+    X(花瓶额外锁, "花瓶额外锁", Int, 0) \
+    X(版本, "版本", Int, 0)           \
+    X(音量, "音量", Float, 0)         \
+    X(帧率限制, "帧率限制", Float, 0) \
+    X(灵敏度, "灵敏度", Float, 0)     \
+    X(饱和度, "饱和度", Float, 0)     \
+    X(对比度, "对比度", Float, 0)     \
+    X(色温度, "色温度", Float, 0)     \
+    X(色调值, "色调值", Float, 0)
 
 namespace 设置 {
-inline constexpr const char* 语言 = "语言";
-inline constexpr const char* 难度 = "难度";
-inline constexpr const char* 噩梦 = "噩梦";
-inline constexpr const char* 奶奶 = "奶奶";
-inline constexpr const char* 爷爷 = "爷爷";
-inline constexpr const char* Morv妈 = "Morv妈";
-inline constexpr const char* Morv姐 = "Morv姐";
-inline constexpr const char* 骷髅 = "骷髅";
-inline constexpr const char* 老鼠 = "老鼠";
-inline constexpr const char* 手电筒 = "手电筒";
-inline constexpr const char* 画质 = "画质";
-inline constexpr const char* 音乐 = "音乐";
-inline constexpr const char* 音量 = "音量";                // float
-inline constexpr const char* 垂直同步 = "垂直同步";
-inline constexpr const char* 帧率限制 = "帧率限制";        // float
-inline constexpr const char* 帧率 = "帧率";
-inline constexpr const char* 计时器 = "计时器";
-inline constexpr const char* 快速起床 = "快速起床";
-inline constexpr const char* 按B重开 = "按(B)重开";
-inline constexpr const char* 手柄 = "手柄";
-inline constexpr const char* 镜像 = "镜像";
-inline constexpr const char* 灵敏度 = "灵敏度";            // float
-inline constexpr const char* 平滑移动 = "平滑移动";
-inline constexpr const char* 花瓶额外锁 = "花瓶额外锁";      // the vase lock of the sewer's iron door is in play
+
+#define FM_SETTINGS_KEY_NAME(name, key, kind, def) inline constexpr const char* name = key;
+FM_SETTINGS_KEYS(FM_SETTINGS_KEY_NAME)
+#undef FM_SETTINGS_KEY_NAME
+
+struct 键定义 {
+    const char* 键;
+    engine::Settings::Kind 类型;
+    double 默认;
+};
+
+#define FM_SETTINGS_KEY_ROW(name, key, kind, def) 键定义{key, engine::Settings::Kind::kind, def},
+inline constexpr 键定义 全部键[] = {FM_SETTINGS_KEYS(FM_SETTINGS_KEY_ROW)};
+#undef FM_SETTINGS_KEY_ROW
+
 }  // namespace 设置
