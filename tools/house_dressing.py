@@ -2,10 +2,15 @@
 """Generates assets/scenes/house/dressing.json: what makes the house look lived in and wrong —
 paintings, curtains and window glass, a standing clock, candles, stains. Purely visual: nothing
 here collides (except the clock, which stands on the floor like furniture), so nothing here
-changes how the house plays. Coordinates follow tools/house_plan.py and docs/house.md.
+changes how the house plays. Coordinates are plan metres, as in tools/house_plan.py, and are
+scaled into the player's units on writing.
 Run: python3 tools/house_dressing.py"""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from house_plan import scaled  # noqa: E402  (plan metres in, player units out)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house", "dressing.json")
 G, U, B = 0.0, 3.2, -3.2   # floor levels
@@ -129,7 +134,7 @@ def build():
     objs.append(stain("地下室血迹", (4.0, B, 9.0), (1.2, 0.6), 35))
     objs.append(stain("地下室血迹2", (5.1, B, 8.2), (0.3, 0.2), 10))
     objs.append(stain("厨房血迹", (2.2, G + 0.02, 2.8), (0.4, 0.25), -30))
-    return {"objects": [{"name": "装饰", "children": objs}]}
+    return {"objects": [scaled({"name": "装饰", "children": objs})]}
 
 
 if __name__ == "__main__":

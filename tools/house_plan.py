@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Generates the house's geometry (floors, walls with door and window openings, ceilings, stairs,
 furniture) as scene files under assets/scenes/house/. The plan below is the one source of truth
-for the layout; docs/house.md describes it for people. Run: python3 tools/house_plan.py"""
+for the layout; docs/house.md describes it for people. Run: python3 tools/house_plan.py
+
+The plan is drawn in plan metres, the sizes of an ordinary house; the files are written in the
+player's units, every length multiplied by SCALE. The player's capsule is 2.45 high and it checks
+2.5 above its camera (at 2.39) before standing up, so a storey must leave more than 4.9 clear
+under the ceiling: 3.2 plan metres × 1.7 = 5.44 floor to floor, 5.1 clear. Walking at 6 a second,
+an 8-metre room (13.6 units) takes over two seconds to cross."""
 import json
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house")
 
+SCALE = 1.7         # player units per plan metre (see above); everything below is in plan metres
 STOREY = 3.2        # floor to floor
 SLAB = 0.2          # floor thickness
 WALL = 0.16         # wall thickness
@@ -211,7 +218,7 @@ def door_clips():
 
 
 def stairs(name, centre, width, rise, run, yaw, mat="dark_wood", tag="golv"):
-    steps = max(2, round(rise / 0.2))
+    steps = max(2, round(rise * SCALE / 0.2))   # steps a fifth of a unit high, under the capsule's step
     return box(name, centre, [width, rise, run], mat, tag, mesh="stairs", rot=[0, yaw, 0]) | {"components": [
                    {"type": "MeshRenderer", "mesh": "stairs", "steps": steps, "material": MAT[mat]},
                    {"type": "MeshCollider", "mesh": "stairs", "steps": steps}]}
@@ -455,8 +462,57 @@ def outside():
     return {"name": "室外", "children": objs}
 
 
+# Component fields that are lengths in their object's frame.
+_LENGTHS = {"BoxCollider": ("center", "size"), "SphereCollider": ("center", "radius"),
+            "CapsuleCollider": ("center", "radius", "height"), "NavMeshObstacle": ("center", "size"),
+            "Light": ("range",), "ParticleSystem": ("startSpeed", "startSize", "endSize", "radius")}
+
+
+def _mul(v, k=None):
+    k = SCALE if k is None else k
+    return [round(x * k, 4) for x in v] if isinstance(v, list) else round(v * k, 4)
+
+
+def scaled(o):
+    """The object in player units. An object with a scale carries its children in its own scaled
+    frame, so they follow it; an unscaled one has its lengths and its children's positions scaled."""
+    if not isinstance(o, dict) or "include" in o:
+        return o
+    o = dict(o)
+    if "position" in o:
+        o["position"] = _mul(o["position"])
+    if "scale" in o:
+        o["scale"] = _mul(o["scale"])
+        return o
+    comps = []
+    for c in o.get("components", []):
+        c = dict(c)
+        for k in _LENGTHS.get(c.get("type"), ()):
+            if k in c:
+                c[k] = _mul(c[k])
+        comps.append(c)
+    if "components" in o:
+        o["components"] = comps
+    if "children" in o:
+        o["children"] = [scaled(c) for c in o["children"]]
+    return o
+
+
+def scaled_clips(clips):
+    """Position curves move by lengths too; rotations stay."""
+    out = {}
+    for name, clip in clips.items():
+        clip = dict(clip)
+        clip["curves"] = [dict(c, keys=[[t, _mul(v)] for t, v in c["keys"]]) if c.get("property") == "position" else c
+                          for c in clip["curves"]]
+        out[name] = clip
+    return out
+
+
 def write(name, obj=None, data=None):
     os.makedirs(ROOT, exist_ok=True)
+    if obj is not None:
+        obj = scaled(obj)
     with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
         json.dump(data if data is not None else {"objects": [obj]}, f, ensure_ascii=False, indent=1)
         f.write("\n")
@@ -469,5 +525,5 @@ if __name__ == "__main__":
     write("outside.json", outside())
     write("doors.json", data={"comment": "Clips of the doors, drawers, cabinet doors and the sauna's door, plank and switch, "
                                          "made by tools/house_plan.py. Each door frame includes this file.",
-                              "assets": {"clip": door_clips()}, "objects": []})
+                              "assets": {"clip": scaled_clips(door_clips())}, "objects": []})
     print("wrote", ROOT)

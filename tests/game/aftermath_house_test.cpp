@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(AftermathHouseTest, AShotLeavesHerCorpseWhichVanishesBeforeSheReturns) {
-    placeHer(vec3(10, 0, 3));
+    placeHer(fmtest::plan(10, 0, 3));
     const vec3 at = granny->position();
     ai->被枪杀 = true;
     step();
@@ -93,7 +93,7 @@ TEST_F(AftermathHouseTest, AShotLeavesHerCorpseWhichVanishesBeforeSheReturns) {
 }
 
 TEST_F(AftermathHouseTest, AFreezeLeavesHerStatueWhichBurstsOnTheFloor) {
-    placeHer(vec3(10, 0, 3));
+    placeHer(fmtest::plan(10, 0, 3));
     ai->被冰冻陷阱杀 = true;
     runFor(3.3);
     Object* statue = ai->自己的尸体.get();
@@ -133,9 +133,9 @@ TEST_F(AftermathHouseTest, TheSaunaVolumeCountsHerLockedInWithThePlankDown) {
     // She can walk in from the hall.
     auto* nav = world.subsystem<Navigation>();
     ASSERT_NE(nav, nullptr);
-    const vec3 inside = volume->position() - vec3(0, volume->position().y + 3.2f, 0);
+    const vec3 inside = volume->position() - vec3(0, volume->position().y + fmtest::plan(3.2f), 0);
     std::vector<vec3> path;
-    EXPECT_TRUE(nav->calculatePath(vec3(10, 0, 3), inside, path));
+    EXPECT_TRUE(nav->calculatePath(fmtest::plan(10, 0, 3), inside, path));
 
     placeHer(inside);
     runFor(0.3);
@@ -154,7 +154,7 @@ TEST_F(AftermathHouseTest, HerWalkSoundsHerStepsOnTheBoards) {
     ASSERT_NE(model, nullptr);
     auto* source = model->getComponent<AudioSource>();
     ASSERT_NE(source, nullptr);
-    placeHer(vec3(10, 0, 3));
+    placeHer(fmtest::plan(10, 0, 3));
     int steps = 0;
     for (int i = 0; i < 60 * 4; ++i) {
         step();
@@ -173,12 +173,12 @@ TEST_F(AftermathHouseTest, AfterASearchSheLaysAnArmedTrapOfTheGamesKind) {
     // The player waits in the guest room upstairs, out of her sight.
     Object* player = world.scene()->findPath("主角/Player");
     ASSERT_NE(player, nullptr);
-    player->setPosition(vec3(2.5f, 3.3f, 10.5f));
+    player->setPosition(fmtest::standing(2.5f, 3.2f, 10.5f));
     for (int nightmare : {0, 1}) {
         SCOPED_TRACE(nightmare);
         world.settings().setInt("噩梦", nightmare);
         const std::string name = nightmare == 0 ? "夹子(Clone)" : "噩梦夹子(Clone)";
-        placeHer(vec3(10, 0, 3));
+        placeHer(fmtest::plan(10, 0, 3));
         ai->听到声音 = ai->追击玩家 = false;
         ai->准备丢夹子 = true;
         runFor(10.9);

@@ -456,8 +456,8 @@ TEST_F(HouseTrapTest, CaughtInTheHallWorkedFreeAndCaughtAgainUntilMorning) {
     Object* prompt = world.scene()->findPath("解夹子界面/解夹子提示");
     ASSERT_NE(prompt, nullptr);
     // West of the hall, clear of the grandmother standing in it.
-    place(vec3(9.0f, 0.45f, 2.0f));
-    Object* trap = lay("夹子", vec3(9.0f, 0, 4.2f));
+    place(fmtest::standing(9.0f, 0, 2.0f));
+    Object* trap = lay("夹子", fmtest::plan(9.0f, 0, 4.2f));
     ASSERT_NE(trap, nullptr);
     Ref<Object> kept(trap);
     ASSERT_TRUE(walkInto(trap->position())) << "walked over the trap without being caught";
@@ -487,8 +487,8 @@ TEST_F(HouseTrapTest, CaughtInTheHallWorkedFreeAndCaughtAgainUntilMorning) {
     EXPECT_FALSE(prompt->activeSelf());
 
     // Caught again: the next morning lets the player go and clears the trap.
-    for (int i = 0; i < 240 && !fmtest::aimAt(*drive, *camera, vec3(9.0f, camera->position().y, 6.2f)); ++i) step();
-    Object* second = lay("噩梦夹子", vec3(9.0f, 0, 6.0f));
+    for (int i = 0; i < 240 && !fmtest::aimAt(*drive, *camera, vec3(fmtest::plan(9.0f), camera->position().y, fmtest::plan(6.2f))); ++i) step();
+    Object* second = lay("噩梦夹子", fmtest::plan(9.0f, 0, 6.0f));
     kept.reset(second);
     ASSERT_TRUE(walkInto(second->position()));
     drive->forward = false;

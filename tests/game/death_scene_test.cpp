@@ -109,16 +109,16 @@ TEST_F(HouseDeathTest, TheBedroomBedAndTheNurseryChestHideThePlayer) {
     EXPECT_TRUE(躲藏模块::躲藏床);
     runFor(1);
     Object* camera = world.find("Main Camera");
-    EXPECT_LT(camera->position().y, 0.6f) << "the view is down under the bed";
+    EXPECT_LT(camera->position().y, fmtest::plan(0.6f)) << "the view is down under the bed";
     EXPECT_FALSE(player->getComponent<CharacterController>()->enabled());
     tap(Key::R);
     EXPECT_FALSE(躲藏模块::躲藏);
     runFor(1);
-    EXPECT_GT(camera->position().y, 1.1f) << "standing again, not stunned by the time spent hidden";
+    EXPECT_GT(camera->position().y, fmtest::plan(1.1f)) << "standing again, not stunned by the time spent hidden";
     EXPECT_TRUE(player->getComponent<CharacterController>()->isGrounded());
 
     // Upstairs: step in front of the chest.
-    player->setPosition({6.5f, 3.7f, 2.1f});
+    player->setPosition(fmtest::standing(6.5f, 3.2f, 2.1f));
     runFor(0.5);
     EXPECT_FALSE(bed->在当前位置);
     ASSERT_TRUE(chest->在当前位置);
@@ -130,7 +130,7 @@ TEST_F(HouseDeathTest, TheBedroomBedAndTheNurseryChestHideThePlayer) {
     EXPECT_FALSE(躲藏模块::躲藏箱子);
     runFor(1);
     EXPECT_TRUE(player->getComponent<CharacterController>()->isGrounded());
-    EXPECT_GT(player->position().y, 3.2f) << "out on the nursery floor";
+    EXPECT_GT(player->position().y, fmtest::plan(3.2f)) << "out on the nursery floor";
 }
 
 }  // namespace

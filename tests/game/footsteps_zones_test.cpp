@@ -237,6 +237,8 @@ TEST_F(ZonesTest, EachZoneNamesOnlyTheAreaJustEntered) {
 // --- The real house ----------------------------------------------------------------------------
 
 class HouseFloorTest : public fmtest::FloorTrapHouseTest {};
+using fmtest::plan;
+using fmtest::standing;
 
 TEST_F(HouseFloorTest, DownTheBasementStairsAndBackWithFootstepsOnTheBoards) {
     auto* rig = world.find("摄像机旋转");
@@ -245,27 +247,27 @@ TEST_F(HouseFloorTest, DownTheBasementStairsAndBackWithFootstepsOnTheBoards) {
     ASSERT_TRUE(steps && rig->getComponent<检测玩家是否在地板上>());
 
     // From the hall at the head of the basement stairs, down to the bottom.
-    place(vec3(8.8f, 0.45f, 6.6f));
-    ASSERT_TRUE(walkTo(8.8f, 7.6f));
+    place(standing(8.8f, 0, 6.6f));
+    ASSERT_TRUE(walkTo(plan(8.8f), plan(7.6f)));
     EXPECT_EQ(flags(), "1楼 ");
     bool heard = false;
     const double end = world.time().time() + 12;
-    while (world.time().time() < end && player->position().y > -2.9f) {
-        drive->forward = fmtest::aimAt(*drive, *camera, vec3(8.8f, camera->position().y, 13.4f), 12);
+    while (world.time().time() < end && player->position().y > plan(-3.2f) + 0.4f) {
+        drive->forward = fmtest::aimAt(*drive, *camera, vec3(plan(8.8f), camera->position().y, plan(13.4f)), 12);
         step();
         for (const std::string& s : fmtest::oneShots(*steps)) heard |= s.rfind("木地板脚步", 0) == 0;
     }
     drive->forward = false;
     step();
-    EXPECT_LT(player->position().y, -2.5f) << "the player should have reached the basement";
+    EXPECT_LT(player->position().y, plan(-2.5f)) << "the player should have reached the basement";
     EXPECT_TRUE(heard) << "no footstep on the wooden stairs";
     EXPECT_EQ(flags(), "地下室 ");
 
     // Up again: the hall zone takes over.
-    ASSERT_TRUE(walkTo(8.8f, 13.4f));
+    ASSERT_TRUE(walkTo(plan(8.8f), plan(13.4f)));
     const double up = world.time().time() + 12;
-    while (world.time().time() < up && player->position().z > 7.5f) {
-        drive->forward = fmtest::aimAt(*drive, *camera, vec3(8.8f, camera->position().y + 2, 6.8f), 12);
+    while (world.time().time() < up && player->position().z > plan(7.5f)) {
+        drive->forward = fmtest::aimAt(*drive, *camera, vec3(plan(8.8f), camera->position().y + 2, plan(6.8f)), 12);
         step();
     }
     drive->forward = false;
@@ -280,10 +282,10 @@ TEST_F(HouseFloorTest, ZonesOfTheHiddenRoomTheUpperFloorAndTheVoid) {
         vec3 at;
         const char* flags;
     };
-    for (const Case& c : {Case{"inside the hidden room's door", vec3(2.5f, -2.75f, 2.95f), "隐藏房间 "},
-                          Case{"out into the basement", vec3(2.5f, -2.75f, 5.05f), "地下室 "},
-                          Case{"top of the stairs", vec3(10.0f, 3.65f, 13.4f), "二楼 "},
-                          Case{"inside the front door", vec3(10.0f, 0.45f, 0.9f), "1楼 "}}) {
+    for (const Case& c : {Case{"inside the hidden room's door", standing(2.5f, -3.2f, 2.95f), "隐藏房间 "},
+                          Case{"out into the basement", standing(2.5f, -3.2f, 5.05f), "地下室 "},
+                          Case{"top of the stairs", standing(10.0f, 3.2f, 13.4f), "二楼 "},
+                          Case{"inside the front door", standing(10.0f, 0, 0.9f), "1楼 "}}) {
         SCOPED_TRACE(c.where);
         place(c.at);
         EXPECT_EQ(flags(), c.flags);
@@ -295,7 +297,7 @@ TEST_F(HouseFloorTest, ZonesOfTheHiddenRoomTheUpperFloorAndTheVoid) {
     ASSERT_TRUE(floor && home);
     auto* physics = world.subsystem<Physics>();
     RaycastHit hit;
-    for (vec3 from : {vec3(10, -5, 7), vec3(-28, -5, -26), vec3(48, -5, 40)}) {
+    for (vec3 from : {plan(10, -5, 7), plan(-28, -5, -26), plan(48, -5, 40)}) {
         ASSERT_TRUE(physics->raycast(from, -kUp, 100, &hit));
         EXPECT_EQ(hit.object, floor) << from.x << ", " << from.z;
     }

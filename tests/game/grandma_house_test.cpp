@@ -79,7 +79,7 @@ TEST_F(GrandmaHouseTest, SheComesToTheNoiseOfAThrownNote) {
 
     Object* note = world.find("字条");
     ASSERT_NE(note, nullptr);
-    walkTo(15.1f, 12.5f);
+    walkTo(fmtest::plan(15.1f), fmtest::plan(12.5f));
     aimAt(note->position());
     drive->taps = {Key::E};
     step();
@@ -97,7 +97,7 @@ TEST_F(GrandmaHouseTest, SheComesToTheNoiseOfAThrownNote) {
     ASSERT_EQ(world.findAllWithTag("noiseobject").size(), 1u);
     marker = world.findWithTag("noiseobject");
     const vec3 at = marker->position();
-    EXPECT_LT(std::hypot(at.x - 15.1f, at.z - 11.5f), 2.5f) << at.x << ", " << at.z;
+    EXPECT_LT(std::hypot(at.x - fmtest::plan(15.1f), at.z - fmtest::plan(11.5f)), fmtest::plan(2.5f)) << at.x << ", " << at.z;
     EXPECT_LT(std::abs(at.y), 0.5f) << "on the bedroom floor";
 
     const vec3 from = granny->position();
@@ -193,18 +193,18 @@ TEST_F(GrandmaHouseTest, SeenHidingSheOpensTheChestAndCrawlsUnderTheBed) {
         return seen;
     };
 
-    ASSERT_TRUE(seenHidingAt({6.5f, 3.7f, 2.1f}, {6.5f, 3.2f, 6.0f})) << "she never saw the player in the nursery";
+    ASSERT_TRUE(seenHidingAt(fmtest::standing(6.5f, 3.2f, 2.1f), fmtest::plan(6.5f, 3.2f, 6.0f))) << "she never saw the player in the nursery";
     ASSERT_TRUE(躲藏模块::躲藏箱子) << "R did not hide the player in the chest";
     ASSERT_TRUE(runUntil([&] { ai->攻击距离 = 0; return ai->发现玩家躲藏; }, 3)) << "the hiding went unseen";
     ASSERT_TRUE(runUntil([&] { ai->攻击距离 = 0; return 躲藏模块::出来; }, 12)) << "she never opened the chest";
-    EXPECT_LT(glm::distance(granny->position(), vec3(6.5f, 3.2f, 1.6f)), 3.0f) << "opened from where she stood";
+    EXPECT_LT(glm::distance(granny->position(), fmtest::plan(6.5f, 3.2f, 1.6f)), fmtest::plan(3.0f)) << "opened from where she stood";
 
     // Out of the chest she gets her reach back and takes the player; the next morning, the bed.
     ai->攻击距离 = reach;
     ASSERT_TRUE(runUntil([&] { return 玩家死亡::玩家死亡判断; }, 10)) << "out of the chest but not caught";
     ASSERT_TRUE(runUntil([&] { return !玩家死亡::玩家死亡判断 && player->activeInHierarchy() && ai->enabled(); }, 40));
     for (int i = 0; i < 60; ++i) step();
-    ASSERT_TRUE(seenHidingAt({3.3f, 3.7f, 11.8f}, {6.5f, 3.2f, 11.0f})) << "she never saw the player in the guest room";
+    ASSERT_TRUE(seenHidingAt(fmtest::standing(3.3f, 3.2f, 11.8f), fmtest::plan(6.5f, 3.2f, 11.0f))) << "she never saw the player in the guest room";
     ASSERT_TRUE(躲藏模块::躲藏床) << "R did not hide the player under the bed";
     EXPECT_TRUE(runUntil([&] { ai->攻击距离 = 0; return ai->爬床下; }, 15)) << "she never crawled under the bed";
     EXPECT_TRUE(runUntil([&] { return 玩家死亡::玩家死亡判断; }, 3));

@@ -96,7 +96,7 @@ TEST_F(ItemsSceneTest, WakeWalkPickUpDropAndOpenTheBedroomDoor) {
     // The note on the chest of drawers by the bedroom's north wall.
     Object* note = world.find("字条");
     ASSERT_NE(note, nullptr);
-    walkTo(15.1f, 12.5f);
+    walkTo(fmtest::plan(15.1f), fmtest::plan(12.5f));
     aimAt(note->position());
     EXPECT_TRUE(pickup->准备拾取物品);
     EXPECT_EQ(label("物品名字"), "Message");
@@ -122,9 +122,9 @@ TEST_F(ItemsSceneTest, WakeWalkPickUpDropAndOpenTheBedroomDoor) {
     Object* door = world.find("卧室门");
     ASSERT_NE(door, nullptr);
     EXPECT_EQ(door->tag(), "innerdoorClosed");
-    walkTo(13.8f, 8.8f);
-    walkTo(13.3f, 7.8f, 0.3f);
-    aimAt(vec3(11.97f, 1.3f, 7.78f));
+    walkTo(fmtest::plan(13.8f), fmtest::plan(8.8f));
+    walkTo(fmtest::plan(13.3f), fmtest::plan(7.8f), 0.3f);
+    aimAt(fmtest::plan(11.97f, 1.3f, 7.78f));
     EXPECT_TRUE(doors->准备按下开门);
     EXPECT_EQ(label("物品名字"), "Innerdoor");  // one name line serves both controllers
     drive->taps = {Key::E};

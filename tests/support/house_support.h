@@ -50,6 +50,16 @@ public:
     }
 };
 
+// The house is planned in ordinary metres (tools/house_plan.py) and built kHouseScale times larger,
+// in the player's units. Tests name places by the plan, so a new scale changes this one number.
+inline constexpr float kHouseScale = 1.7f;
+inline float plan(float v) { return v * kHouseScale; }
+inline engine::vec3 plan(float x, float y, float z) { return engine::vec3(x, y, z) * kHouseScale; }
+// The player's origin standing on a floor at plan height `floor` (the feet just above the boards).
+inline engine::vec3 standing(float x, float floor, float z) {
+    return engine::vec3(x * kHouseScale, floor * kHouseScale + 0.65f, z * kHouseScale);
+}
+
 inline float wrap180(float a) {
     while (a > 180) a -= 360;
     while (a < -180) a += 360;
