@@ -14,8 +14,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ITEMS = os.path.join(HERE, "..", "assets", "scenes", "house", "items.json")
 TEXTURES = os.path.join(HERE, "..", "assets", "textures")
 
-# Size of everything below relative to the metre the models are drawn in; follows the house's scale.
-S = 1.0
+# Size of the world items relative to the metre the models are drawn in: the house's plan scale
+# (tools/house_plan.py SCALE). Held items keep their drawn size, as the camera keeps its distance.
+S = 1.7
 HAND_POS = [0.28, -0.24, 0.55]
 HAND_ROT = [10, -15, 0]
 HAND_SCALE = 1.3  # held items sit close to the eye; drawn a little larger to read at that distance
@@ -253,7 +254,18 @@ KINDS = [("vas", "花瓶"), ("vas3", "爷爷花瓶"), ("vas2", "蓝色花瓶"), 
 
 # Where each world item lies: name → (x, y, z[, yaw]), y being the surface it rests on. Kinds whose
 # world item is a fixture's content (the assembled gun, the crossbow in its cabinet) are absent.
-PLACES = {}
+PLACES = {
+    # Ground floor (floor at 0)
+    "挂锁钥匙": (7.0, 1.292, 5.5), "密码卡": (29.2, 1.292, 3.2), "遥控器": (3.0, 0.85, 18.7), "爷爷花瓶": (10.3, 2.38, 23.2),
+    "老鼠": (3.2, 0, 9.4), "汽车钥匙": (28.73, 1.02, 21.25), "冰冻陷阱": (18.2, 0, 9.5), "子弹": (30.6, 1.292, 3.6),
+    # Upper floor (5.44)
+    "画4": (11.05, 6.63, 1.7), "生锈钥匙": (33.49, 6.8, 11.56), "枪托": (5.0, 5.44, 6.0), "扳机": (30.0, 5.44, 8.0),
+    "阁楼钥匙": (0.51, 6.8, 7.31), "鸟食": (17.0, 5.44, 6.0), "火花塞": (29.0, 5.44, 5.6),
+    # Basement (−5.44)
+    "枪管": (12.0, -5.44, 8.0), "隧道钥匙": (29.0, -5.44, 6.5), "齿轮2": (26.9, -3.91, 22.5), "井把手": (18.0, -5.44, 10.0),
+    "大门钥匙": (30.0, -5.44, 18.0), "武器库钥匙": (31.0, -5.44, 12.0), "木板": (20.0, -5.44, 20.0), "汽车引擎": (15.0, -5.44, 22.0),
+    "汽车电池": (23.0, -5.44, 16.0), "弩": (25.4, -3.91, 22.78), "弩针": (27.5, -3.91, 23.1),
+}
 
 # How a world item lies on a surface (flat things on their face).
 LIE = {"字条": [90, 0, 0], "画1": [90, 0, 0], "画2": [90, 0, 0], "画3": [90, 0, 0], "画4": [90, 0, 0], "密码卡": [90, 0, 0]}
@@ -270,11 +282,11 @@ def r4(v):
     return [round(x, 4) for x in v]
 
 
-def model(x, layer=None, scale=1.0, shadows=True):
+def model(x, layer=None, scale=S, shadows=True):
     out = []
     for i, p in enumerate(MODELS[x]):
-        o = {"name": "模型" if i == 0 else f"模型{i}", "position": r4([c * S * scale for c in p["pos"]]),
-             "scale": r4([c * S * scale for c in p["size"]]),
+        o = {"name": "模型" if i == 0 else f"模型{i}", "position": r4([c * scale for c in p["pos"]]),
+             "scale": r4([c * scale for c in p["size"]]),
              "components": [{"type": "MeshRenderer", "mesh": p["mesh"], "material": p["mat"]}]}
         if not shadows:
             o["components"][0]["castShadows"] = False
@@ -298,6 +310,13 @@ def bounds(x):
             lo[a] = min(lo[a], p["pos"][a] - half[a])
             hi[a] = max(hi[a], p["pos"][a] + half[a])
     return lo, hi
+
+
+def rest_height(x, surface):
+    """The height of a world item's origin resting on a surface (lying flat when LIE turns it)."""
+    lo, hi = bounds(x)
+    bottom = -(hi[2] - lo[2]) / 2 if x in LIE else lo[1]
+    return surface - bottom * S + 0.02
 
 
 def world_item(name, tag, x, path):
@@ -436,7 +455,11 @@ def main():
         t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
         templates["children"].append(t)
         pickup["丢弃" + x] = "/物品模板/丢弃" + x
-        place = PLACES.get(x, old_places.get(x))
+        if x in PLACES:
+            place = list(PLACES[x])
+            place[1] = rest_height(x, place[1])
+        else:
+            place = old_places.get(x)
         if place is None:
             continue
         w = world_item(x, tag, x, "/物品/" + x)
@@ -453,7 +476,9 @@ def main():
     for name, kind, tag in (("弩针", "弩针", "arrow"), ("子弹", "子弹", "ammo"), ("子弹2", "子弹", "ammo")):
         if name in PLACES:
             w = world_item(name, tag, kind, "/物品/" + name)
-            w["position"] = r4(PLACES[name][:3])
+            p = list(PLACES[name][:3])
+            p[1] = rest_height(kind, p[1])
+            w["position"] = r4(p)
             items["children"].append(w)
     pickup["猎枪动画"] = "/手上的物品/手上的猎枪"
     for k, v in GUN_CLIPS.items():
