@@ -432,6 +432,58 @@ def textures():
              ["CODE", "", "4 7 1 9"], 5, 18, 24)
 
 
+# --- Fixture references -----------------------------------------------------------------------------
+
+# The pickup controller's and the door controller's references to the house's fixtures. The house
+# files name each such object after the field (CONTENT's backticked names); a field is wired to the
+# one object of its name, or to the name given here.
+PICKUP_FIXTURES = ["上锁音频播放", "上面的电灯", "上面的电灯1", "下面的电灯", "下面的电灯1", "电匝电线", "大门电线", "监控室电线", "风扇",
+                   "风扇空气墙", "挂锁", "安装大门电池", "枪零件1", "枪零件2", "枪零件3", "枪", "拼画1", "拼画2", "拼画3", "拼画4",
+                   "奶奶花瓶额外锁", "蓝色花瓶额外锁", "爷爷花瓶额外锁", "隧道挡门石头", "齿轮1", "齿轮2", "齿轮触发器", "齿轮主物体",
+                   "后院电匝盖板", "地下室铁板", "下水道铁板", "下水道大门", "车上的电池", "车上的火花塞", "车上的引擎", "三楼木板",
+                   "书架上的书", "墙上的旋轮", "断头台上的西瓜", "井把手", "蜘蛛肉", "倒出来的饲料", "武器弩", "正常监控", "损坏监控",
+                   "检测触发器"]
+DOOR_FIXTURES = ["微波炉发声位置", "断头台发声位置", "乌鸦噪声位置", "微波炉火花", "打开的锁", "乌鸦", "车库门", "泰迪熊门", "泰迪熊门触发器",
+                 "风扇声音", "箱子1爆炸", "箱子2爆炸", "柜子开关", "柜子", "书柜", "断头台", "西瓜", "切开的西瓜", "断头台放东西位置",
+                 "西瓜里的东西", "电梯", "电梯门", "电梯音频", "桑拿房门", "桑拿房开关", "桑拿房烟雾", "桑拿房检测", "监控室门", "监控"]
+# Fields whose object goes by another name.
+ALIASES = {"西瓜": "断头台上的西瓜"}
+
+
+def house_paths():
+    """Every object path of the house files but this one, by object name."""
+    import glob
+    found = {}
+
+    def walk(o, path):
+        p = path + "/" + o.get("name", "")
+        found.setdefault(o.get("name", ""), []).append(p)
+        for c in o.get("children", []):
+            walk(c, p)
+
+    for f in sorted(glob.glob(os.path.join(os.path.dirname(ITEMS), "*.json"))):
+        if os.path.basename(f) == "items.json":
+            continue
+        with open(f, encoding="utf-8") as fh:
+            doc = json.load(fh)
+        for o in doc.get("objects", []):
+            if "include" not in o:
+                walk(o, "")
+    return found
+
+
+def wire(component, fields, found):
+    for field in fields:
+        component.pop(field, None)
+        name = ALIASES.get(field, field)
+        # Furniture shares some of these words (a cabinet is not the bookcase's cabinet).
+        paths = [p for p in found.get(name, []) if "/家具/" not in p]
+        if len(paths) == 1:
+            component[field] = paths[0]
+        elif len(paths) > 1:
+            print(f"house_items: {len(paths)} objects named {name}; {field} left as it was")
+
+
 # --- Writing ---------------------------------------------------------------------------------------
 
 
@@ -481,6 +533,10 @@ def main():
             w["position"] = r4(p)
             items["children"].append(w)
     pickup["猎枪动画"] = "/手上的物品/手上的猎枪"
+    found = house_paths()
+    wire(pickup, PICKUP_FIXTURES, found)
+    doors = next(c for c in by["玩家交互"]["components"] if c["type"] == "玩家开关门")
+    wire(doors, DOOR_FIXTURES, found)
     for k, v in GUN_CLIPS.items():
         doc["assets"].setdefault("clip", {})[k] = v
 
