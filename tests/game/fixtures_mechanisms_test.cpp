@@ -11,6 +11,7 @@
 #include "game/fixtures/show_planks.h"
 #include "game/fixtures/small_mechanisms.h"
 #include "game/frontend/long_press.h"
+#include "game/house/day_controller.h"
 #include "items_fixture_support.h"
 
 using namespace engine;
@@ -287,6 +288,15 @@ TEST_F(WellTest, HeldTheCrankWindsReleasedItStaysAndTheNextHoldResumes) {
     EXPECT_LT(well->摇井进度, 14.1);
 }
 
+TEST_F(WellTest, OnAKeyboardHoldingFWindsToo) {
+    look(0);
+    for (int i = 0; i < 30; ++i) {
+        keys->pressNext.push_back(Key::F);  // pressed again each frame: held
+        step();
+    }
+    EXPECT_GT(well->摇井进度, 0.3f);
+}
+
 TEST_F(WellTest, PausedOrOnTheGamepadTheHoldComesFromItsOwnSource) {
     look(0);
     world.settings().setInt("手柄", 1);
@@ -296,6 +306,13 @@ TEST_F(WellTest, PausedOrOnTheGamepadTheHoldComesFromItsOwnSource) {
     keys->axes.push_back({"左食指按键", 1.0f});
     step(30);
     EXPECT_GT(well->摇井进度, 0.3f);
+    // Paused, nothing is held.
+    const float wound = well->摇井进度;
+    开始新一天::暂停游戏 = true;
+    step(30);
+    开始新一天::暂停游戏 = false;
+    EXPECT_FLOAT_EQ(well->摇井进度, wound);
+    EXPECT_FALSE(well->按住F);
 }
 
 TEST_F(MechanismTest, ThePlankHighlightShowsWhileThePlayerIsByTheGapUntilThePlankIsLaid) {
