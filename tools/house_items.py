@@ -484,6 +484,30 @@ def wire(component, fields, found):
             print(f"house_items: {len(paths)} objects named {name}; {field} left as it was")
 
 
+def well_crank(doc, by, found):
+    """The well's winding: its hold prompt, progress bar and touch button on the item HUD, and the
+    crank component pointed at the house's rope and mounted handle."""
+    hud = by["物品界面"]
+    hud["children"] = [c for c in hud["children"] if c["name"] not in ("摇井F", "绳子进度条")]
+    rect = lambda a, pos, size: {"type": "UiRect", "anchorMin": a, "anchorMax": a, "pivot": [0.5, 0.5], "anchoredPosition": pos, "sizeDelta": size}
+    hud["children"] += [
+        {"name": "摇井F", "active": False, "components": [rect([0.5, 0.5], [0, -190], [700, 50]),
+                                                         {"type": "Text", "text": "Hold F  /  按住", "fontSize": 30, "alignment": "MiddleCenter",
+                                                          "color": [0.92, 0.9, 0.85, 1]}],
+         "children": [{"name": "长按检测", "components": [rect([0.5, 0.5], [560, -60], [180, 180]),
+                                                          {"type": "Image", "color": [0.9, 0.88, 0.8, 0.35]}, {"type": "长按检测"}]}]},
+        {"name": "绳子进度条", "active": False, "components": [rect([0.5, 0.5], [0, -240], [420, 18]), {"type": "Image", "color": [0, 0, 0, 0.6]}],
+         "children": [{"name": "绳子进度", "components": [rect([0.5, 0.5], [0, 0], [412, 12]),
+                                                          {"type": "Image", "color": [0.8, 0.7, 0.45, 0.9], "fillAmount": 0, "fillMethod": "Horizontal"}]}]},
+    ]
+    doc["objects"] = [o for o in doc["objects"] if o["name"] != "摇井"]
+    crank = {"type": "摇井类", "摄像机": "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera",
+             "绳子进度条": "/物品界面/绳子进度条", "绳子进度": "/物品界面/绳子进度条/绳子进度", "摇井F": "/物品界面/摇井F",
+             "长按检测": "/物品界面/摇井F/长按检测", "井把手转动速度": 120}
+    wire(crank, ["绳子", "井把手", "摇井声音"], found)
+    doc["objects"].append({"name": "摇井", "components": [crank]})
+
+
 # --- Writing ---------------------------------------------------------------------------------------
 
 
@@ -545,6 +569,7 @@ def main():
         for b, pb in placed[i + 1:]:
             if sum((u - v) ** 2 for u, v in zip(pa, pb)) < 0.6 ** 2:
                 print(f"house_items: {a} and {b} lie on top of each other")
+    well_crank(doc, by, found)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
     # Vectors on one line, so the file reads (and diffs) by object rather than by number.
     text = re.sub(r"\[\s*(-?[\d.e-]+(?:,\s*-?[\d.e-]+)*)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
