@@ -43,3 +43,27 @@ TEST(HouseRoutes, AWalkerReachesItemsOnEveryFloor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sauna in the basement: the plank goes down on the shut door and bars it; lifted, the door
+// opens again.
+TEST(HouseRoutes, TheSaunaPlankBarsItsDoor) {
+    HouseWalker w;
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* door = w.world.findWithTag("桑拿房关门");
+    engine::Object* plank = w.world.findWithTag("桑拿房木板起来");
+    if (!door || !plank) GTEST_SKIP() << "the sauna is not in the house yet";
+    ASSERT_TRUE(w.use(plank)) << w.lastFailure;
+    w.runFor(0.7);
+    EXPECT_EQ(door->tag(), "桑拿房锁门");
+    EXPECT_EQ(plank->tag(), "桑拿房木板放下");
+    EXPECT_TRUE(w.doors->桑拿房木板关闭);
+    ASSERT_TRUE(w.look(fmtest::HouseWalker::aimPoint(*plank)));
+    w.pressE();
+    w.runFor(0.7);
+    EXPECT_EQ(door->tag(), "桑拿房关门");
+    EXPECT_FALSE(w.doors->桑拿房木板关闭);
+}
+
+}  // namespace
