@@ -256,15 +256,15 @@ KINDS = [("vas", "花瓶"), ("vas3", "爷爷花瓶"), ("vas2", "蓝色花瓶"), 
 # world item is a fixture's content (the assembled gun, the crossbow in its cabinet) are absent.
 PLACES = {
     # Ground floor (floor at 0)
-    "挂锁钥匙": (0.85, 1.53, 8.5), "密码卡": (29.75, 0.85, 4.76), "遥控器": (4.5, 1.36, 21.7), "爷爷花瓶": (12.0, 2.38, 23.3),
+    "挂锁钥匙": (0.85, 1.53, 8.5), "密码卡": (29.75, 0.85, 4.76), "遥控器": (7.6, 1.292, 6.5), "钳子": (24.0, -5.44, 19.0), "厨房钥匙": (0.85, 1.53, 7.0), "画2": (31.0, 0, 9.5), "扳手": (48.5, 0, 4.0), "爷爷花瓶": (12.0, 2.38, 23.3),
     "老鼠": (3.2, 0, 9.4), "汽车钥匙": (29.5, 0, 18.0), "冰冻陷阱": (18.2, 0, 9.5), "子弹": (27.0, 0, 6.0),
     # Upper floor (5.44)
-    "画4": (18.5, 5.44, 9.5), "生锈钥匙": (33.49, 6.8, 11.56), "枪托": (5.0, 5.44, 6.0), "扳机": (30.0, 5.44, 8.0),
-    "阁楼钥匙": (0.51, 6.8, 7.31), "鸟食": (17.0, 5.44, 6.0), "火花塞": (29.0, 5.44, 5.6),
+    "画4": (11.0, 5.44, 8.5), "生锈钥匙": (33.49, 6.8, 11.56), "枪托": (5.0, 5.44, 6.0), "扳机": (30.0, 5.44, 8.0),
+    "阁楼钥匙": (0.51, 6.8, 7.31), "鸟食": (17.0, 5.44, 6.0), "火花塞": (37.0, 0, 4.0),
     # Basement (−5.44)
     "枪管": (12.0, -5.44, 8.0), "隧道钥匙": (31.0, -5.44, 9.5), "齿轮2": (28.0, -5.44, 8.0), "井把手": (18.0, -5.44, 10.0),
-    "大门钥匙": (30.0, -5.44, 18.0), "武器库钥匙": (31.0, -5.44, 12.0), "木板": (20.0, -5.44, 20.0), "汽车引擎": (15.0, -5.44, 22.0),
-    "汽车电池": (23.0, -5.44, 16.0), "弩": (22.0, -5.44, 21.0), "弩针": (23.5, -5.44, 22.0),
+    "大门钥匙": (30.0, -5.44, 18.0), "武器库钥匙": (31.0, -5.44, 12.0), "木板": (20.0, -5.44, 20.0), "汽车引擎": (48.0, 0, 12.5),
+    "汽车电池": (36.5, 0, 12.0), "弩针": (23.5, -5.44, 22.0),
 }
 
 # How a world item lies on a surface (flat things on their face).
@@ -432,6 +432,28 @@ def textures():
              ["CODE", "", "4 7 1 9"], 5, 18, 24)
 
 
+SOUNDS = {
+    "上锁": {"length": 0.35, "seed": 11, "normalize": 0.8, "layers": [
+        {"type": "noise", "color": "white", "gain": 0.6, "bandpass": 2500, "q": 2,
+         "envelope": {"attack": 0.001, "decay": 0.04, "sustain": 0, "release": 0.01}, "repeat": {"count": 3, "every": 0.08, "decay": 0.7}},
+        {"type": "tone", "wave": "square", "freq": 420, "gain": 0.2,
+         "envelope": {"attack": 0.001, "decay": 0.03, "sustain": 0, "release": 0.01}, "repeat": {"count": 3, "every": 0.08, "decay": 0.7}}]},
+    "开锁": {"length": 0.4, "seed": 12, "normalize": 0.8, "layers": [
+        {"type": "noise", "color": "white", "gain": 0.5, "highpass": 2000,
+         "envelope": {"attack": 0.001, "decay": 0.02, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.18, "decay": 0.8}},
+        {"type": "tone", "wave": "triangle", "freq": 1600, "freqEnd": 1200, "gain": 0.3,
+         "envelope": {"attack": 0.001, "decay": 0.05, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.18, "decay": 0.8}}]},
+    "装填": {"length": 0.5, "seed": 13, "normalize": 0.8, "layers": [
+        {"type": "noise", "color": "pink", "gain": 0.6, "lowpass": 4000,
+         "envelope": {"attack": 0.002, "decay": 0.06, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.22, "decay": 0.9}},
+        {"type": "tone", "wave": "triangle", "freq": 300, "freqEnd": 180, "gain": 0.4,
+         "envelope": {"attack": 0.001, "decay": 0.08, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.22, "decay": 0.9}}]},
+    "摇井": {"length": 1.2, "seed": 14, "normalize": 0.6, "layers": [
+        {"type": "noise", "color": "brown", "gain": 0.5, "lowpass": 900, "envelope": {"attack": 0.05, "decay": 0.2, "sustain": 0.8, "release": 0.05}},
+        {"type": "tone", "wave": "saw", "freq": 70, "gain": 0.25, "tremolo": {"rate": 6, "depth": 0.6},
+         "envelope": {"attack": 0.05, "decay": 0.2, "sustain": 0.8, "release": 0.05}}]},
+}
+
 # --- Fixture references -----------------------------------------------------------------------------
 
 # The pickup controller's and the door controller's references to the house's fixtures. The house
@@ -447,7 +469,7 @@ DOOR_FIXTURES = ["微波炉发声位置", "断头台发声位置", "乌鸦噪声
                  "风扇声音", "箱子1爆炸", "箱子2爆炸", "柜子开关", "柜子", "书柜", "断头台", "西瓜", "切开的西瓜", "断头台放东西位置",
                  "西瓜里的东西", "电梯", "电梯门", "电梯音频", "桑拿房门", "桑拿房开关", "桑拿房烟雾", "桑拿房检测", "监控室门", "监控"]
 # Fields whose object goes by another name.
-ALIASES = {"西瓜": "断头台上的西瓜"}
+ALIASES = {"断头台上的西瓜": "西瓜", "齿轮触发器": "齿轮座"}
 
 
 def house_paths():
@@ -474,12 +496,13 @@ def house_paths():
 
 def wire(component, fields, found):
     for field in fields:
-        component.pop(field, None)
         name = ALIASES.get(field, field)
         # Furniture shares some of these words (a cabinet is not the bookcase's cabinet).
         paths = [p for p in found.get(name, []) if "/家具/" not in p]
         if len(paths) == 1:
             component[field] = paths[0]
+        elif not paths and component.get(field, "").startswith("/物品/"):
+            del component[field]  # a world item of the same name is not the fixture
         elif len(paths) > 1:
             print(f"house_items: {len(paths)} objects named {name}; {field} left as it was")
 
@@ -504,8 +527,11 @@ def well_crank(doc, by, found):
     crank = {"type": "摇井类", "摄像机": "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera",
              "绳子进度条": "/物品界面/绳子进度条", "绳子进度": "/物品界面/绳子进度条/绳子进度", "摇井F": "/物品界面/摇井F",
              "长按检测": "/物品界面/摇井F/长按检测", "井把手转动速度": 120}
-    wire(crank, ["绳子", "井把手", "摇井声音"], found)
-    doc["objects"].append({"name": "摇井", "components": [crank]})
+    wire(crank, ["绳子", "井把手"], found)
+    crank["摇井声音"] = "/摇井/摇井声音"
+    doc["objects"].append({"name": "摇井", "components": [crank], "children": [
+        {"name": "摇井声音", "components": [{"type": "AudioSource", "clip": "摇井", "loop": True, "playOnAwake": True, "volume": 0,
+                                            "spatialBlend": 0}]}]})
 
 
 # --- Writing ---------------------------------------------------------------------------------------
@@ -557,6 +583,20 @@ def main():
             w["position"] = r4(p)
             items["children"].append(w)
     pickup["猎枪动画"] = "/手上的物品/手上的猎枪"
+    # The crossbow waits, hidden, in the weapon cabinet of the third floor's play room until its
+    # door is opened.
+    bow = world_item("武器弩", "armborst", "弩", "/物品/武器弩")
+    bow["position"] = r4([11.6, rest_height("弩", 10.88), 1.7])
+    bow["active"] = False
+    items["children"].append(bow)
+    pickup["武器弩"] = "/物品/武器弩"
+    # The lock sounds: a rattle when something is locked, a click when a key turns; the guns' loading.
+    doc["assets"]["sound"].update(SOUNDS)
+    controllers = by["玩家交互"]
+    controllers["children"] = [c for c in controllers.get("children", []) if c["name"] != "上锁音频播放"] + [
+        {"name": "上锁音频播放", "components": [{"type": "AudioSource", "spatialBlend": 0}]}]
+    pickup.update({"上锁音频播放": "/玩家交互/上锁音频播放", "上锁音频": "上锁", "打开保险柜": "开锁", "猎枪装填": "装填",
+                   "双管猎枪装填": "装填"})
     found = house_paths()
     wire(pickup, PICKUP_FIXTURES, found)
     doors = next(c for c in by["玩家交互"]["components"] if c["type"] == "玩家开关门")

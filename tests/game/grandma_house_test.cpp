@@ -126,7 +126,7 @@ TEST_F(GrandmaHouseTest, SheWalksTheRoomsAndOpensTheDoorsOnHerWay) {
         if (o->tag() == "innerdoorClosed" || o->tag() == "innerdoorLocked") doors[o.get()] = o->tag();
     std::set<Object*> reached, opened;
     bool rattled = false;
-    for (int i = 0; i < 60 * 150; ++i) {
+    for (int i = 0; i < 60 * 300; ++i) {  // the rooms are 1.7 times as far apart as they were
         step();
         for (auto& p : ai->巡逻点)
             if (p && glm::distance(p->position(), granny->position()) < 1.0f) reached.insert(p.get());
@@ -135,7 +135,7 @@ TEST_F(GrandmaHouseTest, SheWalksTheRoomsAndOpensTheDoorsOnHerWay) {
         rattled |= ai->看到锁门;
     }
     EXPECT_FALSE(玩家死亡::玩家死亡判断);
-    EXPECT_GE(reached.size(), 4u) << "patrol points reached in 150 s";
+    EXPECT_GE(reached.size(), 4u) << "patrol points reached in 300 s";
     EXPECT_GE(opened.size(), 1u) << "doors opened on her way";
     EXPECT_TRUE(rattled) << "a locked door on her way";
 }

@@ -9,6 +9,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
+#include "engine/core/scene.h"
 #include "game/items/pickup.h"
 #include "support/house_support.h"
 
@@ -25,7 +26,7 @@ protected:
     }
     std::vector<Object*> worldItems() {
         std::vector<Object*> out;
-        if (Object* group = world.find("物品"))
+        if (Object* group = world.scene()->findPath("/物品"))
             for (Object* c : group->children()) out.push_back(c);
         return out;
     }

@@ -1,74 +1,121 @@
-// Routes through the real house that more than one test walks: from the wake-up to every lock of
-// the front door, and to the car's parts. Each step finds its target by the tag or name the
-// fixture rows test, so the routes follow the house's layout as it changes.
+// Routes through the real house for play tests: a player woken in the bedroom walks waypoints
+// named in plan metres (fmtest::plan), opens doors and uses fixtures on the way. Later tests reuse
+// the routes below (to the back window, the garage, the elevator) and add their own.
 #pragma once
-#include "game/escapes/main_door.h"
-#include "support/house_route.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "support/house_support.h"
 
 namespace fmtest {
 
-inline RouteStep screwsStep(const char* tag, int count) {
-    return {std::string("turn the ") + tag + " screws", [=](HouseWalker& w) {
-                for (int i = 0; i < count; ++i) {
-                    if (!w.useTagged(tag, 1.8f)) return false;
-                    w.runFor(1.1);
-                }
-                return w.world.findWithTag(tag) ? w.fail(std::string("a screw tagged ") + tag + " is left") : true;
-            }};
-}
+struct WalkTo {
+    float x, z;            // plan metres
+    float within = 0.35f;  // plan metres
+};
+struct UseAt {             // aim at the named object (or a plan point) and tap E
+    std::string object;
+    engine::vec3 at{0};    // plan metres, when no object is named
+};
+struct Wait {
+    double seconds;
+};
+using Step = std::variant<WalkTo, UseAt, Wait>;
+using Route = std::vector<Step>;
 
-// Every lock of the front door undone by hand, the optional three included (their settings at 1).
-inline Route frontDoorRoute() {
-    return {
-        pickUpStep("钳子", &拾取::有钳子),
-        useTaggedStep("bluekabelcellar", [](HouseWalker&) { return 尝试通关::剪线1; }),
-        useTaggedStep("bluekabel", [](HouseWalker&) { return 尝试通关::剪线2; }),
-        pickUpStep("挂锁钥匙", &拾取::有挂锁钥匙),
-        useTaggedStep("hanglock", [](HouseWalker&) { return 尝试通关::挂锁; }),
-        pickUpStep("锤子", &拾取::有锤子),
-        {"hammer the plank twice", [](HouseWalker& w) {
-             engine::Object* plank = w.world.findWithTag("planka");
-             if (!plank) return w.fail("no plank tagged planka");
-             if (!w.use(plank)) return false;
-             w.runFor(0.5);
-             if (!w.look(HouseWalker::aimPoint(*plank))) return false;
-             w.pressE();
-             w.runFor(0.3);
-             return 尝试通关::木板 ? true : w.fail("the plank is still on");
-         }},
-        pickUpStep("密码卡", &拾取::有密码卡),
-        useTaggedStep("dpadlock", [](HouseWalker&) { return 尝试通关::密码卡; }),
-        pickUpStep("大门电池", &拾取::有大门电池),
-        useTaggedStep("batteryholder", [](HouseWalker&) { return 尝试通关::电池解锁; }),
-        pickUpStep("螺丝刀", &拾取::有螺丝刀),
-        {"climb out of the window", [](HouseWalker& w) {
-             if (!w.useTagged("window", 2.2f)) return false;
-             w.runFor(4);
-             return true;
-         }},
-        screwsStep("后院螺丝", 4),
-        useTaggedStep("spak", [](HouseWalker&) { return 尝试通关::电匝; }),
-    };
+// From the wake-up spot out of the bedroom into the hall (the bedroom door opened on the way).
+inline Route bedroomToHall() {
+    return {WalkTo{13.8f, 8.8f}, WalkTo{13.3f, 7.8f, 0.3f}, UseAt{"卧室门"}, Wait{0.8}, WalkTo{12.9f, 7.8f, 0.3f},
+            WalkTo{10.5f, 7.6f}};
 }
+// From the hall into the living room and up to its north window, inside the climb zone.
+inline Route hallToBackWindow() { return {WalkTo{9.0f, 7.8f}, WalkTo{6.0f, 8.2f}, WalkTo{4.0f, 11.0f}, WalkTo{4.0f, 13.0f, 0.25f}}; }
 
-// The car made ready to start: battery, spark plug, engine and its six screws.
-inline Route carPartsRoute() {
-    return {
-        pickUpStep("汽车电池", &拾取::有汽车电池),
-        useTaggedStep("carbatteryPlace", [](HouseWalker& w) { return !w.pickup->有汽车电池; }),
-        pickUpStep("火花塞", &拾取::有火花塞),
-        useTaggedStep("sparkplugPlace", [](HouseWalker& w) { return !w.pickup->有火花塞; }),
-        pickUpStep("汽车引擎", &拾取::有汽车引擎),
-        useTaggedStep("topplockPlace", [](HouseWalker& w) { return !w.pickup->有汽车引擎; }),
-        pickUpStep("扳手", &拾取::有扳手),
-        {"tighten the engine's six screws", [](HouseWalker& w) {
-             for (int i = 0; i < 6; ++i) {
-                 if (!w.useTagged("topplocksskruv", 1.8f)) return false;
-                 w.runFor(1.1);
-             }
-             return w.pickup->汽车引擎计数 == 6 ? true : w.fail("the engine counts " + std::to_string(w.pickup->汽车引擎计数));
-         }},
-    };
-}
+// A player in the real house walked by scripted input.
+class HouseWalker {
+public:
+    HouseWalker(engine::World& w, HouseDriver& d) : world(w), drive(d) {}
+    engine::World& world;
+    HouseDriver& drive;
+    engine::Object* player = nullptr;
+    engine::Object* camera = nullptr;
+    double dt = 1.0 / 60;
+
+    void step() { world.runFrame(dt); }
+    void runFor(double seconds) {
+        const double end = world.time().time() + seconds;
+        while (world.time().time() + 1e-9 < end) step();
+    }
+    // Waits for the morning to hand the player back; false when it never does.
+    bool awake(double limit = 30) {
+        const double end = world.time().time() + limit;
+        while (world.time().time() < end) {
+            player = world.find("Player");
+            camera = world.find("Main Camera");
+            if (player && camera) return true;
+            step();
+        }
+        return false;
+    }
+    bool aim(engine::vec3 target, double limit = 4, float tolerance = 1.5f) {
+        const double end = world.time().time() + limit;
+        bool on = false;
+        while (world.time().time() < end && !(on = aimAt(drive, *camera, target, tolerance))) step();
+        drive.mouse = engine::vec2(0);
+        step();
+        return on;
+    }
+    bool walk(const WalkTo& w, double limit = 15) {
+        const float x = plan(w.x), z = plan(w.z), within = plan(w.within);
+        const double end = world.time().time() + limit;
+        bool there = false;
+        while (world.time().time() < end && !there) {
+            const engine::vec3 p = player->position();
+            there = std::hypot(x - p.x, z - p.z) < within;
+            drive.forward = !there && aimAt(drive, *camera, engine::vec3(x, camera->position().y, z), 12);
+            step();
+        }
+        drive.forward = false;
+        step();
+        return there;
+    }
+    bool use(const UseAt& u) {
+        engine::vec3 target = plan(u.at.x, u.at.y, u.at.z);
+        if (!u.object.empty()) {
+            engine::Object* o = world.find(u.object);
+            if (!o) return false;
+            target = o->position();
+            if (auto* c = o->getComponent<engine::BoxCollider>()) target = o->transformPoint(c->center);
+        }
+        if (!aim(target)) return false;
+        drive.taps.push_back(engine::Key::E);
+        step();
+        step();
+        return true;
+    }
+    // Follows a route; fails the test naming the step that could not be done.
+    ::testing::AssertionResult follow(const Route& route) {
+        for (size_t i = 0; i < route.size(); ++i) {
+            const Step& s = route[i];
+            bool ok = true;
+            if (auto* w = std::get_if<WalkTo>(&s)) ok = walk(*w);
+            else if (auto* u = std::get_if<UseAt>(&s)) ok = use(*u);
+            else runFor(std::get<Wait>(s).seconds);
+            if (!ok) {
+                const engine::vec3 p = player->position();
+                return ::testing::AssertionFailure() << "route step " << i << " not done; the player stands at plan ("
+                                                     << p.x / kHouseScale << ", " << p.z / kHouseScale << ")";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+};
 
 }  // namespace fmtest

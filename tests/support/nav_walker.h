@@ -14,13 +14,15 @@
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
+#include "engine/core/scene.h"
 #include "game/fixtures/door_controller.h"
 #include "game/items/pickup.h"
 #include "support/house_support.h"
 
 namespace fmtest {
 
-class HouseWalker {
+class NavWalker {
 public:
     engine::World world;
     HouseDriver* drive = nullptr;
@@ -202,6 +204,39 @@ public:
     // The player stands on the storey of `p` (a thing on a table or the floor of that storey).
     bool sameStorey(engine::vec3 p) const { return std::abs(p.y - player->position().y) < 3.5f; }
 
+    // The reachable point at `reach` from `at` (eight directions) with the shortest path from here.
+    // With `target`, only points from whose eye height the ray meets the target first count.
+    bool approachPoint(engine::vec3 at, float reach, engine::vec3& out, engine::Object* target = nullptr) {
+        auto* nav = world.subsystem<engine::Navigation>();
+        auto* physics = world.subsystem<engine::Physics>();
+        if (!nav) return false;
+        const float eye = camera->position().y - player->position().y + 0.6f;
+        float best = 1e9f;
+        for (int i = 0; i < 24; ++i) {
+            const float a = float(i % 8) * 0.785398f, r = reach * (1.0f + 0.6f * float(i / 8));
+            engine::vec3 c(at.x + std::cos(a) * r, at.y - 1.5f, at.z + std::sin(a) * r), onMesh;
+            if (!nav->samplePosition(c, 2.0f, onMesh)) continue;
+            if (std::hypot(onMesh.x - c.x, onMesh.z - c.z) > 0.6f || std::abs(onMesh.y - at.y) > 4.0f) continue;
+            if (target && physics) {
+                const engine::vec3 from = onMesh + engine::vec3(0, eye, 0);
+                engine::RaycastHit hit;
+                const engine::vec3 dir = glm::normalize(at - from);
+                if (!physics->raycast(from, dir, glm::distance(at, from) + 0.5f, &hit, engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13})) ||
+                    (hit.object != target && glm::distance(hit.point, at) > 0.15f))
+                    continue;
+            }
+            std::vector<engine::vec3> corners;
+            if (!nav->calculatePath(player->position(), onMesh, corners)) continue;
+            float len = 0;
+            for (size_t k = 1; k < corners.size(); ++k) len += glm::distance(corners[k - 1], corners[k]);
+            if (len < best) {
+                best = len;
+                out = onMesh;
+            }
+        }
+        return best < 1e9f;
+    }
+
     // Turns the view onto `target` and holds still; false if it cannot settle.
     bool look(engine::vec3 target) {
         for (int i = 0; i < 300; ++i) {
@@ -230,8 +265,14 @@ public:
     bool use(engine::Object* o, float within = 2.0f) {
         if (!o) return fail("nothing to use");
         const engine::vec3 at = aimPoint(*o);
-        if (!goNear(engine::vec3(at.x, o->position().y, at.z), within)) return false;
-        if (!look(at)) return false;
+        // A fixture (not a loose item) is approached at arm's length from the side the shortest
+        // walk reaches: the mesh point nearest the fixture itself may lie behind its wall.
+        const bool item = o->parent() && o->parent()->name() == "物品";
+        engine::vec3 goal(at.x, o->position().y, at.z);
+        float near = within;
+        if (!item && approachPoint(at, within * 0.8f, goal, o)) near = 0.5f;
+        if (!goNear(goal, near)) return false;
+        if (!look(aimPoint(*o))) return false;
         pressE();
         return true;
     }
@@ -259,6 +300,12 @@ public:
         return hit.object->path() + " (tag " + hit.object->tag() + ")";
     }
 
+    std::string message() {
+        engine::Object* line = world.scene()->findPath("/物品界面/需求");
+        auto* t = line ? line->getComponent<engine::Text>() : nullptr;
+        return t ? t->text : "";
+    }
+
     std::string where() const {
         const engine::vec3 p = player->position();
         return std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z);
@@ -266,31 +313,32 @@ public:
 };
 
 // A route: named steps run in order; the first that fails stops the route and names itself.
-struct RouteStep {
+struct Errand {
     std::string what;
-    std::function<bool(HouseWalker&)> run;
+    std::function<bool(NavWalker&)> run;
 };
-using Route = std::vector<RouteStep>;
+using Errands = std::vector<Errand>;
 
-inline ::testing::AssertionResult runRoute(HouseWalker& w, const Route& route) {
-    for (const RouteStep& s : route)
+inline ::testing::AssertionResult runErrands(NavWalker& w, const Errands& route) {
+    for (const Errand& s : route)
         if (!s.run(w)) return ::testing::AssertionFailure() << "step \"" << s.what << "\": " << w.lastFailure << " (at " << w.where() << ")";
     return ::testing::AssertionSuccess();
 }
 
-inline RouteStep pickUpStep(const char* name, bool 拾取::*flag) {
-    return {std::string("pick up ") + name, [=](HouseWalker& w) { return w.pickUp(name, flag); }};
+inline Errand pickUpStep(const char* name, bool 拾取::*flag) {
+    return {std::string("pick up ") + name, [=](NavWalker& w) { return w.pickUp(name, flag); }};
 }
-inline RouteStep useTaggedStep(const char* tag, std::function<bool(HouseWalker&)> done) {
-    return {std::string("use ") + tag, [=](HouseWalker& w) {
+inline Errand useTaggedStep(const char* tag, std::function<bool(NavWalker&)> done) {
+    return {std::string("use ") + tag, [=](NavWalker& w) {
                 if (!w.useTagged(tag)) return false;
                 w.runFor(0.2);
-                return done(w) ? true : w.fail(std::string("used ") + tag + " but nothing came of it");
+                return done(w) ? true : w.fail(std::string("used ") + tag + " but nothing came of it; the ray meets " + w.underCrosshair() +
+                                                   ", the message line reads \"" + w.message() + "\"");
             }};
 }
 // Opens a closed door of the door table on the way (by the name of its moving part).
-inline RouteStep openDoorStep(const char* name) {
-    return {std::string("open ") + name, [=](HouseWalker& w) {
+inline Errand openDoorStep(const char* name) {
+    return {std::string("open ") + name, [=](NavWalker& w) {
                 engine::Object* door = w.world.find(name);
                 if (!door) return w.fail(std::string("no door named ") + name);
                 if (door->tag().find("Closed") == std::string::npos) return true;  // already open
