@@ -473,7 +473,7 @@ def outside():
 # the part carries the exact tag and name, a solid collider, and its clip, sound and body.
 MAT.update({
     "rust": {"color": [0.3, 0.17, 0.1, 1], "surface": "metal", "metallic": 0.5, "glossiness": 0.25},
-    "iron": {"color": [0.18, 0.18, 0.19, 1], "surface": "metal", "metallic": 0.8, "glossiness": 0.35},
+    "iron": {"color": [0.26, 0.25, 0.25, 1], "surface": "metal", "metallic": 0.8, "glossiness": 0.35},
     "brick": {"color": [0.3, 0.16, 0.12, 1], "surface": "stone", "glossiness": 0.05},
     "concrete": {"color": [0.36, 0.36, 0.34, 1], "surface": "stone", "glossiness": 0.05},
     "water": {"color": [0.05, 0.08, 0.07, 0.85], "surface": "water", "glossiness": 0.9, "transparent": True},
@@ -490,6 +490,10 @@ MAT.update({
     "melon": {"color": [0.1, 0.35, 0.1, 1], "surface": "plain", "glossiness": 0.4},
     "wood_pale": {"color": [0.45, 0.33, 0.2, 1], "surface": "wood", "glossiness": 0.3},
 })
+# The door controller's rows found by name need a tag outside the pickup's "clears the prompt"
+# list: on an "Untagged" object the pickup controller would take the door controller's prompt
+# back every frame and the row could never be used. Nothing reads this tag.
+MECH = "机关"
 AUDIO = {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25}
 KINEMATIC = {"type": "Rigidbody", "isKinematic": True}
 
@@ -673,8 +677,8 @@ def third_floor():
     objs.append(part("高亮木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "glass", active=False) | {"name": "plankaHighlight"})
     objs.append(part("三楼木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "wood_floor", "golv", active=False))
     # Attic behind its own door and lock (north-west); the plank lies inside.
-    attic = [moving("阁楼门", [8.0, T, 10.0], [0.05, DOOR_H - 0.02, DOOR_W - 0.04], "dark_wood", clips=("Open",), audio=True),
-             moving("阁楼锁", [8.08, T + 1.0, 10.85], [0.06, 0.14, 0.1], "iron", "vind2lock", clips=("DropAway",)),
+    attic = [moving("阁楼门", [8.0, T + DOOR_H / 2, 10.5], [0.05, DOOR_H - 0.02, DOOR_W - 0.04], "dark_wood", clips=("Open",), audio=True),
+             moving("阁楼锁", [8.08, T + 1.0, 10.85 + 0.45], [0.06, 0.14, 0.1], "iron", "vind2lock", clips=("DropAway",)),
              part("阁楼木板", [3.0, T + 0.04, 12.5], [2.6, 0.08, 0.3], "wood_floor", "plankavind", audio=True, body=True),
              trig("泰迪熊召唤Morv姐", [4.0, T + 1.0, 10.0], [2.0, 2.0, 2.0], children=[
                  part("光球", [0, 0.4, 0], [0.3, 0.3, 0.3], "lamp_on", mesh="sphere", collide=False, active=False),
@@ -684,7 +688,7 @@ def third_floor():
              box("召唤法阵", [4.0, T + 0.005, 10.0], [1.8, 0.01, 1.8], "lamp_red", collide=False),
              box("阁楼箱子", [1.0, T + 0.4, 8.0], [1.2, 0.8, 0.8], "dark_wood"),
              # The secret door between the playroom and the attic, its button and the trigger behind.
-             moving("泰迪熊门", [1.5, T, 7.0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.08], "dark_wood",
+             moving("泰迪熊门", [2.0, T + DOOR_H / 2, 7.0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.08], "dark_wood",
                     clips=("SecretDoorOpenLittle", "SecretDoorOpen")),
              moving("泰迪熊门按钮", [3.2, T + 1.2, 6.9], [0.12, 0.12, 0.05], "metal", "secretdoorbutton", clips=("Press",), audio=True),
              trig("泰迪熊门触发器", [2.0, T + 1.0, 7.8], [1.2, 2.0, 1.0], children=[
@@ -704,13 +708,13 @@ def third_floor():
             part("玩具屋挂锁", [3.05, T + 0.5, 3.9], [0.1, 0.14, 0.06], "iron", "phpadlock", body=True, extra=[
                 {"type": "开锁修复", "门": "/三楼/玩具房/玩具屋门座/玩具屋门", "锁门标签": "smalldoorLocked", "关门标签": "smalldoorClosed"}]),
             part("保险柜", [0.5, T + 0.5, 5.8], [0.8, 1.0, 0.8], "iron"),
-            moving("保险柜门", [0.92, T + 0.52, 5.45], [0.04, 0.8, 0.7], "iron", "safedoor", clips=("safeDoorOpen",), audio=True),
+            moving("保险柜门", [0.92, T + 0.5, 5.8], [0.04, 0.8, 0.7], "iron", "safedoor", clips=("safeDoorOpen",), audio=True),
             part("武器柜", [7.6, T + 1.0, 1.0], [0.6, 2.0, 1.4], "dark_wood"),
-            moving("武器柜门", [7.28, T + 0.05, 0.32], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
+            moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
     objs.append({"name": "玩具房", "children": play})
     crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
             part("乌鸦识别碰撞器", [11.2, T + 0.6, 13.2], [0.9, 1.1, 0.9], "iron", "crowbur", collide=True),
-            moving("乌鸦笼子门", [10.68, T + 0.1, 12.7], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True),
+            moving("乌鸦笼子门", [10.68, T + 0.6, 13.2], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True),
             part("笼子里的乌鸦", [11.2, T + 0.35, 13.2], [0.25, 0.3, 0.4], "rubber", collide=False, clips=("CrowEat 1",), audio=True),
             {"name": "飞行", "components": [{"type": "Animation", "clips": ["CrowEat 1"], "playAutomatically": False}], "children": [
                 marker("飞向碗乌鸦", [10.0, T + 0.5, 12.0], active=False), marker("吃食的乌鸦", [9.6, T + 0.2, 11.4], active=False) | {"tag": "croweat"},
@@ -751,8 +755,8 @@ def surveillance():
         "children": [box("板", [(DOOR_W - 0.04) / 2, DOOR_H / 2, 0.03], [DOOR_W - 0.04, DOOR_H - 0.02, 0.05], "iron", collide=False)]}
     objs = [seat("监控室门", [x0 + 1.5 - DOOR_W / 2, T, z0], door_leaf),
             trig("监控室关门触发器", [17.5, T + 1.0, 9.0], [3.0, 2.0, 2.0], children=[
-                moving("螺丝1", [-0.45, 0.2, -1.9], [0.04, 0.04, 0.04], "metal", clips=("ScrewOut",), audio=True),
-                moving("螺丝2", [0.45, 0.2, -1.9], [0.04, 0.04, 0.04], "metal", clips=("ScrewOut",), audio=True),
+                moving("螺丝1", [-0.45, 0.2, -1.9], [0.04, 0.04, 0.04], "metal", MECH, clips=("ScrewOut",), audio=True),
+                moving("螺丝2", [0.45, 0.2, -1.9], [0.04, 0.04, 0.04], "metal", MECH, clips=("ScrewOut",), audio=True),
                 part("监控灯", [0, 1.6, 2.0], [0.2, 0.2, 0.2], "lamp_red", collide=False, audio=True, extra=[
                     {"type": "Light", "lightType": "point", "color": [1, 0.1, 0.05, 1], "intensity": 0.3, "range": 5}]),
                 marker("监控闪灯", [0, 1.6, 2.0]), marker("修复导航", [0, -1.0, 0], active=False),
@@ -813,7 +817,7 @@ def ground_extras():
         # Kitchen: the microwave on the stove's counter, the tunnel hatch, a board on the wall.
         part("微波炉", [0.5, G + 1.08, 2.0], [0.5, 0.35, 0.45], "metal", children=[
             marker("微波炉发声位置", [0, 0, 0]), part("微波炉火花", [0, 0, 0], [0.1, 0.1, 0.1], "lamp_on", collide=False, active=False)]),
-        moving("微波炉门", [0.78, G + 0.91, 1.8], [0.03, 0.32, 0.4], "glass", "microdoor", clips=("Open",), rot=[0, 180, 0]),
+        moving("微波炉门", [0.77, G + 1.08, 2.0], [0.03, 0.32, 0.4], "glass", "microdoor", clips=("Open",)),
         moving("厨房隧道入口", [6.5, G + 0.01, 1.2], [0.9, 0.04, 0.9], "wood_floor", clips=("厨房隧道开锁",)),
         part("TavlaKitchen", [2.2, G + 1.7, 0.1], [0.5, 0.4, 0.03], "paper", body=True),
         part("LjusstakeHall", [11.5, G + 0.6, 2.6], [0.08, 0.2, 0.08], "metal", body=True),
@@ -823,7 +827,7 @@ def ground_extras():
             part(f"拼画{i + 1}", [0.03, 0.2 - 0.4 * (i // 2), -0.27 + 0.54 * (i % 2)], [0.01, 0.38, 0.52], "paper", collide=False,
                  active=False) for i in range(4)]),
         part("书柜", [5.0, G + 1.1, 13.65], [1.2, 2.2, 0.5], "dark_wood", clips=("新场景柜子移动",), audio=True, children=[
-            part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", clips=("LidOpen",))]),
+            part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", MECH, clips=("LidOpen",))]),
         part("柜子开关", [0.1, G + 1.3, 8.4], [0.04, 0.14, 0.1], "metal", "tavelspak", clips=("LeverPull",), audio=True),
         part("机关柜", [0.3, G + 0.5, 7.6], [0.5, 1.0, 0.8], "dark_wood", clips=("SlideAside",), audio=True) | {"name": "柜子"},
         # Study: the safe-key cabinet's neighbours: book place on the shelf.
@@ -838,7 +842,7 @@ def upper_extras():
              part("齿轮1", [0.06, 0.1, -0.1], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮2", [0.06, -0.1, 0.12], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮主物体", [0.06, 0, 0], [0.02, 0.3, 0.3], "iron", mesh="cylinder", collide=False, clips=("GearTurn",))]),
-         part("Lullo画像", [11.9, U + 1.7, 9.0], [0.04, 0.8, 0.6], "dark_wood", children=[
+         part("Lullo画像", [11.9, U + 1.7, 9.0], [0.04, 0.8, 0.6], "dark_wood", MECH, children=[
              box("画面", [-0.03, 0, 0], [0.01, 0.7, 0.5], "fabric", collide=False)])]
     return {"name": "二楼机关", "children": o}
 
@@ -932,7 +936,9 @@ def backyard():
         box("厕所墙北", [0, 1.2, 0.8], [1.6, 2.4, 0.1], "wood_pale"), box("厕所墙西", [-0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"),
         box("厕所墙东", [0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"), box("厕所顶", [0, 2.45, 0], [1.8, 0.1, 1.8], "wood_pale"),
         part("MetalCanOuthouse", [0.4, 0.2, 0.4], [0.3, 0.4, 0.3], "rust", mesh="cylinder", body=True)]})
-    o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.4], colour=(1.0, 0.75, 0.45), intensity=0.25, rng=9.0)]})
+    o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.5], colour=(1.0, 0.75, 0.45), intensity=1.0, rng=14.0),
+        lamp("井边灯", [5.2, 1.6, 21.2], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
+        lamp("厕所灯", [19.0, 2.2, 25.0], colour=(0.7, 0.8, 1.0), intensity=0.15, rng=5.0)]})
     return {"name": "后院", "children": o}
 
 
@@ -953,7 +959,7 @@ def garage():
     o.append(seat("车库门", [25.0, G, z0 + 0.12], part("车库门", [0, gh / 2, 0], [3.0, gh, 0.08], "metal", clips=("GarageDoorOpen",),
                                                   audio=True) | {"position": [0, 0, 0]} | {"children": [
         box("门板", [0, gh / 2, 0], [3.0, gh, 0.08], "metal", collide=False),
-        part("车库门拉环", [0.6, 0.9, 0.08], [0.12, 0.12, 0.04], "iron", audio=True, mesh="sphere"),
+        part("车库门拉环", [0.6, 0.9, 0.08], [0.12, 0.12, 0.04], "iron", MECH, audio=True, mesh="sphere"),
         part("车库挂锁", [-0.6, 0.5, 0.08], [0.1, 0.14, 0.06], "iron", "hanglockgarage", body=True)]}
         | {"components": [{"type": "BoxCollider", "center": [0, gh / 2, 0], "size": [3.0, gh, 0.08], "navStatic": False},
                           {"type": "Animation", "clips": ["GarageDoorOpen"], "playAutomatically": False}, dict(AUDIO)]}))
@@ -1053,7 +1059,7 @@ def cellar():
     o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", height=h)
     o += wall("隧道北墙", C, (-8.0, zb), (0.0, zb), "stone", height=h)
     o += slab("隧道顶", top, (-8.0, za, 0.0, zb), [], "stone", "Untagged")
-    o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", clips=("DropAway",), audio=True))
+    o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", MECH, clips=("DropAway",), audio=True))
     # The vase lock in front of the tunnel: three stands on the basement's west wall, the stone that
     # refuses and the one that blocks the way (scaled away when the three vases stand).
     stands = []
@@ -1084,18 +1090,18 @@ def cellar():
     o += wall("蜘蛛房墙", C, (x0, 10.0), (x1, 10.0), "brick", [(3.0, "door")], height=h)
     o.append(moving("LuckaVRclosed", [-9.0, C + 0.01, 4.0], [1.0, 0.05, 1.0], "wood_floor", clips=("luckaVRopen",)))
     o.append(part("地窖柜", [-8.4, C + 1.0, 12.0], [0.6, 2.0, 1.2], "dark_wood"))
-    o.append(moving("LockerDoorSpiderCellar", [-8.72, C + 0.05, 11.42], [0.04, 1.9, 1.16], "dark_wood",
+    o.append(moving("LockerDoorSpiderCellar", [-8.72, C + 1.0, 12.0], [0.04, 1.9, 1.16], "dark_wood", MECH,
                     clips=("spiderCellarLuckaOpen",), audio=True))
-    for i, zz in enumerate([3.2, 5.0]):
+    for i, zz in enumerate([4.0, 6.2]):
         n = i + 1
         o.append(part(f"棺材{n}", [-12.0, C + 0.35, zz], [2.0, 0.7, 0.8], "dark_wood", children=[
             box("棺材盖", [0, 0.38, 0], [2.0, 0.06, 0.8], "dark_wood", collide=False)]))
-        o.append(moving(f"1_CoffinLockSpiderCellar{n}", [-11.0, C + 0.55, zz - 0.42], [0.1, 0.14, 0.05], "iron",
+        o.append(moving(f"1_CoffinLockSpiderCellar{n}", [-11.0, C + 0.55, zz - 0.42], [0.1, 0.14, 0.05], "iron", MECH,
                         clips=(f"CoffinLock{n}Open",)))
         o.append({"name": f"箱子{n}爆炸", "active": False, "position": [-12.0, C + 0.5, zz], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 4], "navStatic": False}], "layer": 7,
             "children": [smoke("火焰", [0, 0, 0], active=True)]})
-    o.append(marker("箱子1位置", [-12.0, C + 0.5, 3.2]))
+    o.append(marker("箱子1位置", [-12.0, C + 0.5, 4.0]))
     # The spider's room (north of the wall at z 10): its shutter in the doorway, nest, plate, button.
     o.append(seat("蜘蛛门板", [x0 + 3.0, C, 10.0], part("蜘蛛门板", [0, 0, 0], [DOOR_W, DOOR_H, 0.06], "iron",
                                                      clips=("SlideUp",), audio=True, collide=False) | {"components": [
@@ -1122,15 +1128,16 @@ def cellar():
                 "children": [box("门页", [0, DOOR_H / 2, -0.25], [0.08, DOOR_H, 0.5], "iron", collide=False)]},
             part("PadlockSpiderCellar", [0.1, 1.0, 0], [0.06, 0.14, 0.1], "iron", body=True),
             {"name": "铁门门闩", "position": [0.08, 1.3, 0], "children": [
-                part("ironDoorLock", [0, 0, 0], [0.05, 0.08, 0.9], "rust", audio=True)]},
+                part("ironDoorLock", [0, 0, 0], [0.05, 0.08, 0.9], "metal", audio=True)]},
             {"name": "铁链", "position": [0.1, 1.1, 0], "children": [
-                part("ChainCutCollider", [0, 0, 0], [0.05, 0.5, 0.7], "iron", audio=True)]}]})
+                part("ChainCutCollider", [0, 0, 0], [0.05, 0.5, 0.7], "metal", audio=True)]}]})
     o.append(part("下水道铁板", [x0 + 0.06, C + 0.6, 8.5], [0.05, 0.9, 0.9], "rust", clips=("DropAway",), children=[
         moving(f"下水道螺丝{i + 1}", [0.04, sy, sz], [0.03, 0.05, 0.05], "metal", "screwspidercellar", clips=("ScrewOut",))
         for i, (sy, sz) in enumerate([(0.38, 0.38), (0.38, -0.38), (-0.38, 0.38), (-0.38, -0.38)])]))
     o.append({"name": "地窖灯光", "children": [
         lamp("隧道灯", [-4.0, C + 2.6, zm], colour=(1.0, 0.55, 0.25), intensity=0.1, rng=6.0),
-        lamp("蜘蛛地窖灯", [-13.0, C + 2.8, 6.0], colour=(0.7, 0.9, 0.6), intensity=0.12, rng=9.0)]})
+        lamp("蜘蛛地窖灯", [-13.0, C + 2.8, 6.0], colour=(0.7, 0.9, 0.6), intensity=0.12, rng=9.0),
+        lamp("铁门灯", [-16.6, C + 2.7, 7.2], colour=(1.0, 0.6, 0.3), intensity=0.5, rng=6.0)]})
     return {"name": "蜘蛛地窖", "children": o}
 
 
@@ -1194,10 +1201,10 @@ def elevator():
             {"type": "Animation", "clips": ["ElevatorDoorsOpen", "ElevatorDoorsClose"], "playAutomatically": False}, dict(AUDIO)],
          "children": [{"name": "左门", "position": [0, 0, 1.05], "children": [box("门页", [0, 1.05, 0], [0.04, 2.1, 0.5], "metal")]},
                       {"name": "右门", "position": [0, 0, -1.05], "children": [box("门页", [0, 1.05, 0], [0.04, 2.1, 0.5], "metal")]}]},
-        moving("1_Elevator_Knapp", [-w / 2 + 0.05, 1.3, 0.5], [0.03, 0.12, 0.12], "lamp_green", clips=("Press",)),
-        moving("ElevatorDoor1", [w / 2 - 0.08, 1.0, d / 2 - 0.15], [0.04, 0.3, 0.05], "metal", clips=("Press",))]}
+        moving("1_Elevator_Knapp", [-w / 2 + 0.05, 1.3, 0.5], [0.03, 0.12, 0.12], "lamp_green", MECH, clips=("Press",)),
+        moving("ElevatorDoor1", [w / 2 - 0.08, 1.0, d / 2 - 0.15], [0.04, 0.3, 0.05], "metal", MECH, clips=("Press",))]}
     o.append({"name": "电梯井", "position": [cx, G, cz], "children": [{"include": "scenes/house/doors.json"}, cabin]})
-    o.append(moving("1_Elevator_Knapp_CallDown", [0.1, G + 1.3, z0 - 0.25], [0.03, 0.12, 0.12], "lamp_red", clips=("Press",)))
+    o.append(moving("1_Elevator_Knapp_CallDown", [0.1, G + 1.3, z0 - 0.25], [0.03, 0.12, 0.12], "lamp_red", MECH, clips=("Press",)))
     return {"name": "电梯区", "children": o}
 
 

@@ -15,8 +15,11 @@
 #include "engine/physics/character_controller.h"
 #include "game/fixtures/door_controller.h"
 #include "game/frontend/swipe_look.h"
+#include "game/items/hand_item.h"
+#include "game/items/pickup.h"
 #include "game/player/player_control.h"
 #include "game/player/window_check.h"
+#include "game/player/window_climb.h"
 #include "game/player/zone_check.h"
 #include "support/house_routes.h"
 
@@ -149,6 +152,25 @@ TEST_F(HouseAreasTest, ClimbingOutOfTheBackWindowAndInAgainEndsStandingWithTheAr
     EXPECT_FALSE(窗户检测::可以翻窗);
 }
 
+// A climb asked for while crouched (the window row itself waits for standing) still ends standing.
+TEST_F(HouseAreasTest, AClimbStartedCrouchedEndsStandingAtWalkingSpeed) {
+    place(standing(4.0f, 0, 13.0f));
+    ASSERT_TRUE(窗户检测::可以翻窗);
+    tapC();
+    walker->runFor(0.5);
+    ASSERT_TRUE(control->蹲下);
+    world.find("后院窗")->getComponent<翻窗控制>()->翻窗 = true;
+    walker->runFor(2.5);
+    ASSERT_TRUE(player->activeSelf());
+    EXPECT_FALSE(control->蹲下);
+    EXPECT_FLOAT_EQ(control->移动速度, 6);
+    EXPECT_FLOAT_EQ(player->getComponent<CharacterController>()->height, 2.45f);
+    EXPECT_EQ(world.find("FollowPoint")->localPosition(), vec3(0, 1.102f, 0));
+    EXPECT_EQ(world.find("CheckResetFloor")->localPosition(), vec3(0, -0.424f, 0));
+    EXPECT_EQ(world.find("手上的物品")->getComponent<手上的物品>()->摄像机.get(), world.find("Main Camera"))
+        << "the hand rig follows the player's camera again";
+}
+
 // The cabin carries a player standing in it up one storey and down again.
 TEST_F(HouseAreasTest, TheElevatorCarriesThePlayerUpAndDown) {
     Object* cabin = world.scene()->findPath("电梯区/电梯井/电梯");
@@ -243,6 +265,56 @@ TEST_F(HouseAreasTest, TheDoorControllerKnowsTheFixturesOfTheNewAreas) {
                              "ElevatorDoor1", "机关书", "拼抢面板", "阁楼门", "CollKabelVind", "蜘蛛门板", "下水道通关"})
         EXPECT_TRUE(world.find(name) != nullptr) << name;
     EXPECT_EQ(world.find("StealDoor")->tag(), "steeldoorLocked");
+}
+
+// The door controller's rows of the new areas, worked with E where a player would stand.
+TEST_F(HouseAreasTest, TheNewAreasDoorControllerRowsWorkOnTheirObjects) {
+    auto* doors = world.find("玩家交互")->getComponent<玩家开关门>();
+    auto* pickup = world.find("玩家交互")->getComponent<拾取>();
+    ASSERT_TRUE(doors && pickup);
+    const float C = -4.0f, T = 6.4f;
+    auto useFrom = [&](vec3 stand, const char* name) {
+        place(standing(stand.x, stand.y, stand.z));
+        return walker->use({name});
+    };
+    {
+        SCOPED_TRACE("the spider cellar's locker");
+        Object* locker = world.find("LockerDoorSpiderCellar");
+        ASSERT_NE(locker, nullptr);
+        ASSERT_TRUE(useFrom({-10.6f, C, 12.0f}, "LockerDoorSpiderCellar"));
+        EXPECT_EQ(locker->name(), "Untagged") << "retired by name";
+        EXPECT_EQ(locker->layer(), 8);
+        EXPECT_TRUE(locker->getComponent<Animation>()->isPlaying("spiderCellarLuckaOpen"));
+    }
+    {
+        SCOPED_TRACE("a coffin's lock");
+        Object* lock = world.find("1_CoffinLockSpiderCellar1");
+        ASSERT_TRUE(useFrom({-11.0f, C, 2.7f}, "1_CoffinLockSpiderCellar1"));
+        EXPECT_EQ(lock->name(), "Untagged");
+        EXPECT_TRUE(lock->getComponent<Animation>()->isPlaying("CoffinLock1Open"));
+    }
+    {
+        SCOPED_TRACE("the crow cage's door");
+        Object* cage = world.find("乌鸦笼子门");
+        ASSERT_TRUE(useFrom({9.3f, T, 13.2f}, "乌鸦笼子门"));
+        EXPECT_EQ(cage->tag(), "Untagged");
+        EXPECT_EQ(cage->layer(), 8);
+    }
+    {
+        SCOPED_TRACE("the garage door's pull ring, armed by the padlock");
+        world.find("车库门拉环")->setName("车库门拉环1");
+        ASSERT_TRUE(useFrom({25.6f, 0, 1.5f}, "车库门拉环1"));
+        EXPECT_TRUE(doors->车库门打开);
+        EXPECT_TRUE(world.find("车库门")->getComponent<Animation>()->isPlaying("GarageDoorOpen"));
+    }
+    {
+        SCOPED_TRACE("the breaker switch in the yard, its four screws out and the cover gone");
+        pickup->后院螺丝 = 4;
+        world.find("后院电匝盖板")->setActive(false);
+        ASSERT_TRUE(useFrom({10.0f, -0.1f, 15.4f}, "后院电匝开关"));
+        EXPECT_EQ(world.find("LockActive"), nullptr) << "the lock's lamp goes out";
+        EXPECT_TRUE(world.find("打开的锁") != nullptr);
+    }
 }
 
 }  // namespace
