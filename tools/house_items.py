@@ -616,6 +616,31 @@ def main():
     with open(ITEMS, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     textures()
+    item_map(items, found)
+
+
+def item_map(items, found):
+    """docs/items.md: where each world item lies, in plan metres, by the area it is in."""
+    import collections
+    scale = 1.7
+    areas = collections.OrderedDict()
+    for c in items["children"]:
+        x, y, z = c["position"]
+        storey = "basement (地下室)" if y < -1.5 else "ground floor (1楼)" if y < 5.0 else "upper floor (二楼)" if y < 10.5 else "third floor (三楼)"
+        if x > 34:
+            storey = "garage (车库)"
+        hidden = " (hidden until its cabinet opens)" if c.get("active") is False else ""
+        areas.setdefault(storey, []).append(f"| {c['name']} | \"{c['tag']}\" | {x / scale:.1f}, {y / scale:.1f}, {z / scale:.1f}{hidden} |")
+    lines = ["# Items of the house", "",
+             "Written by `tools/house_items.py` (run it again after moving an item or the house). Each carriable kind has",
+             "its world item under `/物品`, its drop template under `/物品模板` and its hand object under `/手上的物品`",
+             "(`assets/scenes/house/items.json`). Positions are plan metres (× 1.7 for the scene), x west to east,",
+             "y up, z south to north, as in docs/house.md. The broom and the grandfather's gun come with their",
+             "hunters; the assembled shotgun appears on the gun panel.", ""]
+    for area, rows in areas.items():
+        lines += [f"## {area}", "", "| Item | Tag | Where (x, y, z) |", "|---|---|---|"] + rows + [""]
+    with open(os.path.join(HERE, "..", "docs", "items.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
 
 
 if __name__ == "__main__":
