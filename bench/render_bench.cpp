@@ -10,6 +10,7 @@ using namespace engine;
 static void BM_RenderTestRoom(benchmark::State& state) {
     World world;
     world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    world.addSceneDir(std::string(FM_SOURCE_DIR) + "/tests/scenes");
     Renderer* r = nullptr;
     try {
         r = static_cast<Renderer*>(world.addSubsystem(Renderer::createOffscreen(world, 1280, 720)));

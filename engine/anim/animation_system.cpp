@@ -1,10 +1,9 @@
-// AnimationSystem: steps the registered animated components in passes; joins every run at order 30.
+// AnimationSystem: steps the registered animated components in passes (the app installs it).
 #include "engine/anim/animation_system.h"
 
 #include <algorithm>
 
 #include "engine/anim/clip.h"
-#include "engine/app/app.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -65,7 +64,6 @@ const bool kClipKind = [] {
     return true;
 }();
 
-InstallerRegistrar kInstall(30, "animation", [](World& w, const AppOptions&) { w.addSubsystem(std::make_unique<AnimationSystem>()); });
 }  // namespace
 
 }  // namespace engine

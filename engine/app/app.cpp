@@ -13,25 +13,13 @@
 #include "engine/core/dump.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 
 namespace fs = std::filesystem;
 
 namespace engine {
 
 namespace {
-struct InstallerEntry {
-    int order;
-    std::string name;
-    Installer install;
-};
-std::vector<InstallerEntry>& installers() {
-    static std::vector<InstallerEntry> v;
-    return v;
-}
-ScreenshotWriter& screenshotWriter() {
-    static ScreenshotWriter w;
-    return w;
-}
 std::vector<std::function<void()>>& shutdownHooks() {
     static std::vector<std::function<void()>> v;
     return v;
@@ -49,17 +37,6 @@ struct UsageError : std::runtime_error {
 };
 }  // namespace
 
-void registerInstaller(int order, const char* name, Installer install) {
-    auto& v = installers();
-    v.push_back({order, name, std::move(install)});
-    std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.order < b.order; });
-}
-
-void installSubsystems(World& world, const AppOptions& options) {
-    for (auto& e : installers()) e.install(world, options);
-}
-
-void setScreenshotWriter(ScreenshotWriter w) { screenshotWriter() = std::move(w); }
 void addShutdownHook(std::function<void()> f) { shutdownHooks().push_back(std::move(f)); }
 
 std::string findAssetsDir(const char* argv0) {
@@ -108,6 +85,7 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--size", size, "Window size, or the virtual screen in headless runs (WxH)")->default_str("1280x720");
     cli.add_option("--date", date, "The device's local date as the game sees it (YYYY-MM-DD)");
     cli.add_option("--settings-dir", o.settingsDir, "Folder of the settings file");
+    cli.add_option("--scene-dir", o.sceneDirs, "Also look for scenes by name in this folder (repeatable)");
     cli.add_option("--set", setList, "Write a settings key before the first scene starts (KEY=VALUE, repeatable)");
     cli.add_option("--input", o.inputFile, "Scripted input file");
     cli.add_option("--dump", o.dumpFile, "Write the world as JSON at exit");
@@ -173,6 +151,7 @@ int runApp(int argc, char** argv) {
     try {
         World world;
         world.setAssetsDir(findAssetsDir(argc > 0 ? argv[0] : nullptr));
+        for (auto& d : o.sceneDirs) world.addSceneDir(d);
         world.random().reseed(o.seed);
         world.system().date = o.date ? *o.date : today();
         world.system().streamingAssetsDir = world.assetsDir() + "/streaming";
@@ -249,10 +228,11 @@ int runApp(int argc, char** argv) {
         int rc = 0;
         if (!o.screenshot.empty()) {
             std::string err;
-            if (!screenshotWriter()) {
+            auto* renderer = world.subsystem<Renderer>();
+            if (!renderer || !renderer->drawing()) {
                 std::cerr << "five-mornings: --screenshot: this build has no renderer to take it\n";
                 rc = 1;
-            } else if (!screenshotWriter()(world, o.screenshot, err)) {
+            } else if (!renderer->writeScreenshot(o.screenshot, err)) {
                 std::cerr << "five-mornings: --screenshot: " << err << "\n";
                 rc = 1;
             }

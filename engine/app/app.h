@@ -24,22 +24,22 @@ struct AppOptions {
     int width = 1280, height = 720;
     std::optional<LocalDate> date;
     std::string settingsDir;
+    std::vector<std::string> sceneDirs;
     std::vector<std::pair<std::string, std::string>> sets;
     std::string inputFile, dumpFile, screenshot;
     bool trace = false;
     LogLevel logLevel = LogLevel::Info;
 };
 
-// Each subsystem module registers how it joins a run; installers run in ascending `order`
-// (which is also the order their phases run in). Real backends (window, GL, OpenAL, SDL input)
-// are chosen inside the installers from the options.
-using Installer = std::function<void(World&, const AppOptions&)>;
-void registerInstaller(int order, const char* name, Installer install);
+// Adds the subsystems of a run, from one ordered list (engine/app/install.cpp) that follows the
+// frame: input, physics, animation, navigation, sound, UI, the renderer and the app's links. The
+// backends (window, GL, OpenAL, SDL input, system services) are chosen there from the options.
+// The subsystems run their phases in this order.
 void installSubsystems(World& world, const AppOptions& options);
 
-// Off-screen capture of the last frame for `--screenshot`, provided by the renderer.
-using ScreenshotWriter = std::function<bool(World&, const std::string& file, std::string& error)>;
-void setScreenshotWriter(ScreenshotWriter w);
+// The game's own additions to a run, after the engine's list, in the order of their names.
+using Installer = std::function<void(World&, const AppOptions&)>;
+void addGameInstaller(std::string name, Installer install);
 
 // Hooks the backends use around the loop: end-of-run cleanup (window, audio device).
 void addShutdownHook(std::function<void()> f);
@@ -50,8 +50,8 @@ int runApp(int argc, char** argv);
 // Where the game's content lives: $FIVE_MORNINGS_ASSETS, else next to the program, else the source tree.
 std::string findAssetsDir(const char* argv0);
 
-struct InstallerRegistrar {
-    InstallerRegistrar(int order, const char* name, Installer f) { registerInstaller(order, name, std::move(f)); }
+struct GameInstallerRegistrar {
+    GameInstallerRegistrar(std::string name, Installer f) { addGameInstaller(std::move(name), std::move(f)); }
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // ParticleBillboards: hands every playing particle system's particles to the renderer as
 // camera-facing sprites (and short trails along their motion when the system has a trail glow).
 #include "engine/anim/particles.h"
-#include "engine/app/app.h"
+#include "engine/app/links.h"
 #include "engine/render/billboard.h"
 #include "engine/render/renderer.h"
 
@@ -30,14 +30,13 @@ private:
     World& world_;
 };
 
-// After the renderer, which it registers with.
-InstallerRegistrar registrar(61, "particle billboards", [](World& w, const AppOptions&) {
+}  // namespace
+
+void installParticleBillboards(World& w) {
     auto* r = w.subsystem<Renderer>();
     if (!r) return;
     auto* link = static_cast<ParticleBillboards*>(w.addSubsystem(std::make_unique<ParticleBillboards>(w)));
     r->addBillboardSource(link);
-});
-
-}  // namespace
+}
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // WorldPointer: pointer presses that no UI element took are cast from the showing camera into the
 // world and reach the components of the object hit (their onMouseDown).
-#include "engine/app/app.h"
+#include "engine/app/links.h"
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/render/renderer.h"
@@ -39,11 +39,8 @@ private:
     World& world_;
 };
 
-// After the UI (which routes pointers first) and the renderer (which knows the showing camera).
-InstallerRegistrar registrar(70, "world pointer", [](World& w, const AppOptions&) {
-    w.addSubsystem(std::make_unique<WorldPointer>(w));
-});
-
 }  // namespace
+
+void installWorldPointer(World& w) { w.addSubsystem(std::make_unique<WorldPointer>(w)); }
 
 }  // namespace engine

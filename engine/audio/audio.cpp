@@ -1,11 +1,10 @@
-// Audio: voice timing, attenuation, the listener, the choice of backend (installer order 40).
+// Audio: voice timing, attenuation, the listener, (the app chooses the backend).
 #include "engine/audio/audio.h"
 
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 
@@ -74,20 +73,6 @@ void Audio::phase(Phase p) {
     for (size_t i = 0; i < n && i < sources_.size(); ++i)
         if (AudioSource* s = sources_[i]) s->advance(dt, lp, lr);
 }
-
-namespace {
-InstallerRegistrar kInstall(40, "audio", [](World& w, const AppOptions& o) {
-    std::unique_ptr<AudioBackend> backend;
-    if (o.headless) {
-        logDebug("audio: headless run, sound is silent");
-    } else {
-        std::string why;
-        backend = openOpenAL(why);
-        if (!backend) logWarn("audio: ", why, " (OpenAL); the game continues without sound");
-    }
-    w.addSubsystem(std::make_unique<Audio>(w, std::move(backend)));
-});
-}  // namespace
 
 // --- AudioSource ----------------------------------------------------------------------------
 

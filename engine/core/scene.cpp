@@ -425,9 +425,12 @@ bool SceneLoader::validSceneName(const std::string& name) {
 
 std::unique_ptr<Scene> SceneLoader::loadByName(const std::string& name) {
     if (!validSceneName(name)) throw SceneError("<" + name + ">", "", "", "scene names are letters, digits, '_' and '-'");
-    const std::string path = (fs::path(world_.assetsDir()) / "scenes" / (name + ".json")).string();
-    if (!fs::exists(path)) throw SceneError(path, "", "", "there is no scene \"" + name + "\"");
-    return loadFile(path, name);
+    const std::string file = name + ".json";
+    const std::string path = (fs::path(world_.assetsDir()) / "scenes" / file).string();
+    if (fs::exists(path)) return loadFile(path, name);
+    for (const std::string& dir : world_.sceneDirs())
+        if (const std::string other = (fs::path(dir) / file).string(); fs::exists(other)) return loadFile(other, name);
+    throw SceneError(path, "", "", "there is no scene \"" + name + "\"");
 }
 
 std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& path, const std::string& name) {

@@ -95,6 +95,10 @@ public:
     SystemServices& system() { return system_; }
     const std::string& assetsDir() const { return assetsDir_; }
     void setAssetsDir(std::string d) { assetsDir_ = std::move(d); }
+    // More folders a scene is looked up in by name, after the assets' own scenes (the tests keep
+    // their scenes outside the game's content). Includes and prefabs still come from the assets.
+    const std::vector<std::string>& sceneDirs() const { return sceneDirs_; }
+    void addSceneDir(std::string d) { sceneDirs_.push_back(std::move(d)); }
 
     // Subsystems, run in the order they were added in each phase.
     template <class T> T* subsystem() const {
@@ -158,6 +162,7 @@ private:
     SequenceScheduler sequences_{time_};
     SystemServices system_;
     std::string assetsDir_;
+    std::vector<std::string> sceneDirs_;
     std::vector<std::unique_ptr<Subsystem>> subsystems_;
     std::unique_ptr<Scene> scene_;
     std::vector<Component*> components_;

@@ -264,15 +264,3 @@ void ScriptedInput::poll(Input& input) {
 }
 
 }  // namespace engine
-
-#include "engine/app/app.h"
-
-namespace engine {
-namespace {
-// First of all subsystems: everything else reads this frame's input in its own Input phase.
-InstallerRegistrar inputRegistrar(0, "input", [](World& w, const AppOptions&) {
-    auto* in = static_cast<Input*>(w.addSubsystem(std::make_unique<Input>()));
-    in->attach(&w);
-});
-}  // namespace
-}  // namespace engine

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/window.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -31,7 +30,19 @@ const PadButton kButtons[] = {
 };
 }  // namespace
 
-SdlInput::SdlInput(World& world, SdlWindow* window) : world_(world), window_(window) {}
+SdlInput::SdlInput(World& world, SDL_Window* window) : world_(world), window_(window) {}
+
+vec2 SdlInput::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
+
+vec2 SdlInput::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {float(w), float(h)};
+}
 
 SdlInput::~SdlInput() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
@@ -59,11 +70,11 @@ std::optional<Key> SdlInput::keyFromScancode(SDL_Scancode sc) {
     }
 }
 
-vec2 SdlInput::windowPoints(const Input& input) const { return window_ ? window_->windowSize() : input.screenSize(); }
+vec2 SdlInput::windowPoints(const Input& input) const { return window_ ? windowSize() : input.screenSize(); }
 
 vec2 SdlInput::pixelScale(const Input& input) const {
     if (!window_) return vec2(1);
-    const vec2 pts = window_->windowSize(), px = window_->drawableSize();
+    const vec2 pts = windowSize(), px = drawableSize();
     if (pts.x < 1 || pts.y < 1) return vec2(1);
     return px / pts;
 }
@@ -110,7 +121,7 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
     case SDL_FINGERUP: {
         const int id = fingerIndex(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
         if (id < 0) break;
-        const vec2 size = window_ ? window_->drawableSize() : input.screenSize();
+        const vec2 size = window_ ? drawableSize() : input.screenSize();
         const vec2 pos(e.tfinger.x * size.x, (1 - e.tfinger.y) * size.y);
         const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
         input.touch(id, phase, pos);
@@ -118,7 +129,7 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) input.setScreenSize(window_->drawableSize());
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) input.setScreenSize(drawableSize());
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_IsGameController(e.cdevice.which)) {

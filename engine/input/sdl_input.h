@@ -9,12 +9,10 @@
 
 namespace engine {
 
-class SdlWindow;
-
 class SdlInput final : public InputSource {
 public:
     // `window` may be null (tests): positions then use the input's screen size as the window's.
-    SdlInput(World& world, SdlWindow* window);
+    SdlInput(World& world, SDL_Window* window);
     ~SdlInput() override;
     void poll(Input& input) override;
     // One event into the input state (poll calls it for each pending event).
@@ -30,7 +28,9 @@ private:
     int fingerIndex(SDL_FingerID id, bool create);
 
     World& world_;
-    SdlWindow* window_;
+    vec2 windowSize() const;    // in window points (mouse coordinates)
+    vec2 drawableSize() const;  // in pixels
+    SDL_Window* window_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_FingerID, int> fingers_;
     int appliedVisible_ = -1, appliedLocked_ = -1;

@@ -19,7 +19,6 @@
 #include <DetourTileCacheBuilder.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -952,16 +951,5 @@ const NavDebug& Navigation::debug() {
     }
     return debug_;
 }
-
-// --- Installer ----------------------------------------------------------------------------------
-
-namespace {
-const InstallerRegistrar kInstall(20, "navigation", [](World& world, const AppOptions& options) {
-    auto nav = std::make_unique<Navigation>(world);
-    const std::string dir = options.settingsDir.empty() ? Settings::defaultDir() : options.settingsDir;
-    nav->setCacheDir(dir + "/navcache");
-    world.addSubsystem(std::move(nav));
-});
-}  // namespace
 
 }  // namespace engine

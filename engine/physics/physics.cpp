@@ -7,7 +7,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -18,8 +17,6 @@ namespace engine {
 using namespace physics_detail;
 
 namespace {
-
-InstallerRegistrar gInstall(10, "physics", [](World& w, const AppOptions&) { w.addSubsystem(std::make_unique<Physics>(w)); });
 
 bool isDynamicBody(const btCollisionObject* o) {
     return o->getUserIndex() == kBodyObject && !o->isStaticOrKinematicObject();

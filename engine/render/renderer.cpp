@@ -1,4 +1,4 @@
-// Renderer: backend choice at start-up, the frame's drawing and presenting, pacing, scene lighting
+// Renderer: the backends (null, off-screen, a given GL context), the frame's drawing and presenting, pacing, scene lighting
 // settings, named textures, screenshots.
 #include "engine/render/renderer.h"
 
@@ -10,13 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/app.h"
-#include "engine/app/window.h"
 #include "engine/core/field_json.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/input/input.h"
-#include "engine/input/sdl_input.h"
 #include "engine/render/gl.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/gl_device.h"
@@ -313,45 +309,5 @@ bool Renderer::writeScreenshot(const std::string& file, std::string& error) {
     }
     return writePng(file, w, h, px, error);
 }
-
-// --- Joining a run ----------------------------------------------------------------------------
-
-namespace {
-
-Input& inputOf(World& world) {
-    // The app adds the input subsystem after the installers when none did; the SDL source needs it now.
-    if (auto* in = world.subsystem<Input>()) return *in;
-    return *static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-}
-
-void install(World& world, const AppOptions& o) {
-    std::unique_ptr<Renderer> r;
-    if (o.headless) {
-        if (o.screenshot.empty()) {
-            r = Renderer::createNull(world, o.width, o.height);
-        } else {
-            r = Renderer::createOffscreen(world, o.width, o.height);
-        }
-    } else {
-        auto window = SdlWindow::open({o.width, o.height, o.fullscreen, "Five Mornings"});
-        SdlWindow* w = window.get();
-        r = Renderer::createWithContext(world, std::move(window), o.width, o.height);
-        r->setScreenSize(w->drawableSize());
-        Input& input = inputOf(world);
-        input.attach(&world);
-        input.addSource(std::make_unique<SdlInput>(world, w));
-        installSystemServices(world);
-    }
-    Renderer* renderer = r.get();
-    world.addSubsystem(std::move(r));
-    offerUiDrawBackend(renderer->uiDrawBackend());
-    if (renderer->drawing()) {
-        setScreenshotWriter([renderer](World&, const std::string& file, std::string& error) { return renderer->writeScreenshot(file, error); });
-    }
-}
-
-InstallerRegistrar registrar(60, "render", install);
-
-}  // namespace
 
 }  // namespace engine

@@ -9,7 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/app/app.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
@@ -36,8 +35,6 @@ bool passive(Component* c) {
     if (auto* e = dynamic_cast<UiElement*>(c)) return !e->handlesPointer();
     return false;
 }
-
-InstallerRegistrar g_install(50, "ui", [](World& w, const AppOptions&) { w.addSubsystem(std::make_unique<UiSystem>(w)); });
 
 }  // namespace
 

@@ -12,8 +12,8 @@ public:
     engine::RenderPassEvent event() const override { return engine::RenderPassEvent::AfterOpaque; }
 };
 
-// Right after the renderer joins (render is 60).
-const engine::InstallerRegistrar kRenderFeature(61, "render feature", [](engine::World& world, const engine::AppOptions&) {
+// After the engine's list, so the renderer is there.
+const engine::GameInstallerRegistrar kRenderFeature("render feature", [](engine::World& world, const engine::AppOptions&) {
     if (auto* r = world.subsystem<engine::Renderer>()) r->addPass(std::make_unique<EmptyPass>());
 });
 

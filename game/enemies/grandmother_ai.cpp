@@ -1,24 +1,23 @@
-// 奶奶AI: the grandmother's per-frame step, senses, doors, traps, anger, blinding, pinning, the
-// catch, the knock-outs with their absence, and the respawn.
+// 奶奶AI: the grandmother's per-frame step, patrol, senses, chase, traps, anger, blinding, pinning,
+// the catch and the respawn. Her door probe is in grandmother_doors.cpp, the four knock-outs and
+// her absence in grandmother_knockouts.cpp.
 #include "game/enemies/grandmother_ai.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/nav/nav_obstacle.h"
 #include "engine/physics/physics.h"
 #include "game/ambience/chase_music.h"
-#include "game/fixtures/door_state.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
+#include "game/state/fade.h"
 #include "game/state/not_built.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
-#include "game/state/ref_helpers.h"
-#include "game/state/fade.h"
 
 using namespace engine;
 
@@ -27,12 +26,11 @@ constexpr float kPatrolSpeed = 2.3f;
 constexpr float kChaseRefill = 8;
 constexpr float kSearch = 8;
 constexpr float kIdle = 8;
-constexpr float kDoorWait = 2;
-constexpr float kUnlockMark = 2, kUnlockDone = 4;
-constexpr float kProbeLength = 2;
 
-bool grandmotherKey(World& w, int v) { return w.settings().getInt(设置::奶奶) == v; }
+bool grandmotherKey(World& w, int v) { return 奶奶AI::奶奶设置(w) == v; }
 }  // namespace
+
+int 奶奶AI::奶奶设置(World& w) { return w.settings().getInt(设置::奶奶); }
 
 bool 奶奶AI::难度数值(int 难度, float& 发现, float& 追击) {
     static constexpr float sight[] = {900, 700, 500, 300, 150};
@@ -347,96 +345,6 @@ void 奶奶AI::视力() {
     else if (!躲藏模块::躲藏) 看见玩家 = true;
 }
 
-void 奶奶AI::开门() {
-    auto* physics = world().subsystem<Physics>();
-    if (!看门位置 || !physics) return;
-    const float dt = time().deltaTime();
-    RaycastHit hit;
-    if (!physics->raycast(看门位置->position(), 看门位置->forward(), kProbeLength, &hit, 剔除图层)) {
-        看到门 = 看到锁门 = false;
-        开门时间 = 0;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-        return;
-    }
-    Object* d = hit.object;
-    门 = d;
-    auto* state = d->getComponentInParent<门状态刷新>();
-    auto* anim = d->getComponent<Animation>();
-    if (!anim && state) anim = state->object()->getComponent<Animation>();
-    const std::string& tag = d->tag();
-    if (tag == "innerdoorClosed" || tag == "smalldoorClosed" || tag == "garde1Closed") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim && state) anim->play(state->开门动画);
-            停下(false);
-        }
-    } else if (tag == "innerdoorLocked") {
-        停下(true);
-        离开门 = false;
-        看到锁门 = true;
-        if (!停止开门 && state && !state->准备打开锁门) {
-            if (anim) anim->play(state->锁门动画);
-            state->准备打开锁门 = true;
-        }
-    } else if (tag == "桑拿房关门") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim) anim->play("InnerdoorOpen");
-            if (auto* src = d->getComponent<AudioSource>()) src->playOneShot(开门声);
-            d->setTag("Untagged");
-            停下(false);
-            startSequence(桑拿房门刷新());
-        }
-    } else if (!看到锁门) {
-        开锁时间 = 开门时间 = 0;
-        停止开门 = 看到门 = 看到锁门 = false;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-    }
-
-    if (看到锁门) {
-        停下(true);
-        开锁时间 += dt;
-        if (开锁时间 >= kUnlockMark) {
-            停止开门 = true;
-            if (门) 门->setTag("正在准备开后院门");
-        }
-        if (开锁时间 >= kUnlockDone) {
-            看到锁门 = 停止开门 = false;
-            停下(false);
-            if (门 && 门->tag() == "正在准备开后院门") {
-                门->setTag("Untagged");
-                auto* s = 门->getComponentInParent<门状态刷新>();
-                auto* a = 门->getComponent<Animation>();
-                if (!a && s) a = s->object()->getComponent<Animation>();
-                if (a && s) a->play(s->开门动画);
-                if (s) s->准备打开锁门 = false;
-            }
-            开锁时间 = 0;
-        }
-    }
-}
-
-Sequence 奶奶AI::桑拿房门刷新() {
-    co_await seconds(0.5);
-    if (!桑拿房门) co_return;
-    桑拿房门->setTag("桑拿房开门");
-    if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setCarving(true);
-    if (玩家开关门) 玩家开关门->桑拿房门打开 = true;
-}
 
 void 奶奶AI::丢夹子() {
     if (追击玩家 || 听到声音) {
@@ -479,17 +387,8 @@ Sequence 奶奶AI::眼瞎() {
     正在捂眼 = true;
     发现距离 = 2.3f;
     随机巡逻();
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击玩家 = 听到声音 = 看见玩家 = false;
-    追击音::被敌人发现 = false;
-    执行一次 = false;
-    搜索时间 = 0;
-    追击时间 = 15;
-    准备丢夹子 = false;
-    待机时间 = 0;
+    放下追击(15);
+    看见玩家 = false;
     播放("pepperHit", 1);
     停下(true);
     setActive(正常眼, false);
@@ -515,6 +414,23 @@ void 奶奶AI::结束固定() {
     移动速度 = kPatrolSpeed;
     攻击距离 = 3;
     被固定 = false;
+}
+
+// What the blinding, every knock-out and the respawn drop: her look at the player, the chase and
+// its music, the search, a trap she was about to lay, her idle time. `追击时长` is the chase time
+// she starts from next.
+void 奶奶AI::放下追击(float 追击时长) {
+    if (头部) {
+        头部->constraintActive = false;
+        头部->weight = 0;
+    }
+    追击玩家 = 听到声音 = false;
+    追击音::被敌人发现 = false;
+    执行一次 = false;
+    搜索时间 = 0;
+    追击时间 = 追击时长;
+    准备丢夹子 = false;
+    待机时间 = 0;
 }
 
 // What a caught player and a respawn both leave behind: no chase, no search, no door, no wound.
@@ -587,164 +503,7 @@ Sequence 奶奶AI::爬床() {
 
 Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
-namespace {
-struct Absence {
-    float seconds;
-    const char* english;
-    const char* chinese;
-};
-// By difficulty 0..4: a shot, and a bolt, a freeze or the sauna (which leave her standing 3 s).
-constexpr Absence kShot[] = {{15, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
-                             {30, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
-                             {60, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
-                             {90, "Mauldra is gone for about 1min 30s", "奶奶将要消失1分钟30秒"},
-                             {150, "Mauldra is gone for about 2min 30s", "奶奶将要消失2分钟30秒"}};
-constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶将要消失7.5秒"},
-                              {18, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
-                              {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
-                              {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
-                              {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
-}  // namespace
 
-void 奶奶AI::击倒(bool 枪) {
-    auto& w = world();
-    if (玩家控制) 玩家控制->被诅咒 = false;
-    if (被固定) 结束固定();
-    固定时间 = 0;
-    愤怒 = 愤怒开始计时 = false;
-    const int d = w.settings().getInt(设置::难度);
-    if (d >= 0 && d <= 4) {
-        const Absence& a = (枪 ? kShot : kOther)[d];
-        复活时间 = a.seconds;
-        if (死亡字幕)
-            if (auto t = game::按语言(w.settings(), {a.english, a.chinese})) 死亡字幕->text = std::string(*t);
-    }
-    复活一次 = false;
-    随机巡逻();
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击玩家 = 听到声音 = false;
-    追击音::被敌人发现 = false;
-    执行一次 = false;
-    搜索时间 = 0;
-    追击时间 = 15;
-    准备丢夹子 = false;
-    待机时间 = 0;
-    受伤 = 死亡 = true;
-}
-
-void 奶奶AI::消失(Object* 模板) {
-    auto& w = world();
-    if (模板) {
-        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
-        copy->setActive(true);
-        自己的尸体 = copy;
-        Object* broom = copy->findDescendant("扫帚");
-        Object* stick = copy->findDescendant("棒子");
-        if (grandmotherKey(w, 1)) {
-            if (broom) w.destroy(broom);
-            if (stick) stick->setActive(true);
-        } else if (grandmotherKey(w, 2)) {
-            if (有扫帚) {
-                if (broom) broom->setActive(true);
-            } else if (broom) {
-                w.destroy(broom);
-            }
-            if (stick) stick->setActive(false);
-        }
-    }
-    if (自己) 自己->setEnabled(false);
-    object()->setPosition(等待位置);
-    播放("idle", 1);
-}
-
-Sequence 奶奶AI::被枪打模块() {
-    击倒(true);
-    停下(true);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
-}
-
-Sequence 奶奶AI::被弩打模块() {
-    击倒(false);
-    播放("arrowHit", 0.5f);
-    停下(true);
-    co_await seconds(3);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
-}
-
-Sequence 奶奶AI::被冰冻陷阱冻() {
-    击倒(false);
-    播放("freezeTrap", 1);
-    停下(true);
-    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
-    if (bodyAnim) bodyAnim->play("冰冻动画");
-    co_await seconds(3);
-    if (bodyAnim) bodyAnim->play("解冻");
-    消失(冰冻尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
-}
-
-Sequence 奶奶AI::在桑拿房() {
-    被桑拿房杀 = false;
-    在桑拿房时间 = 0;
-    在桑拿房内 = false;
-    if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
-        if (被固定) 结束固定();
-        击倒(false);
-        停下(true);
-        消失(尸体.get());
-        co_await seconds(5);
-        if (死亡字幕) 死亡字幕->text.clear();
-        co_return;
-    }
-    // Switched off: she breaks the door and walks on.
-    ::玩家开关门::桑拿房被损坏 = true;
-    if (桑拿房木板) {
-        桑拿房木板->setTag("Untagged");
-        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
-        桑拿房木板->setLayer(8);
-    }
-    if (桑拿房门) {
-        桑拿房门->setTag("Untagged");
-        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
-        桑拿房门->setLayer(8);
-        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
-        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
-        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
-    }
-}
-
-void 奶奶AI::缺席倒数() {
-    复活时间 -= time().deltaTime();
-    Object* body = 自己的尸体.get();
-    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (body) {
-            playDefault(body->findDescendant("身体"));
-            for (const char* part : {"头发", "嘴", "棒子", "眼睛", "左腿", "右腿"})
-                if (Object* o = body->findDescendant(part)) o->setActive(false);
-        }
-    }
-    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (body) {
-            for (const char* part : {"上半身", "下半身", "头", "左手", "右手"}) playDefault(body->findDescendant(part));
-            if (Object* o = body->findDescendant("棒子")) o->setActive(false);
-        }
-    }
-    if (复活时间 <= 0) {
-        Ref<Object> corpse = 自己的尸体;
-        复活();
-        if (corpse) world().destroy(corpse.get());
-    }
-}
 
 void 奶奶AI::复活() {
     auto& w = world();
@@ -759,12 +518,7 @@ void 奶奶AI::复活() {
     在桑拿房内 = false;
     愤怒 = 愤怒开始计时 = false;
     爬床下 = 打玩家 = 攻击执行一次 = false;
-    追击玩家 = false;
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击音::被敌人发现 = false;
+    放下追击(8);
     忘掉追击();
 
     // Never the point that serves the player's current area.

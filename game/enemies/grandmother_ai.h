@@ -16,9 +16,9 @@
 #include "engine/anim/look_at.h"
 #include "engine/audio/audio.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
-#include "engine/physics/physics.h"
 #include "game/fixtures/door_controller.h"
 #include "game/player/player_control.h"
 
@@ -129,6 +129,8 @@ public:
 
     // The difficulty table: squared sight range and chase speed for "难度" 0..4.
     static bool 难度数值(int 难度, float& 发现, float& 追击);
+    // The "奶奶" setting: 0 away, 1 with her stick, 2 with her broom.
+    static int 奶奶设置(engine::World& w);
 
 private:
     void 按难度();
@@ -138,6 +140,7 @@ private:
     void 固定步骤();
     void 玩家死亡反应();
     void 忘掉追击();
+    void 放下追击(float 追击时长);
     void 结束固定();
     void 击倒(bool 枪);          // step K: the shot column, or the bolt, freeze and sauna column
     void 消失(engine::Object* 模板);  // step D: her corpse or statue stays, she is parked away

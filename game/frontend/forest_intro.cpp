@@ -8,10 +8,10 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
-#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;

@@ -29,11 +29,11 @@
 #include "game/player/death_endings.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
+#include "game/state/button_edge.h"
+#include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
-#include "game/state/button_edge.h"
-#include "game/state/fade.h"
 
 using engine::FadePanel;
 using engine::Object;

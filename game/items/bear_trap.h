@@ -8,8 +8,8 @@
 #include "engine/audio/audio.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/ui/ui.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/ui.h"
 #include "game/frontend/long_press.h"
 
 class 夹子 : public engine::Component {

@@ -3,9 +3,9 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/ambience/developer_mode.h"
 #include "game/combat/shell_store.h"
 #include "game/combat/shotgun.h"
-#include "game/ambience/developer_mode.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/enemies/spider_mother_ai.h"
@@ -24,11 +24,11 @@ bool touchMode() { return 开发者模式::手机版b; }
 int dayRandom() { return 开始新一天::随机数; }
 bool doorsClosing() { return 开始新一天::关门; }
 
-engine::Component* shotgun(engine::Object* o) { return o ? o->getComponent<玩家开枪>() : nullptr; }
-bool loaded(engine::Component* gun) { return static_cast<玩家开枪*>(gun)->有子弹; }
-void setLoaded(engine::Component* gun, bool on) { static_cast<玩家开枪*>(gun)->有子弹 = on; }
-int doubleShells(engine::Component* gun) { return static_cast<玩家开枪*>(gun)->双管猎枪子弹; }
-void setDoubleShells(engine::Component* gun, int n) { static_cast<玩家开枪*>(gun)->双管猎枪子弹 = n; }
+玩家开枪* shotgun(engine::Object* o) { return o ? o->getComponent<玩家开枪>() : nullptr; }
+bool loaded(const 玩家开枪* gun) { return gun->有子弹; }
+void setLoaded(玩家开枪* gun, bool on) { gun->有子弹 = on; }
+int doubleShells(const 玩家开枪* gun) { return gun->双管猎枪子弹; }
+void setDoubleShells(玩家开枪* gun, int n) { gun->双管猎枪子弹 = n; }
 
 int storedShells(engine::Object* worldGun) {
     auto* s = worldGun ? worldGun->getComponentInParent<双管猎枪子弹存储>() : nullptr;

@@ -7,6 +7,7 @@ class Component;
 class Object;
 class World;
 }  // namespace engine
+class 玩家开枪;
 
 namespace links {
 
@@ -16,11 +17,11 @@ int dayRandom();               // the visit's draw, 1 or 2
 bool doorsClosing();           // a new morning is putting the doors back
 
 // The shotgun component on `o`, or null.
-engine::Component* shotgun(engine::Object* o);
-bool loaded(engine::Component* gun);           // the single-barrelled gun holds a shell
-void setLoaded(engine::Component* gun, bool on);
-int doubleShells(engine::Component* gun);
-void setDoubleShells(engine::Component* gun, int n);
+玩家开枪* shotgun(engine::Object* o);
+bool loaded(const 玩家开枪* gun);           // the single-barrelled gun holds a shell
+void setLoaded(玩家开枪* gun, bool on);
+int doubleShells(const 玩家开枪* gun);
+void setDoubleShells(玩家开枪* gun, int n);
 // Shells kept by a double-barrelled gun lying in the world (on it or a parent); 0 without one.
 int storedShells(engine::Object* worldGun);
 void storeShells(engine::Object* worldGun, int n);

@@ -12,10 +12,10 @@
 #include "engine/ui/ui.h"
 #include "game/fixtures/door_controller.h"
 #include "game/items/links.h"
+#include "game/state/button_edge.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
-#include "game/state/ref_helpers.h"
-#include "game/state/button_edge.h"
 
 REGISTER_COMPONENT(拾取)
 

@@ -15,10 +15,10 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
-#include "game/state/ref_helpers.h"
-#include "game/state/settings_keys.h"
 #include "game/state/button_edge.h"
 #include "game/state/fade.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
 
 using engine::FadePanel;
 using engine::Object;

@@ -24,7 +24,7 @@ struct Picture {
 
 Picture shoot(const fs::path& dir, const std::string& scene) {
     const fs::path out = dir / (scene + ".png");
-    const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --scene " + scene + " --size 320x180 --frames 3 --settings-dir " +
+    const std::string cmd = std::string(FM_GAME_BINARY) + " --scene-dir " FM_SOURCE_DIR "/tests/scenes --headless --scene " + scene + " --size 320x180 --frames 3 --settings-dir " +
                             (dir / "s").string() + " --screenshot " + out.string() + " >/dev/null 2>&1";
     Picture p;
     if (std::system(cmd.c_str()) != 0) return p;

@@ -27,7 +27,7 @@ double brightness(const fs::path& png, int x0, int y0, int x1, int y1) {
 }
 
 double shoot(int frames, const fs::path& out) {
-    const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --scene particle_test --size 320x180 --frames " +
+    const std::string cmd = std::string(FM_GAME_BINARY) + " --scene-dir " FM_SOURCE_DIR "/tests/scenes --headless --scene particle_test --size 320x180 --frames " +
                             std::to_string(frames) + " --settings-dir " + (out.parent_path() / "s").string() +
                             " --screenshot " + out.string() + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return -1;

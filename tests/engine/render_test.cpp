@@ -462,7 +462,7 @@ TEST(SdlInputTest, EventsReachTheInputLayer) {
 }
 
 int runGame(const std::string& args, std::string* out = nullptr) {
-    const std::string cmd = std::string(FM_GAME_BINARY) + " " + args + " 2>&1";
+    const std::string cmd = std::string(FM_GAME_BINARY) + " --scene-dir " FM_SOURCE_DIR "/tests/scenes " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string text;
     char buf[512];

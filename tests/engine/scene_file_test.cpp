@@ -1,4 +1,7 @@
 // Scene files: objects and fields, references by path, includes, prefabs with overrides, errors.
+#include <filesystem>
+#include <fstream>
+
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -115,6 +118,22 @@ TEST_F(SceneFileTest, ASceneThatFailsToLoadIsNotStarted) {
     EXPECT_EQ(world.sceneName(), "demo");
     EXPECT_EQ(world.scene()->objects().size(), before);
     EXPECT_THROW(world.loadSceneNow("../etc/passwd"), SceneError) << "scene names are not paths";
+}
+
+// Test-only scenes live outside the game's content; the game's own scene of a name comes first.
+TEST_F(SceneFileTest, MoreSceneFoldersAreSearchedAfterTheAssets) {
+    EXPECT_THROW(world.loadSceneNow("render_test"), SceneError);
+    world.addSceneDir(std::string(FM_SOURCE_DIR) + "/tests/scenes");
+    world.loadSceneNow("render_test");
+    EXPECT_EQ(world.sceneName(), "render_test");
+    EXPECT_NE(world.scene()->file().find("tests/scenes"), std::string::npos);
+    const auto dir = std::filesystem::temp_directory_path() / "fm_scene_dirs";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "demo.json") << R"({"objects": []})";
+    world.addSceneDir(dir.string());
+    world.loadSceneNow("demo");
+    EXPECT_FALSE(world.scene()->objects().empty()) << "the assets' demo, not the empty one";
+    EXPECT_THROW(world.loadSceneNow("no_such_scene"), SceneError);
 }
 
 TEST_F(SceneFileTest, SceneLoadsSwitchAtTheEndOfTheFrameOrTheNext) {

@@ -420,7 +420,7 @@ nlohmann::json runDump(const std::string& args) {
     const fs::path dir = fs::temp_directory_path() / ("fm-screenaids-cli-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path dump = dir / "d.json";
-    const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --settings-dir " + (dir / "s").string() + " --dump " +
+    const std::string cmd = std::string(FM_GAME_BINARY) + " --scene-dir " FM_SOURCE_DIR "/tests/scenes --headless --settings-dir " + (dir / "s").string() + " --dump " +
                             dump.string() + " " + args + " 2>&1";
     std::string out;
     FILE* p = popen(cmd.c_str(), "r");

@@ -21,6 +21,17 @@
 
 namespace fmtest {
 
+// The area flags that are up, in a fixed order.
+inline std::string flags() {
+    std::string s;
+    if (位置判断::在地下室) s += "地下室 ";
+    if (位置判断::在隐藏房间) s += "隐藏房间 ";
+    if (位置判断::在1楼) s += "1楼 ";
+    if (位置判断::在二楼) s += "二楼 ";
+    if (位置判断::在三楼) s += "三楼 ";
+    return s;
+}
+
 // The clip names of the one-shots a source is playing.
 inline std::vector<std::string> oneShots(const engine::AudioSource& s) {
     nlohmann::json j;

@@ -1,0 +1,163 @@
+// 奶奶AI's four knock-outs (a shot, a crossbow bolt, a freeze trap, the sauna), her absence with
+// its subtitle, and the countdown to her return.
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_obstacle.h"
+#include "game/enemies/grandmother_ai.h"
+#include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
+#include "game/state/texts.h"
+
+using namespace engine;
+
+namespace {
+struct Absence {
+    float seconds;
+    const char* english;
+    const char* chinese;
+};
+// By difficulty 0..4: a shot, and a bolt, a freeze or the sauna (which leave her standing 3 s).
+constexpr Absence kShot[] = {{15, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
+                             {30, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
+                             {60, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
+                             {90, "Mauldra is gone for about 1min 30s", "奶奶将要消失1分钟30秒"},
+                             {150, "Mauldra is gone for about 2min 30s", "奶奶将要消失2分钟30秒"}};
+constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶将要消失7.5秒"},
+                              {18, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
+                              {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
+                              {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
+                              {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
+}  // namespace
+
+void 奶奶AI::击倒(bool 枪) {
+    auto& w = world();
+    if (玩家控制) 玩家控制->被诅咒 = false;
+    if (被固定) 结束固定();
+    固定时间 = 0;
+    愤怒 = 愤怒开始计时 = false;
+    const int d = w.settings().getInt(设置::难度);
+    if (d >= 0 && d <= 4) {
+        const Absence& a = (枪 ? kShot : kOther)[d];
+        复活时间 = a.seconds;
+        if (死亡字幕)
+            if (auto t = game::按语言(w.settings(), {a.english, a.chinese})) 死亡字幕->text = std::string(*t);
+    }
+    复活一次 = false;
+    随机巡逻();
+    放下追击(15);
+    受伤 = 死亡 = true;
+}
+
+void 奶奶AI::消失(Object* 模板) {
+    auto& w = world();
+    if (模板) {
+        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
+        copy->setActive(true);
+        自己的尸体 = copy;
+        Object* broom = copy->findDescendant("扫帚");
+        Object* stick = copy->findDescendant("棒子");
+        if (奶奶设置(w) == 1) {
+            if (broom) w.destroy(broom);
+            if (stick) stick->setActive(true);
+        } else if (奶奶设置(w) == 2) {
+            if (有扫帚) {
+                if (broom) broom->setActive(true);
+            } else if (broom) {
+                w.destroy(broom);
+            }
+            if (stick) stick->setActive(false);
+        }
+    }
+    if (自己) 自己->setEnabled(false);
+    object()->setPosition(等待位置);
+    播放("idle", 1);
+}
+
+Sequence 奶奶AI::被枪打模块() {
+    击倒(true);
+    停下(true);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::被弩打模块() {
+    击倒(false);
+    播放("arrowHit", 0.5f);
+    停下(true);
+    co_await seconds(3);
+    消失(尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::被冰冻陷阱冻() {
+    击倒(false);
+    播放("freezeTrap", 1);
+    停下(true);
+    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
+    if (bodyAnim) bodyAnim->play("冰冻动画");
+    co_await seconds(3);
+    if (bodyAnim) bodyAnim->play("解冻");
+    消失(冰冻尸体.get());
+    co_await seconds(5);
+    if (死亡字幕) 死亡字幕->text.clear();
+}
+
+Sequence 奶奶AI::在桑拿房() {
+    被桑拿房杀 = false;
+    在桑拿房时间 = 0;
+    在桑拿房内 = false;
+    if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
+        if (被固定) 结束固定();
+        击倒(false);
+        停下(true);
+        消失(尸体.get());
+        co_await seconds(5);
+        if (死亡字幕) 死亡字幕->text.clear();
+        co_return;
+    }
+    // Switched off: she breaks the door and walks on.
+    ::玩家开关门::桑拿房被损坏 = true;
+    if (桑拿房木板) {
+        桑拿房木板->setTag("Untagged");
+        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
+        桑拿房木板->setLayer(8);
+    }
+    if (桑拿房门) {
+        桑拿房门->setTag("Untagged");
+        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
+        桑拿房门->setLayer(8);
+        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
+        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
+        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
+    }
+}
+
+void 奶奶AI::缺席倒数() {
+    复活时间 -= time().deltaTime();
+    Object* body = 自己的尸体.get();
+    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (body) {
+            playDefault(body->findDescendant("身体"));
+            for (const char* part : {"头发", "嘴", "棒子", "眼睛", "左腿", "右腿"})
+                if (Object* o = body->findDescendant(part)) o->setActive(false);
+        }
+    }
+    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
+        复活一次 = true;
+        if (body) {
+            for (const char* part : {"上半身", "下半身", "头", "左手", "右手"}) playDefault(body->findDescendant(part));
+            if (Object* o = body->findDescendant("棒子")) o->setActive(false);
+        }
+    }
+    if (复活时间 <= 0) {
+        Ref<Object> corpse = 自己的尸体;
+        复活();
+        if (corpse) world().destroy(corpse.get());
+    }
+}
+
+
