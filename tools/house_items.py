@@ -507,6 +507,21 @@ def wire(component, fields, found):
             print(f"house_items: {len(paths)} objects named {name}; {field} left as it was")
 
 
+def falling_picture(doc):
+    """A small picture on the hall's west wall that drops when the player brushes past it."""
+    doc["objects"] = [o for o in doc["objects"] if o["name"] != "会掉的画"]
+    face = 8.0 * 1.7 + 0.16 * 1.7 / 2 + 0.05
+    doc["objects"].append({"name": "会掉的画", "position": r4([face, 1.7 * 1.6, 1.7 * 2.2]), "rotation": [0, -90, 0], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.4, 2.2, 2.6], "center": [0, -0.6, -0.9], "navStatic": False},
+        {"type": "Rigidbody", "isKinematic": True, "mass": 1},
+        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25},
+        {"type": "玩家碰到画", "发声": True, "碰撞声音": "木头落地"}], "children": [
+        {"name": "画框", "components": [{"type": "BoxCollider", "size": [0.75, 0.6, 0.06], "navStatic": False}]},
+        {"name": "画布", "position": [0, 0, 0.01], "scale": [0.68, 0.53, 0.02],
+         "components": [{"type": "MeshRenderer", "mesh": "box", "material": mat((1, 1, 1), "plain", 0.15, texture="painting_hillhouse")}]},
+        {"name": "框", "scale": [0.75, 0.6, 0.04], "components": [{"type": "MeshRenderer", "mesh": "box", "material": DARK_WOOD}]}]})
+
+
 def well_crank(doc, by, found):
     """The well's winding: its hold prompt, progress bar and touch button on the item HUD, and the
     crank component pointed at the house's rope and mounted handle."""
@@ -610,6 +625,7 @@ def main():
             if sum((u - v) ** 2 for u, v in zip(pa, pb)) < 0.6 ** 2:
                 print(f"house_items: {a} and {b} lie on top of each other")
     well_crank(doc, by, found)
+    falling_picture(doc)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
     # Vectors on one line, so the file reads (and diffs) by object rather than by number.
     text = re.sub(r"\[\s*(-?[\d.e-]+(?:,\s*-?[\d.e-]+)*)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)

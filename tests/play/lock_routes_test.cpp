@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
+#include "game/fixtures/small_mechanisms.h"
 #include "game/escapes/main_door.h"
 #include "support/lock_routes.h"
 
@@ -80,6 +82,27 @@ TEST(LockRoutes, TheSaunaPlankBarsItsDoor) {
     w.runFor(0.7);
     EXPECT_EQ(door->tag(), "桑拿房关门");
     EXPECT_FALSE(w.doors->桑拿房木板关闭);
+}
+
+}  // namespace
+
+namespace {
+
+// The picture on the hall's west wall drops, with its sound, when the player walks past it.
+TEST(LockRoutes, APictureInTheHallFallsAsThePlayerBrushesPast) {
+    NavWalker w;
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* picture = w.world.find("会掉的画");
+    ASSERT_NE(picture, nullptr);
+    auto* fall = picture->getComponent<玩家碰到画>();
+    ASSERT_NE(fall, nullptr);
+    EXPECT_FALSE(fall->已经碰撞);
+    ASSERT_TRUE(w.goNear(engine::vec3(fmtest::plan(8.9f), 0.6f, fmtest::plan(2.2f)), 0.5f)) << w.lastFailure;
+    w.runFor(0.5);
+    EXPECT_TRUE(fall->已经碰撞);
+    EXPECT_FALSE(picture->getComponent<engine::Rigidbody>()->isKinematic);
+    w.runFor(1.5);
+    EXPECT_LT(picture->position().y, fmtest::plan(1.0f)) << "it fell";
 }
 
 }  // namespace
