@@ -376,3 +376,85 @@ TEST_F(MechanismTest, ThePointerStickFollowsTheDragWithinItsRingAndRecentresOnRe
 }
 
 }  // namespace
+
+namespace {
+
+class ElevatorMechanismTest : public fmtest::FixtureTest {
+protected:
+    void SetUp() override {
+        FixtureTest::SetUp();
+        buildWith(at("1_Elevator_Knapp", "机关", 0, kAnim) + at("ElevatorDoor1", "机关", 90, kAnim) +
+                  at("1_Elevator_Knapp_CallDown", "机关", 180, kAnim) +
+                  R"(, {"name": "电梯", "components": [{"type": "Animation", "clips": ["HissUpp", "HissNer"], "playAutomatically": false}, {"type": "AudioSource"}]},
+                     {"name": "电梯门", "components": [{"type": "Animation", "clips": ["ElevatorDoorsOpen", "ElevatorDoorsClose"], "playAutomatically": false}, {"type": "AudioSource"}]})");
+        doors->电梯 = world.find("电梯");
+        doors->电梯门 = world.find("电梯门");
+        doors->电梯音频 = world.find("电梯");
+    }
+    void work(float yaw) {
+        look(yaw);
+        step();
+        press(Key::E);
+    }
+};
+
+TEST_F(ElevatorMechanismTest, TheCabinButtonWantsTheDoorsShutAndACallBringsItDown) {
+    EXPECT_FALSE(doors->电梯上升);
+    EXPECT_FALSE(doors->电梯关门) << "the doors count as open at start";
+    // Doors open: the cabin button only blinks, its name back after a second.
+    work(0);
+    EXPECT_EQ(world.find("1_Elevator_Knapp"), nullptr);
+    EXPECT_FALSE(doors->电梯运行中);
+    runFor(1.05);
+    ASSERT_NE(world.find("1_Elevator_Knapp"), nullptr);
+
+    // Shut the doors; they count as shut a second later; then the trip up takes 7 s.
+    work(90);
+    EXPECT_FALSE(doors->电梯关门);
+    runFor(1.05);
+    EXPECT_TRUE(doors->电梯关门);
+    work(0);
+    EXPECT_TRUE(doors->电梯上升);
+    EXPECT_TRUE(doors->电梯运行中);
+    EXPECT_TRUE(world.find("电梯")->getComponent<Animation>()->isPlaying("HissUpp"));
+    // While it moves the doors are not offered and the button stays dark.
+    look(90);
+    step();
+    press(Key::E);
+    EXPECT_TRUE(doors->电梯关门);
+    runFor(6.5);
+    EXPECT_EQ(world.find("1_Elevator_Knapp"), nullptr);
+    runFor(0.6);
+    EXPECT_FALSE(doors->电梯运行中);
+    EXPECT_NE(world.find("1_Elevator_Knapp"), nullptr);
+
+    // The call button brings the raised cabin down, even with its doors open.
+    work(90);
+    EXPECT_FALSE(doors->电梯关门);
+    work(180);
+    EXPECT_FALSE(doors->电梯上升);
+    EXPECT_TRUE(doors->电梯运行中);
+    EXPECT_TRUE(world.find("电梯")->getComponent<Animation>()->isPlaying("HissNer"));
+    runFor(7.1);
+    // Down and idle, a call does nothing.
+    work(180);
+    EXPECT_FALSE(doors->电梯运行中);
+}
+
+TEST_F(ElevatorMechanismTest, EachNewMorningSendsTheCabinDownOnce) {
+    doors->电梯上升 = true;
+    开始新一天::关门 = true;
+    step();
+    EXPECT_FALSE(doors->电梯上升);
+    EXPECT_TRUE(doors->电梯运行中);
+    EXPECT_TRUE(doors->电梯刷新一次);
+    runFor(7.1);
+    doors->电梯上升 = true;
+    step(5);
+    EXPECT_TRUE(doors->电梯上升) << "once per morning";
+    开始新一天::关门 = false;
+    step();
+    EXPECT_FALSE(doors->电梯刷新一次);
+}
+
+}  // namespace
