@@ -106,3 +106,40 @@ TEST(LockRoutes, APictureInTheHallFallsAsThePlayerBrushesPast) {
 }
 
 }  // namespace
+
+namespace {
+
+// The elevator worked by its own rows: standing in the cabin the player shuts the doors, presses
+// the cabin button and rides up; the button brings the cabin down again.
+TEST(LockRoutes, TheElevatorRidesUpAndDownByItsButtons) {
+    NavWalker w;
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* cabin = w.world.scene()->findPath("电梯区/电梯井/电梯");
+    engine::Object* doorHandle = w.world.find("ElevatorDoor1");
+    if (!cabin || !doorHandle || !w.world.find("1_Elevator_Knapp")) GTEST_SKIP() << "the elevator is not in the house yet";
+    w.player->setPosition(fmtest::standing(-1.3f, 0, 12.75f));
+    w.runFor(0.3);
+    const float y0 = w.player->position().y;
+    auto press = [&](const char* name) {
+        engine::Object* o = w.world.find(name);
+        if (!o) return w.fail(std::string("no ") + name);
+        if (!w.look(NavWalker::aimPoint(*o))) return false;
+        w.pressE();
+        return true;
+    };
+    ASSERT_TRUE(press("ElevatorDoor1")) << w.lastFailure;
+    w.runFor(1.1);
+    ASSERT_TRUE(w.doors->电梯关门) << "the doors did not shut; the ray meets " << w.underCrosshair();
+    ASSERT_TRUE(press("1_Elevator_Knapp")) << w.lastFailure;
+    EXPECT_TRUE(w.doors->电梯运行中);
+    w.runFor(7.5);
+    EXPECT_TRUE(w.doors->电梯上升);
+    EXPECT_NEAR(w.player->position().y, y0 + fmtest::plan(3.2f), 0.3f) << "the player rode up";
+    w.runFor(1.0);  // the button lights again 7 s after the trip began
+    ASSERT_TRUE(press("1_Elevator_Knapp")) << w.lastFailure;
+    w.runFor(7.5);
+    EXPECT_FALSE(w.doors->电梯上升);
+    EXPECT_NEAR(w.player->position().y, y0, 0.3f) << "and down again";
+}
+
+}  // namespace
