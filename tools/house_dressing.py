@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from house_plan import scaled  # noqa: E402  (plan metres in, player units out)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house", "dressing.json")
-G, U, B = 0.0, 3.2, -3.2   # floor levels
+G, U, B, T = 0.0, 3.2, -3.2, 6.4   # floor levels
 FACE = 0.08                # half a wall: where a wall's face is
 
 
@@ -122,6 +122,17 @@ def build():
     for i, ((x, z), yaw) in enumerate(upper):
         objs.append(window(f"二楼窗{i}", (x, z), yaw, U))
 
+    third = [((4.0, 0), s), ((17.5, 0), s), ((4.0, 14), n), ((17.5, 14), n), ((0, 3.5), w), ((20, 3.5), e), ((20, 10.5), e)]
+    for i, ((x, z), yaw) in enumerate(third):
+        objs.append(window(f"三楼窗{i}", (x, z), yaw, T))
+    objs.append(painting("三楼走廊画", (8 + FACE + 0.03, T + 1.7, 7.0), w, 0.8, 0.6, "painting_family"))
+    objs.append(painting("阁楼肖像", (0 + FACE + 0.03, T + 1.6, 11.0), w, 0.5, 0.62, "painting_portrait", GILT))
+    objs.append(painting("监控室画", (20 - FACE - 0.03, T + 1.7, 12.5), e, 0.7, 0.5, "painting_hillhouse"))
+    objs.append(candle("阁楼蜡烛", (1.0, T + 0.8, 8.0)))
+    objs.append(candle("监控台蜡烛", (16.4, T + 0.9, 13.3)))
+    objs.append(stain("三楼血迹", (11.0, T, 9.0), (0.6, 0.3), 40))
+    objs.append(stain("地窖血迹", (-12.5, -4.0, 8.5), (1.0, 0.5), -20))
+    objs.append(stain("下水道血迹", (-30.0, -4.0, 7.4), (0.7, 0.3), 10))
     objs.append(standing_clock("落地钟", (8 + FACE + 0.25, G, 2.6), w))
     objs.append(candle("餐桌蜡烛", (4.2, G + 0.76, 3.4)))
     objs.append(candle("壁炉蜡烛", (6.0, G + 1.4, 13.75)))

@@ -535,6 +535,17 @@ def moving(name, at, size, mat, tag="Untagged", clips=("Open",), rot=None, **kw)
     return seat(name, at, part(name, [0, 0, 0], size, mat, tag, clips=clips, **kw), rot)
 
 
+def hinged(name, at, yaw, mat, tag="Untagged", clips=("Open",), audio=True, w=DOOR_W - 0.04, h=DOOR_H - 0.02, d=0.06):
+    """A door-sized fixture that turns about its hinge: the seat stands at the hinge, yawed so the
+    leaf runs along +x from it."""
+    leaf = {"name": name, "tag": tag, "components": [
+        {"type": "BoxCollider", "center": [w / 2, h / 2, 0], "size": [w, h, d], "navStatic": False},
+        {"type": "Animation", "clips": list(clips), "playAutomatically": False}] + ([dict(AUDIO)] if audio else []),
+        "children": [box("门板", [w / 2, h / 2, 0], [w, h, d], mat, collide=False),
+                     box("把手", [w - 0.1, 1.0, d / 2 + 0.02], [0.05, 0.05, 0.05], "metal", collide=False)]}
+    return seat(name, at, leaf, rot=[0, yaw, 0])
+
+
 def trig(name, at, size, active=True, extra=(), children=()):
     o = {"name": name, "layer": 7, "position": list(at), "components": [
         {"type": "BoxCollider", "isTrigger": True, "size": list(size), "navStatic": False}] + list(extra),
@@ -677,7 +688,7 @@ def third_floor():
     objs.append(part("高亮木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "glass", active=False) | {"name": "plankaHighlight"})
     objs.append(part("三楼木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "wood_floor", "golv", active=False))
     # Attic behind its own door and lock (north-west); the plank lies inside.
-    attic = [moving("阁楼门", [8.0, T + DOOR_H / 2, 10.5], [0.05, DOOR_H - 0.02, DOOR_W - 0.04], "dark_wood", clips=("Open",), audio=True),
+    attic = [hinged("阁楼门", [8.0, T, 10.0], -90, "dark_wood"),
              moving("阁楼锁", [8.08, T + 1.0, 10.85 + 0.45], [0.06, 0.14, 0.1], "iron", "vind2lock", clips=("DropAway",)),
              part("阁楼木板", [3.0, T + 0.04, 12.5], [2.6, 0.08, 0.3], "wood_floor", "plankavind", audio=True, body=True),
              trig("泰迪熊召唤Morv姐", [4.0, T + 1.0, 10.0], [2.0, 2.0, 2.0], children=[
@@ -687,9 +698,9 @@ def third_floor():
                  marker("钥匙", [0, -0.95, -0.5], active=False)]),
              box("召唤法阵", [4.0, T + 0.005, 10.0], [1.8, 0.01, 1.8], "lamp_red", collide=False),
              box("阁楼箱子", [1.0, T + 0.4, 8.0], [1.2, 0.8, 0.8], "dark_wood"),
+             part("Galge", [6.8, T + 1.3, 13.6], [0.6, 1.0, 0.08], "dark_wood", body=True),
              # The secret door between the playroom and the attic, its button and the trigger behind.
-             moving("泰迪熊门", [2.0, T + DOOR_H / 2, 7.0], [DOOR_W - 0.04, DOOR_H - 0.02, 0.08], "dark_wood",
-                    clips=("SecretDoorOpenLittle", "SecretDoorOpen")),
+             hinged("泰迪熊门", [1.5, T, 7.0], 0, "dark_wood", clips=("SecretDoorOpenLittle", "SecretDoorOpen"), audio=False),
              moving("泰迪熊门按钮", [3.2, T + 1.2, 6.9], [0.12, 0.12, 0.05], "metal", "secretdoorbutton", clips=("Press",), audio=True),
              trig("泰迪熊门触发器", [2.0, T + 1.0, 7.8], [1.2, 2.0, 1.0], children=[
                  {"name": "打开泰迪熊门触发器", "active": False, "children": [sound("音效")]}])]
@@ -710,6 +721,7 @@ def third_floor():
             part("保险柜", [0.5, T + 0.5, 5.8], [0.8, 1.0, 0.8], "iron"),
             moving("保险柜门", [0.92, T + 0.5, 5.8], [0.04, 0.8, 0.7], "iron", "safedoor", clips=("safeDoorOpen",), audio=True),
             part("武器柜", [7.6, T + 1.0, 1.0], [0.6, 2.0, 1.4], "dark_wood"),
+            part("PSdoor", [3.0, T + 0.45, 3.83], [0.1, 0.1, 0.02], "metal", body=True),
             moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
     objs.append({"name": "玩具房", "children": play})
     crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
@@ -830,6 +842,15 @@ def ground_extras():
             part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", MECH, clips=("LidOpen",))]),
         part("柜子开关", [0.1, G + 1.3, 8.4], [0.04, 0.14, 0.1], "metal", "tavelspak", clips=("LeverPull",), audio=True),
         part("机关柜", [0.3, G + 0.5, 7.6], [0.5, 1.0, 0.8], "dark_wood", clips=("SlideAside",), audio=True) | {"name": "柜子"},
+        # Props that fall when shot: pictures on the walls, plates on the table.
+        part("TavlaVR", [7.9, G + 1.8, 12.6], [0.03, 0.45, 0.6], "paper", body=True),
+        part("RumBVTavla", [19.9, G + 1.7, 8.6], [0.03, 0.45, 0.6], "paper", body=True),
+        part("TavlaSR3", [12.1, G + 1.7, 2.0], [0.03, 0.4, 0.5], "paper", body=True),
+        part("oldTavlaSR1", [19.9, G + 1.7, 1.6], [0.03, 0.4, 0.5], "paper", body=True),
+        part("OldHouseTavla", [11.9, G + 1.8, 5.0], [0.03, 0.45, 0.6], "paper", body=True),
+        part("Tallrik1", [4.0, G + 0.77, 3.3], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
+        part("Tallrik2", [4.6, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
+        part("Tallrik3", [3.5, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         # Study: the safe-key cabinet's neighbours: book place on the shelf.
         part("书位", [19.65, G + 1.85, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
             part("书架上的书", [0, 0, 0], [0.2, 0.26, 0.05], "fabric", collide=False, active=False)]),
@@ -842,6 +863,9 @@ def upper_extras():
              part("齿轮1", [0.06, 0.1, -0.1], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮2", [0.06, -0.1, 0.12], [0.02, 0.22, 0.22], "metal", mesh="cylinder", collide=False, active=False, rot=[0, 0, 90]),
              part("齿轮主物体", [0.06, 0, 0], [0.02, 0.3, 0.3], "iron", mesh="cylinder", collide=False, clips=("GearTurn",))]),
+         part("LitenTavla1", [8.1, U + 1.6, 1.5], [0.03, 0.3, 0.3], "paper", body=True),
+         part("LitenTavla2", [8.1, U + 1.6, 5.8], [0.03, 0.3, 0.3], "paper", body=True),
+         part("LitenTavla3", [11.9, U + 1.6, 1.5], [0.03, 0.3, 0.3], "paper", body=True),
          part("Lullo画像", [11.9, U + 1.7, 9.0], [0.04, 0.8, 0.6], "dark_wood", MECH, children=[
              box("画面", [-0.03, 0, 0], [0.01, 0.7, 0.5], "fabric", collide=False)])]
     return {"name": "二楼机关", "children": o}
@@ -937,7 +961,7 @@ def backyard():
         box("厕所墙东", [0.8, 1.2, 0], [0.1, 2.4, 1.6], "wood_pale"), box("厕所顶", [0, 2.45, 0], [1.8, 0.1, 1.8], "wood_pale"),
         part("MetalCanOuthouse", [0.4, 0.2, 0.4], [0.3, 0.4, 0.3], "rust", mesh="cylinder", body=True)]})
     o.append({"name": "后院灯光", "children": [lamp("后院灯", [10.0, G + 2.6, D + 0.5], colour=(1.0, 0.75, 0.45), intensity=1.0, rng=14.0),
-        lamp("井边灯", [5.2, 1.6, 21.2], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
+        lamp("井边灯", [4.75, 1.95, 22.0], colour=(1.0, 0.6, 0.3), intensity=0.6, rng=7.0),
         lamp("厕所灯", [19.0, 2.2, 25.0], colour=(0.7, 0.8, 1.0), intensity=0.15, rng=5.0)]})
     return {"name": "后院", "children": o}
 

@@ -262,7 +262,11 @@ TEST_F(HouseAreasTest, TheDoorControllerKnowsTheFixturesOfTheNewAreas) {
                              "WheelCrankCollider", "蜘蛛隧道铁门动画", "PadlockSpiderCellar", "ironDoorLock", "ChainCutCollider",
                              "1_IronDoor_R", "1_IronDoor_L", "花瓶锁摆放1", "花瓶锁摆放2", "花瓶锁摆放3", "花瓶锁石头", "厨房隧道入口",
                              "StealDoor", "SkjutplattaStealDoor", "SkjutplattaDel2", "1_Elevator_Knapp_CallDown", "1_Elevator_Knapp",
-                             "ElevatorDoor1", "机关书", "拼抢面板", "阁楼门", "CollKabelVind", "蜘蛛门板", "下水道通关"})
+                             "ElevatorDoor1", "机关书", "拼抢面板", "阁楼门", "CollKabelVind", "蜘蛛门板", "下水道通关",
+                             // the props that fall when shot
+                             "TavlaVR", "RumBVTavla", "LitenTavla1", "LitenTavla2", "LitenTavla3", "Galge", "TavlaSR3", "oldTavlaSR1",
+                             "TavlaKitchen", "OldHouseTavla", "LjusstakeHall", "LjusstakeHall2", "LjusstakeCellar", "Tallrik1",
+                             "Tallrik2", "Tallrik3", "MetalCanOuthouse", "PSdoor"})
         EXPECT_TRUE(world.find(name) != nullptr) << name;
     EXPECT_EQ(world.find("StealDoor")->tag(), "steeldoorLocked");
 }
