@@ -448,6 +448,12 @@ SOUNDS = {
          "envelope": {"attack": 0.002, "decay": 0.06, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.22, "decay": 0.9}},
         {"type": "tone", "wave": "triangle", "freq": 300, "freqEnd": 180, "gain": 0.4,
          "envelope": {"attack": 0.001, "decay": 0.08, "sustain": 0, "release": 0.01}, "repeat": {"count": 2, "every": 0.22, "decay": 0.9}}]},
+    "电梯门声": {"length": 1.0, "seed": 15, "normalize": 0.6, "layers": [
+        {"type": "noise", "color": "pink", "gain": 0.5, "bandpass": 900, "q": 1.5, "envelope": {"attack": 0.05, "decay": 0.6, "sustain": 0, "release": 0.1}},
+        {"type": "tone", "wave": "triangle", "freq": 220, "freqEnd": 160, "gain": 0.2, "envelope": {"attack": 0.01, "decay": 0.3, "sustain": 0, "release": 0.05}}]},
+    "木门声": {"length": 0.6, "seed": 16, "normalize": 0.6, "layers": [
+        {"type": "noise", "color": "brown", "gain": 0.5, "lowpass": 1200, "envelope": {"attack": 0.02, "decay": 0.4, "sustain": 0, "release": 0.05}},
+        {"type": "tone", "wave": "saw", "freq": 140, "freqEnd": 110, "gain": 0.15, "envelope": {"attack": 0.02, "decay": 0.3, "sustain": 0, "release": 0.05}}]},
     "摇井": {"length": 1.2, "seed": 14, "normalize": 0.6, "layers": [
         {"type": "noise", "color": "brown", "gain": 0.5, "lowpass": 900, "envelope": {"attack": 0.05, "decay": 0.2, "sustain": 0.8, "release": 0.05}},
         {"type": "tone", "wave": "saw", "freq": 70, "gain": 0.25, "tremolo": {"rate": 6, "depth": 0.6},
@@ -616,6 +622,8 @@ def main():
     wire(pickup, PICKUP_FIXTURES, found)
     doors = next(c for c in by["玩家交互"]["components"] if c["type"] == "玩家开关门")
     wire(doors, DOOR_FIXTURES, found)
+    # The sounds the mechanisms play once over their own source.
+    doors.update({"电梯开门声音": "电梯门声", "电梯关门声音": "电梯门声", "桑拿房开门": "木门声", "桑拿房关门": "木门声", "桑拿房木板放下": "木头落地"})
     for k, v in GUN_CLIPS.items():
         doc["assets"].setdefault("clip", {})[k] = v
 
