@@ -26,6 +26,7 @@ bool doorsClosing() { return 开始新一天::关门; }
 
 玩家开枪* shotgun(engine::Object* o) { return o ? o->getComponent<玩家开枪>() : nullptr; }
 bool loaded(const 玩家开枪* gun) { return gun->有子弹; }
+void setLoaded(玩家开枪* gun, bool on) { gun->有子弹 = on; }
 int doubleShells(const 玩家开枪* gun) { return gun->双管猎枪子弹; }
 void setDoubleShells(玩家开枪* gun, int n) { gun->双管猎枪子弹 = n; }
 
@@ -67,6 +68,17 @@ void climbWindow(engine::Object* window) {
     if (auto* c = window ? window->getComponent<翻窗控制>() : nullptr) c->翻窗 = true;
 }
 void breakerOn() { 尝试通关::电匝 = true; }
+void cutCable(int which) { (which == 1 ? 尝试通关::剪线1 : 尝试通关::剪线2) = true; }
+void padlockOff() { 尝试通关::挂锁 = true; }
+void plankOff() { 尝试通关::木板 = true; }
+void codeLockOff() { 尝试通关::密码卡 = true; }
+void batteryIn() { 尝试通关::电池解锁 = true; }
+void tryMainDoor(engine::Object* gameControl) {
+    if (auto* d = gameControl ? gameControl->getComponent<尝试通关>() : nullptr) d->大门尝试通关();
+}
+void paintingDone(engine::Object* gameControl) {
+    if (auto* d = gameControl ? gameControl->getComponent<开始新一天>() : nullptr) d->拼好画 = true;
+}
 
 void hurtPlayer(engine::Component& host, engine::Object* gameControl) {
     if (auto* d = gameControl ? gameControl->getComponent<玩家死亡>() : nullptr) host.startSequence(d->受伤延迟());

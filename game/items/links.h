@@ -19,6 +19,7 @@ bool doorsClosing();           // a new morning is putting the doors back
 // The shotgun component on `o`, or null.
 玩家开枪* shotgun(engine::Object* o);
 bool loaded(const 玩家开枪* gun);           // the single-barrelled gun holds a shell
+void setLoaded(玩家开枪* gun, bool on);
 int doubleShells(const 玩家开枪* gun);
 void setDoubleShells(玩家开枪* gun, int n);
 // Shells kept by a double-barrelled gun lying in the world (on it or a parent); 0 without one.
@@ -34,6 +35,16 @@ bool crouching(engine::Object* player);
 bool canClimbWindow();
 void climbWindow(engine::Object* window);
 void breakerOn();
+// The main door's lock flags that the hand slot undoes.
+void cutCable(int which);   // 1: the cellar cable, 2: the other
+void padlockOff();
+void plankOff();
+void codeLockOff();
+void batteryIn();
+// Tries the main door with the house key (the escape decides).
+void tryMainDoor(engine::Object* gameControl);
+// The picture is whole: the day controller on `gameControl` grants the bonus day.
+void paintingDone(engine::Object* gameControl);
 // Starts the player's hurt sequence of the death handler on `gameControl`, hosted by `host`.
 void hurtPlayer(engine::Component& host, engine::Object* gameControl);
 

@@ -94,6 +94,7 @@ const 拾取::物品种类 (&拾取::种类表())[51] { return kKinds; }
 
 void 拾取::awake() {
     剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13});
+    固定装置初始化();
 }
 
 bool 拾取::暂停() const { return links::paused(); }

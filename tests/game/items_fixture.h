@@ -50,7 +50,9 @@ protected:
             "门关": {"length": 1, "curves": [{"property": "rotation", "keys": [[0, [0, 90, 0]], [1, [0, 0, 0]]]}]},
             "门锁": {"length": 0.3, "curves": [{"property": "rotation", "keys": [[0, [0, 0, 0]], [0.15, [0, 2, 0]], [0.3, [0, 0, 0]]]}]},
             "Load": {"length": 0.5}, "OpenEmpty": {"length": 0.5},
-            "拾取有弹药": {"length": 0.5}, "拾取无弹药": {"length": 0.5}
+            "拾取有弹药": {"length": 0.5}, "拾取无弹药": {"length": 0.5},
+            "新场景柜子移动": {"length": 2}, "HissUpp": {"length": 7}, "HissNer": {"length": 7},
+            "ElevatorDoorsOpen": {"length": 1}, "ElevatorDoorsClose": {"length": 1}
           })" + extraAssets + R"(},
           "objects": [
           {"name": "UI", "children": [
