@@ -558,6 +558,10 @@ def well_crank(doc, by, found):
 # --- Writing ---------------------------------------------------------------------------------------
 
 
+# Hand objects that come with the weapons' own rig, by kind.
+WEAPON_RIG = {"猎枪": "手上的猎枪", "双管猎枪": "手上的双管猎枪", "弩": "手上的弩", "遥控器": "手上的遥控器", "扫帚": "手上的扫帚"}
+
+
 def main():
     with open(ITEMS, encoding="utf-8") as f:
         doc = json.load(f)
@@ -573,11 +577,17 @@ def main():
     templates["children"] = []
 
     for tag, x in KINDS:
-        rig["children"].append(hand_object(x))
-        pickup["手上的" + x] = "/手上的物品/手上的" + x
-        t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
-        templates["children"].append(t)
-        pickup["丢弃" + x] = "/物品模板/丢弃" + x
+        if x in WEAPON_RIG:
+            # The weapons carry their own hand objects (with the components that fire them) and
+            # drop templates (grandpa_weapons.py); the hand slot shows and drops those.
+            pickup["手上的" + x] = "/武器手/" + WEAPON_RIG[x]
+            pickup["丢弃" + x] = "/武器模板/丢弃" + x
+        else:
+            rig["children"].append(hand_object(x))
+            pickup["手上的" + x] = "/手上的物品/手上的" + x
+            t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
+            templates["children"].append(t)
+            pickup["丢弃" + x] = "/物品模板/丢弃" + x
         if x in PLACES:
             place = list(PLACES[x])
             place[1] = rest_height(x, place[1])
@@ -594,8 +604,7 @@ def main():
             w["rotation"] = rot
         items["children"].append(w)
     # The bolt lying in the world and its drop template; boxes of shells.
-    templates["children"].append(world_item("丢弃弩针", "arrow", "弩针", "/物品模板/丢弃弩针"))
-    pickup["丢弃弩针"] = "/物品模板/丢弃弩针"
+    pickup["丢弃弩针"] = "/武器模板/丢弃弩针"
     for name, kind, tag in (("弩针", "弩针", "arrow"), ("子弹", "子弹", "ammo"), ("子弹2", "子弹", "ammo")):
         if name in PLACES:
             w = world_item(name, tag, kind, "/物品/" + name)
@@ -603,7 +612,7 @@ def main():
             p[1] = rest_height(kind, p[1])
             w["position"] = r4(p)
             items["children"].append(w)
-    pickup["猎枪动画"] = "/手上的物品/手上的猎枪"
+    pickup["猎枪动画"] = "/武器手/手上的猎枪"
     # The crossbow waits, hidden, in the weapon cabinet of the third floor's play room until its
     # door is opened.
     bow = world_item("武器弩", "armborst", "弩", "/物品/武器弩")

@@ -165,7 +165,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
     step(2);
     EXPECT_FALSE(lying) << "the gun left the floor";
     ASSERT_TRUE(pickup->有猎枪) << "picked up with E";
-    Object* shell = world.find("子弹1");
+    Object* shell = world.scene()->findPath("武器物品/子弹1");
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(gun->装填(shell, {}, {}), 玩家开枪::装填结果::装上);
     EXPECT_TRUE(gun->有子弹);
@@ -200,7 +200,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
 TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     open(0, 0, 3);
     EXPECT_EQ(world.findWithTag("爷爷"), nullptr) << "with \"爷爷\" 0 he is not in the house";
-    Object* bow = world.find("弩");
+    Object* bow = world.scene()->findPath("武器物品/弩");
     ASSERT_NE(bow, nullptr);
     place(player, standing(14.2, 0, 2.2), 90);
     step(30);
@@ -209,7 +209,7 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     step(2);
     ASSERT_TRUE(pickup->有弩);
     auto* crossbow = world.find("武器控制")->getComponent<弩射击>();
-    EXPECT_EQ(crossbow->装填(world.find("弩针1")), 弩射击::装填结果::装上);
+    EXPECT_EQ(crossbow->装填(world.scene()->findPath("武器物品/弩针1")), 弩射击::装填结果::装上);
     step(2);
     // In the kitchen, before the painting on its south wall.
     place(player, standing(2.2, 0, 3.0), 180);
@@ -235,7 +235,7 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
 
 TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     open(0, 0, 3);
-    Object* remote = world.find("遥控器");
+    Object* remote = world.scene()->findPath("武器物品/遥控器");
     ASSERT_NE(remote, nullptr);
     place(player, standing(17.5, 0, 7.5), 0);
     step(30);
@@ -243,7 +243,7 @@ TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     drive->taps.push_back(Key::E);
     step(2);
     ASSERT_TRUE(pickup->有遥控器);
-    auto* control = world.find("手上的遥控器")->getComponent<使用遥控器>();
+    auto* control = world.scene()->findPath("武器手/手上的遥控器")->getComponent<使用遥控器>();
     // Too far: only the click.
     control->手机版适配();
     step();
