@@ -15,8 +15,11 @@ PACKAGES=(
   nlohmann-json3-dev                # scene and settings files
   libglm-dev                        # maths
   libstb-dev                        # PNG read/write
+  libzip-dev libtinyobjloader-dev libmeshoptimizer-dev  # furniture models: archives, OBJ/MTL, optimising
+  sweethome3d-furniture             # the free furniture catalogues the house's models come from
   libcli11-dev                      # command line
   libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream      # validate the desktop entry and metainfo
   fonts-wqy-microhei                # Chinese glyphs
 )
 

@@ -65,12 +65,22 @@ void addShutdownHook(std::function<void()> f) { shutdownHooks().push_back(std::m
 std::string findAssetsDir(const char* argv0) {
     if (const char* e = std::getenv("FIVE_MORNINGS_ASSETS"); e && *e) return e;
     std::error_code ec;
-    if (argv0) {
-        fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-        for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
-            if (fs::exists(p / "assets" / "scenes", ec)) return (p / "assets").string();
-    }
-    return std::string(FM_SOURCE_DIR) + "/assets";
+    if (!argv0) return std::string(FM_SOURCE_DIR) + "/assets";
+    // A program started through PATH has no folder in argv[0]; the kernel knows where it lies.
+    fs::path exe = fs::path(argv0);
+    if (!exe.has_parent_path()) exe = fs::read_symlink("/proc/self/exe", ec);
+    exe = fs::weakly_canonical(exe, ec);
+    const fs::path here = exe.parent_path();
+    // An installed or unpacked package: games/five-mornings beside share/games/five-mornings.
+    if (fs::path p = here / ".." / "share" / "games" / "five-mornings"; fs::is_directory(p / "scenes", ec))
+        return fs::weakly_canonical(p, ec).string();
+    // A build tree inside the checkout.
+    for (fs::path p = here; !p.empty() && p != p.root_path(); p = p.parent_path())
+        if (fs::is_directory(p / "assets" / "scenes", ec)) return (p / "assets").string();
+    // A build tree elsewhere still knows its checkout; a copied or installed program never falls back
+    // to a source tree it does not come from.
+    if (fs::equivalent(here, fs::path(FM_BINARY_DIR), ec)) return std::string(FM_SOURCE_DIR) + "/assets";
+    return {};
 }
 
 namespace {
@@ -173,6 +183,12 @@ int runApp(int argc, char** argv) {
     try {
         World world;
         world.setAssetsDir(findAssetsDir(argc > 0 ? argv[0] : nullptr));
+        if (world.assetsDir().empty()) {
+            std::cerr << "five-mornings: the game's content was not found (looked for ../share/games/five-mornings beside the "
+                         "program and for assets/ above it); reinstall the package or set FIVE_MORNINGS_ASSETS\n";
+            return 3;
+        }
+        if (o.trace) std::cout << "assets " << world.assetsDir() << std::endl;
         world.random().reseed(o.seed);
         world.system().date = o.date ? *o.date : today();
         world.system().streamingAssetsDir = world.assetsDir() + "/streaming";

@@ -47,7 +47,9 @@ void addShutdownHook(std::function<void()> f);
 // Exit codes: 0 normal end, 1 anything else, 2 usage or input-file error, 3 scene failed to load.
 int runApp(int argc, char** argv);
 
-// Where the game's content lives: $FIVE_MORNINGS_ASSETS, else next to the program, else the source tree.
+// Where the game's content lives: $FIVE_MORNINGS_ASSETS, else ../share/games/five-mornings beside the program (an
+// installed or unpacked package), else assets/ above it (a build tree), else the checkout of the build tree
+// the program was built in; empty when none holds the scenes.
 std::string findAssetsDir(const char* argv0);
 
 struct InstallerRegistrar {

@@ -130,7 +130,12 @@ void JsonReader::field(const char* n, AssetSlot& v) {
     std::string name = j->get<std::string>();
     if (name.rfind("asset:", 0) == 0) name = name.substr(6);
     if (name.empty()) { v.name().clear(); v.set(nullptr); return; }
-    auto p = assets_ ? assets_->find(v.type(), name) : nullptr;
+    std::shared_ptr<void> p;
+    try {
+        p = assets_ ? assets_->find(v.type(), name) : nullptr;
+    } catch (const std::runtime_error& e) {
+        fail(n, e.what());  // a resolver that knows why (a model whose package is missing) says so
+    }
     if (!p) fail(n, "no asset named \"" + name + "\"");
     v.name() = name;
     v.set(p);

@@ -157,7 +157,10 @@ void MeshRenderer::setTexture(const std::string& name) {
 
 void MeshRenderer::afterClone(const Component& original) {
     // The run-time picture is not a field; the copy shows the same one.
-    if (auto* o = dynamic_cast<const MeshRenderer*>(&original)) material_.image = o->material_.image;
+    if (auto* o = dynamic_cast<const MeshRenderer*>(&original)) {
+        material_.image = o->material_.image;
+        customMesh = o->customMesh;
+    }
 }
 
 void MeshRenderer::dumpState(nlohmann::json& out) const {

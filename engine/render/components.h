@@ -131,6 +131,9 @@ public:
     MeshShape mesh = MeshShape::Box;
     int steps = 8;  // stairs only
     bool castShadows = true;
+    // Geometry made at run time (a furniture model's part) drawn instead of `mesh`: full detail
+    // first, then coarser levels for farther away. Not a field; a model component sets it.
+    std::vector<std::shared_ptr<const MeshData>> customMesh;
 
     // This renderer's own material: edits never reach other renderers.
     Material& material() { return material_; }

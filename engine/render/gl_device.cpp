@@ -173,6 +173,11 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
+    for (auto& [k, entry] : customMeshes_) {
+        glDeleteVertexArrays(1, &entry.second.vao);
+        glDeleteBuffers(1, &entry.second.vbo);
+        glDeleteBuffers(1, &entry.second.ibo);
+    }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &final_, &shadow_}) releaseTarget(*t);
     for (Program* p : {&lit_, &depth_, &sky_, &prefilter_, &blur_, &composite_, &sprite_}) glDeleteProgram(p->id);
@@ -185,7 +190,23 @@ const GlDevice::GpuMesh& GlDevice::mesh(MeshShape shape, int steps) {
     const auto key = std::make_pair(int(shape), shape == MeshShape::Stairs ? std::clamp(steps, 1, 256) : 0);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
-    const MeshData data = buildMesh(shape, key.second);
+    return meshes_.emplace(key, upload(buildMesh(shape, key.second))).first->second;
+}
+
+const GlDevice::GpuMesh& GlDevice::mesh(const std::shared_ptr<const MeshData>& data) {
+    auto it = customMeshes_.find(data.get());
+    // The same address may come back for new geometry once the old is gone: upload it again.
+    if (it != customMeshes_.end() && !it->second.first.expired()) return it->second.second;
+    if (it != customMeshes_.end()) {
+        glDeleteVertexArrays(1, &it->second.second.vao);
+        glDeleteBuffers(1, &it->second.second.vbo);
+        glDeleteBuffers(1, &it->second.second.ibo);
+        customMeshes_.erase(it);
+    }
+    return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data))).first->second.second;
+}
+
+GlDevice::GpuMesh GlDevice::upload(const MeshData& data) {
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
@@ -205,7 +226,7 @@ const GlDevice::GpuMesh& GlDevice::mesh(MeshShape shape, int steps) {
     m.count = int(data.indices.size());
     m.centre = (data.boundsMin + data.boundsMax) * 0.5f;
     m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
-    return meshes_.emplace(key, m).first->second;
+    return m;
 }
 
 void GlDevice::releaseTarget(Target& t) {
@@ -267,7 +288,21 @@ unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
     return g.id;
 }
 
-void GlDevice::gather(World& world) {
+// Farther than a few times its size, a model part draws a coarser level: each level halves the
+// triangles, so every doubling of distance past that takes the next.
+const std::shared_ptr<const MeshData>& GlDevice::customLevel(const MeshRenderer& r, const mat4& model, vec3 eye) {
+    const auto& levels = r.customMesh;
+    const MeshData& full = *levels.front();
+    const glm::mat3 m3(model);
+    const float size = glm::length(m3 * (full.boundsMax - full.boundsMin));
+    const float d = glm::distance(vec3(model * vec4((full.boundsMin + full.boundsMax) * 0.5f, 1)), eye);
+    const float ratio = d / std::max(size * 4, 1e-3f);
+    size_t level = ratio <= 1 ? 0 : size_t(std::log2(ratio)) + 1;
+    level = std::min(level, levels.size() - 1);
+    return levels[level] ? levels[level] : levels.front();
+}
+
+void GlDevice::gather(World& world, vec3 eye) {
     items_.clear();
     for (MeshRenderer* r : world.findComponents<MeshRenderer>()) {
         if (!r->enabled()) continue;
@@ -276,7 +311,7 @@ void GlDevice::gather(World& world) {
         const float det = glm::determinant(m3);
         const float maxScale = std::max({glm::length(m3[0]), glm::length(m3[1]), glm::length(m3[2])});
         if (maxScale < 1e-6f) continue;  // scaled to nothing
-        const GpuMesh& gm = mesh(r->mesh, r->steps);
+        const GpuMesh& gm = r->customMesh.empty() ? mesh(r->mesh, r->steps) : mesh(customLevel(*r, model, eye));
         // Cofactors transform normals even for a flattened object; the sign keeps them outward.
         glm::mat3 cof(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
         if (det < 0) cof = -cof;
@@ -765,7 +800,7 @@ void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sour
 
     const std::vector<Camera*> cameras = drawingCameras(world);
     Camera* showing = cameras.empty() ? nullptr : cameras.back();
-    gather(world);
+    gather(world, showing ? showing->object()->position() : vec3(0));
     LightSet lights;
     chooseLights(world, showing ? showing->object()->position() : vec3(0), lights);
     drawShadowMap(lights);

@@ -72,9 +72,12 @@ private:
 
     Program build(const char* vs, const char* fs, const char* name);
     const GpuMesh& mesh(MeshShape shape, int steps);
+    const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
+    GpuMesh upload(const MeshData& data);
     void ensureTarget(Target& t, int w, int h, bool hdr, bool depth);
     void releaseTarget(Target& t);
-    void gather(World& world);
+    void gather(World& world, vec3 eye);
+    const std::shared_ptr<const MeshData>& customLevel(const MeshRenderer& r, const mat4& model, vec3 eye);
     void chooseLights(World& world, const vec3& eye, LightSet& out);
     void drawShadowMap(const LightSet& lights);
     void drawCamera(World& world, Camera& camera, const LightSet& lights, const std::vector<BillboardSource*>& sources);
@@ -89,6 +92,7 @@ private:
     Renderer& renderer_;
     Program lit_, depth_, sky_, prefilter_, blur_, composite_, sprite_;
     std::map<std::pair<int, int>, GpuMesh> meshes_;
+    std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, GpuMesh>> customMeshes_;
     unsigned fullscreenVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
     Target scene_, bloomA_, bloomB_, final_, shadow_;
     int finalW_ = 0, finalH_ = 0, drawn_ = 0;

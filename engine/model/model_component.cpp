@@ -1,0 +1,151 @@
+// Model, wornColour, and the "model" asset kind.
+#include "engine/model/model_component.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "engine/core/assets.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/components.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+const bool kModelKind = [] {
+    Assets::registerKind(
+        "model", typeid(ModelMesh),
+        [](const nlohmann::json&, const std::string& name) -> std::shared_ptr<void> {
+            throw std::runtime_error("model \"" + name + "\" is read from its catalogue; name it in a field instead");
+        },
+        [](const std::string& name) -> std::shared_ptr<void> {
+            std::string error;
+            auto m = ModelLibrary::shared().load(name, error);
+            if (!m) throw std::runtime_error(error);
+            return std::const_pointer_cast<ModelMesh>(m);
+        });
+    return true;
+}();
+
+// A part's triangles of one level as a mesh of its own.
+std::shared_ptr<const MeshData> partMesh(const ModelMesh& m, const ModelLod& lod, const ModelPart& p) {
+    auto out = std::make_shared<MeshData>();
+    std::map<uint32_t, uint32_t> index;
+    out->boundsMin = vec3(1e30f);
+    out->boundsMax = vec3(-1e30f);
+    for (uint32_t i = p.firstIndex; i < p.firstIndex + p.indexCount && i < lod.indices.size(); ++i) {
+        const uint32_t v = lod.indices[i];
+        auto [it, fresh] = index.emplace(v, uint32_t(out->vertices.size()));
+        if (fresh) {
+            out->vertices.push_back({m.positions[v], m.normals[v], m.uvs[v]});
+            out->boundsMin = glm::min(out->boundsMin, m.positions[v]);
+            out->boundsMax = glm::max(out->boundsMax, m.positions[v]);
+        }
+        out->indices.push_back(it->second);
+    }
+    return out->indices.empty() ? nullptr : out;
+}
+
+struct Built {
+    std::weak_ptr<const ModelMesh> source;
+    std::vector<std::vector<std::shared_ptr<const MeshData>>> parts;  // [part][level]
+    std::vector<std::shared_ptr<Texture>> textures;
+};
+
+// Every instance of a model shares its meshes and pictures.
+Built& built(const std::shared_ptr<const ModelMesh>& m) {
+    static std::map<const ModelMesh*, Built> cache;
+    Built& b = cache[m.get()];
+    if (!b.source.expired()) return b;
+    b = Built{m, {}, {}};
+    for (const ModelTexture& t : m->textures) {
+        int w = 0, h = 0, n = 0;
+        stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(t.encoded.data()), int(t.encoded.size()), &w,
+                                            &h, &n, 4);
+        if (!px) {
+            b.textures.push_back(nullptr);
+            continue;
+        }
+        auto tex = std::make_shared<Texture>();
+        tex->name = m->name + "#" + t.name;
+        tex->width = w;
+        tex->height = h;
+        tex->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
+        stbi_image_free(px);
+        b.textures.push_back(std::move(tex));
+    }
+    const auto& full = m->lods.front();
+    for (size_t p = 0; p < full.parts.size(); ++p) {
+        std::vector<std::shared_ptr<const MeshData>> levels;
+        for (const ModelLod& lod : m->lods)
+            if (p < lod.parts.size()) levels.push_back(partMesh(*m, lod, lod.parts[p]));
+        if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
+        else b.parts.push_back({});
+    }
+    return b;
+}
+
+}  // namespace
+
+Color wornColour(Color c, float wear) {
+    wear = std::clamp(wear, 0.0f, 1.0f);
+    const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
+    const vec3 dusty = glm::mix(vec3(c), vec3(grey) * vec3(1.0f, 0.95f, 0.85f), 0.45f * wear);
+    return Color(dusty * (1 - 0.5f * wear), c.w);
+}
+
+void Model::awake() {
+    std::shared_ptr<const ModelMesh> mesh = model.ptr;
+    if (!mesh || mesh->lods.empty()) return;
+    // A copy of an object that already drew its model carries the parts with it.
+    if (object()->findChild(kPartName)) return;
+    if (auto* own = object()->getComponent<MeshRenderer>()) own->setEnabled(false);
+
+    // The model's proportions come from its catalogue box, whatever its own units.
+    std::string error;
+    vec3 dims{1};
+    if (const ModelInfo* info = ModelLibrary::shared().catalogues().find(mesh->name, error))
+        if (info->sizeCm.x > 0 && info->sizeCm.y > 0 && info->sizeCm.z > 0) dims = info->sizeCm / 100.0f;
+    const int quarter = int(std::lround(yaw / 90.0f)) & 3;
+    const bool sideways = quarter == 1 || quarter == 3;
+    const vec3 box = object()->lossyScale();
+    const vec3 safeBox = glm::max(glm::abs(box), vec3(1e-6f));
+    vec3 metres;  // the model's size, along its own axes
+    if (size != vec3(0)) metres = size;
+    else if (stretch) metres = sideways ? vec3(box.z, box.y, box.x) : box;
+    else {
+        const vec3 room = sideways ? vec3(safeBox.z, safeBox.y, safeBox.x) : safeBox;
+        const float k = std::min({room.x / dims.x, room.y / dims.y, room.z / dims.z});
+        metres = dims * k;
+    }
+    // Child scale in the parent's axes: a quarter turn swaps which parent axis each side lies along.
+    const vec3 local = sideways ? vec3(metres.x / safeBox.z, metres.y / safeBox.y, metres.z / safeBox.x) : metres / safeBox;
+
+    Built& b = built(mesh);
+    const auto& parts = mesh->lods.front().parts;
+    for (size_t p = 0; p < b.parts.size(); ++p) {
+        if (b.parts[p].empty()) continue;
+        Object* o = object()->world().createObject(kPartName, object());
+        o->setLayer(object()->layer());
+        o->setLocalPosition(vec3(0, -0.5f + local.y * 0.5f, 0));  // standing on the box's floor
+        o->setLocalRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
+        o->setLocalScale(local);
+        auto* r = o->addComponent<MeshRenderer>();
+        r->customMesh = b.parts[p];
+        Material& mat = r->material();
+        mat.color = wornColour(parts[p].colour, wear);
+        mat.glossiness = 0.15f * (1 - wear);
+        mat.transparent = parts[p].colour.w < 0.99f;
+        if (parts[p].texture >= 0 && size_t(parts[p].texture) < b.textures.size() && b.textures[size_t(parts[p].texture)])
+            r->setTexture(b.textures[size_t(parts[p].texture)]);
+    }
+}
+
+REGISTER_COMPONENT(Model)
+
+}  // namespace engine

@@ -1,0 +1,288 @@
+// Furniture models: catalogues read as their package ships them, models fitted to their box, the cache,
+// licences and the messages of a model that cannot be had.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/model/model.h"
+#include "engine/model/model_component.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+// A wedge 2 × 1 × 4 units off centre, with a material and a texture: small enough to check by hand.
+const char* kObj =
+    "mtllib wedge.mtl\n"
+    "v 1 0 0\nv 3 0 0\nv 3 0 4\nv 1 0 4\nv 1 1 0\nv 3 1 0\n"
+    "vt 0 0\nvt 1 0\nvt 1 1\n"
+    "usemtl wood\n"
+    "f 1/1 2/2 3/3\nf 1/1 3/3 4/1\nf 1/1 5/2 6/3\nf 1/1 6/3 2/2\n"
+    "usemtl brass\n"
+    "f 5/1 4/2 3/3\nf 5/1 3/3 6/2\n";
+const char* kMtl = "newmtl wood\nKd 0.5 0.3 0.1\nmap_Kd wood.png\nnewmtl brass\nKd 0.8 0.7 0.2\nd 0.5\n";
+
+struct TestCatalogues {
+    fs::path dir;
+    explicit TestCatalogues(const std::string& tag) {
+        dir = fs::temp_directory_path() / ("fm-models-" + std::to_string(::getpid()) + "-" + tag);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~TestCatalogues() { fs::remove_all(dir); }
+    void write(const std::string& name, const std::string& licence, const std::string& obj = kObj) {
+        const std::string file = (dir / (name + ".sh3f")).string();
+        int err = 0;
+        zip* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        auto add = [&](const char* entry, const std::string& text) {
+            // libzip reads the buffer at close, so each one lives until then.
+            auto* keep = new std::string(text);
+            zip_source_t* s = zip_source_buffer(z, keep->data(), keep->size(), 0);
+            zip_file_add(z, entry, s, ZIP_FL_OVERWRITE);
+            kept.push_back(keep);
+        };
+        add("PluginFurnitureCatalog.properties",
+            "# test catalogue\nid=T#" + name + "\nlicense=" + licence +
+                "\n\nid#1=Test Cat#wedge\nname#1=Wedge \\u00e9t\\\n  agere\nmodel#1=/test/wedge/wedge.obj\n"
+                "width#1=200\ndepth#1=400\nheight#1=100\ncreator#1=Somebody\n");
+        add("test/wedge/wedge.obj", obj);
+        add("test/wedge/wedge.mtl", kMtl);
+        add("test/wedge/wood.png", "not really a png");
+        ASSERT_EQ(zip_close(z), 0);
+        for (auto* s : kept) delete s;
+        kept.clear();
+    }
+    std::vector<std::string*> kept;
+};
+
+}  // namespace
+
+TEST(Properties, ContinuedLinesEscapesAndComments) {
+    auto p = parseProperties("# c\n! c too\na=1\nb = two words \nc=x\\\n   y\nd=caf\\u00e9\ne:\\#not a comment\n");
+    EXPECT_EQ(p["a"], "1");
+    EXPECT_EQ(p["b"], "two words");
+    EXPECT_EQ(p["c"], "xy");
+    EXPECT_EQ(p["d"], "caf\xc3\xa9");
+    EXPECT_EQ(p["e"], "#not a comment");
+    EXPECT_EQ(p.count("# c"), 0u);
+}
+
+TEST(Properties, LicencesTheGameMayUse) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Public domain", "CC0-1.0"},
+        {"CC0", "CC0-1.0"},
+        {"Creative Commons Attribution 3.0 license", "CC-BY-3.0"},
+        {"CC-BY-3.0-USA", "CC-BY-3.0-US"},
+        {"Creative Commons Attribution 3.0 United States license", "CC-BY-3.0-US"},
+        {"Creative Commons Attribution-NonCommercial 3.0", ""},
+        {"CC-BY-SA-4.0", ""},
+        {"All rights reserved", ""},
+    };
+    for (auto [statement, id] : cases) EXPECT_EQ(freeLicence(statement), id) << statement;
+}
+
+TEST(Models, FittedToTheUnitBoxWithPartsLevelsAndHull) {
+    TestCatalogues t("fit");
+    t.write("TestCat", "Creative Commons Attribution 3.0 license");
+    ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+    std::string error;
+    const ModelInfo* info = lib.catalogues().find("TestCat/wedge", error);
+    ASSERT_NE(info, nullptr) << error;
+    EXPECT_EQ(info->name, "Wedge \xc3\xa9tagere");
+    EXPECT_EQ(info->creator, "Somebody");
+    EXPECT_EQ(info->licence, "CC-BY-3.0");
+    EXPECT_TRUE(info->attributionRequired());
+    EXPECT_EQ(info->sizeCm, vec3(200, 100, 400));
+
+    auto m = lib.load("TestCat/wedge", error);
+    ASSERT_NE(m, nullptr) << error;
+    vec3 lo{1e9f}, hi{-1e9f};
+    for (vec3 p : m->positions) lo = glm::min(lo, p), hi = glm::max(hi, p);
+    EXPECT_NEAR(lo.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(hi.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(hi.z - lo.z, 1.0f, 1e-5f);
+    EXPECT_EQ(m->positions.size(), m->normals.size());
+    ASSERT_FALSE(m->lods.empty());
+    EXPECT_EQ(m->triangles(), 6u);
+    ASSERT_EQ(m->lods[0].parts.size(), 2u);
+    EXPECT_FLOAT_EQ(m->lods[0].parts[1].colour.w, 0.5f);
+    ASSERT_EQ(m->textures.size(), 1u);
+    EXPECT_EQ(m->lods[0].parts[0].texture, 0);
+    EXPECT_EQ(m->textures[0].encoded, "not really a png");
+    EXPECT_GE(m->hull.size(), 4u);
+    EXPECT_LE(m->hull.size(), ModelMesh::kMaxHullPoints);
+    // Mirroring the catalogue's z into ours keeps faces facing out: the floor still faces down, in its
+    // winding and its normals.
+    int floorTriangles = 0;
+    for (size_t i = 0; i < m->lods[0].indices.size(); i += 3) {
+        const uint32_t ia = m->lods[0].indices[i], ib = m->lods[0].indices[i + 1], ic = m->lods[0].indices[i + 2];
+        const vec3 a = m->positions[ia], b = m->positions[ib], c = m->positions[ic];
+        if (a.y > -0.49f || b.y > -0.49f || c.y > -0.49f) continue;
+        ++floorTriangles;
+        EXPECT_LT(glm::cross(b - a, c - a).y, 0);
+        EXPECT_LT(m->normals[ia].y, -0.99f);
+    }
+    EXPECT_EQ(floorTriangles, 2);
+}
+
+TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
+    TestCatalogues t("cache");
+    t.write("TestCat", "Public domain");
+    auto cats = std::make_shared<Catalogues>(t.dir.string(), "/nonexistent");
+    std::string error;
+    const std::string cache = (t.dir / "cache").string();
+    {
+        ModelLibrary first(cache, cats);
+        ASSERT_NE(first.load("TestCat/wedge", error), nullptr) << error;
+        EXPECT_EQ(first.stats().converted, 1);
+    }
+    ModelLibrary second(cache, cats);
+    auto cached = second.load("TestCat/wedge", error);
+    ASSERT_NE(cached, nullptr) << error;
+    EXPECT_EQ(second.stats().fromCache, 1);
+    EXPECT_EQ(second.stats().converted, 0);
+    auto fresh = second.convert("TestCat/wedge", error);
+    ASSERT_NE(fresh, nullptr) << error;
+    EXPECT_TRUE(*cached == *fresh);
+
+    // Every kind of damage: cut short, one byte changed, not an entry at all.
+    const std::string file = second.cacheFile("TestCat/wedge", error);
+    std::string good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 0x40;
+    for (const std::string& bad : {good.substr(0, good.size() / 3), flipped, std::string("hello")}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+        ModelLibrary third(cache, cats);
+        auto m = third.load("TestCat/wedge", error);
+        ASSERT_NE(m, nullptr) << error;
+        EXPECT_EQ(third.stats().rebuilt, 1);
+        EXPECT_TRUE(*m == *fresh);
+        ModelMesh reread;
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_TRUE(deserialiseModel(bytes, reread));
+    }
+}
+
+TEST(Models, WhatCannotBeHadSaysWhichModelAndWhy) {
+    TestCatalogues t("errors");
+    t.write("TestCat", "Creative Commons Attribution 3.0 license");
+    t.write("Closed", "All rights reserved");
+    t.write("Broken", "Public domain", "this is not an obj\n");
+    ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+    struct Case {
+        const char* name;
+        std::vector<const char*> words;
+    };
+    const Case cases[] = {
+        {"TestCat/chair", {"TestCat/chair", "not in its catalogue", kFurniturePackage}},
+        {"Nowhere/bed", {"Nowhere/bed", "missing", kFurniturePackage}},
+        {"Closed/wedge", {"Closed/wedge", "licence"}},
+        {"Broken/wedge", {"Broken/wedge", "no triangles"}},
+        {"no-slash", {"no-slash", "<catalogue>/<model id>"}},
+        {"../etc/wedge", {"not a furniture catalogue name"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(lib.load(c.name, error), nullptr) << c.name;
+        for (const char* w : c.words) EXPECT_NE(error.find(w), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(Models, ThePackagesCataloguesAsInstalled) {
+    Catalogues real;
+    std::string error;
+    if (!fs::exists(real.dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    ModelLibrary lib((fs::temp_directory_path() / ("fm-models-real-" + std::to_string(::getpid()))).string());
+    auto m = lib.load("KatorLegaz/trunk-large", error);
+    ASSERT_NE(m, nullptr) << error;
+    EXPECT_GT(m->triangles(), 100u);
+    EXPECT_GE(m->lods.size(), 2u);
+    EXPECT_LT(m->triangles(m->lods.size() - 1), m->triangles());
+    const ModelInfo* info = lib.catalogues().find("KatorLegaz/trunk-large", error);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->licence, "CC-BY-3.0-US");
+    EXPECT_NE(lib.catalogues().find("BlendSwap-CC-0/armchair", error), nullptr) << error;
+    EXPECT_EQ(lib.catalogues().find("BlendSwap-CC-0/armchair", error)->licence, "CC0-1.0");
+    fs::remove_all(fs::temp_directory_path() / ("fm-models-real-" + std::to_string(::getpid())));
+}
+
+namespace {
+
+struct ModelScene {
+    engine::World world;
+    std::unique_ptr<engine::Scene> load(const std::string& model, const std::string& extra = "") {
+        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+        engine::SceneLoader loader(world);
+        return loader.loadText(R"({"name": "m", "objects": [
+          {"name": "房间", "children": [
+            {"name": "箱子", "tag": "hidingbox", "position": [0, 0.3, 0], "scale": [1.2, 0.6, 0.6], "components": [
+              {"type": "MeshRenderer"}, {"type": "BoxCollider"}, {"type": "Model", "model": ")" + model + R"(")" + extra + R"(}]}]}]})",
+                               "m", "models.json");
+    }
+};
+
+}  // namespace
+
+TEST(Models, AModelDrawsInItsObjectsBoxAndLeavesTheColliderAlone) {
+    if (!fs::exists(Catalogues().dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    ModelScene s;
+    s.world.addSubsystem(std::make_unique<engine::Physics>(s.world));
+    s.world.enterScene(s.load("KatorLegaz/trunk-large", R"(, "wear": 0.7)"));
+    s.world.runFrame(0.02);
+    engine::Object* box = s.world.find("箱子");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->getComponent<engine::MeshRenderer>()->enabled()) << "the primitive gives way to the model";
+    int parts = 0;
+    engine::vec3 lo{1e9f}, hi{-1e9f};
+    for (engine::Object* c : box->children()) {
+        if (c->name() != engine::Model::kPartName) continue;
+        ++parts;
+        auto* r = c->getComponent<engine::MeshRenderer>();
+        ASSERT_FALSE(r->customMesh.empty());
+        const engine::mat4 m = c->localToWorld();
+        for (const auto& v : r->customMesh.front()->vertices) {
+            const engine::vec3 p = engine::vec3(m * engine::vec4(v.position, 1));
+            lo = glm::min(lo, p), hi = glm::max(hi, p);
+        }
+    }
+    EXPECT_GT(parts, 0);
+    // Kept in proportion inside the 1.2 × 0.6 × 0.6 box, standing on its floor.
+    EXPECT_NEAR(lo.y, 0.0f, 1e-3f);
+    EXPECT_LE(hi.y, 0.6f + 1e-3f);
+    EXPECT_LE(hi.x - lo.x, 1.2f + 1e-3f);
+    EXPECT_LE(hi.z - lo.z, 0.6f + 1e-3f);
+    EXPECT_TRUE(std::abs(hi.x - lo.x - 1.2f) < 1e-3f || std::abs(hi.y - lo.y - 0.6f) < 1e-3f ||
+                std::abs(hi.z - lo.z - 0.6f) < 1e-3f)
+        << "fills the box along its tightest side";
+    engine::RaycastHit hit;
+    ASSERT_TRUE(s.world.subsystem<engine::Physics>()->raycast({0, 0.3f, -5}, {0, 0, 1}, 10, &hit));
+    EXPECT_EQ(hit.object, box) << "the rules still find the box";
+}
+
+TEST(Models, AMissingModelStopsTheLoadNamingFileObjectFieldAndPackage) {
+    ModelScene s;
+    try {
+        s.load("KatorLegaz/no-such-thing");
+        FAIL() << "loaded";
+    } catch (const engine::SceneError& e) {
+        EXPECT_EQ(e.file, "models.json");
+        EXPECT_EQ(e.objectPath, "房间/箱子");
+        EXPECT_NE(e.field.find("model"), std::string::npos) << e.field;
+        const std::string what = e.what();
+        EXPECT_NE(what.find("KatorLegaz/no-such-thing"), std::string::npos) << what;
+        EXPECT_NE(what.find(kFurniturePackage), std::string::npos) << what;
+    }
+}

@@ -1,0 +1,76 @@
+// The house's music in play: the volume chosen in the options is where the house music settles, the
+// chase cue rises while she chases and falls after, the rain plays muffled indoors.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/audio/audio.h"
+#include "engine/core/world.h"
+#include "game/ambience/chase_music.h"
+#include "game/ambience/music_switch.h"
+#include "game/enemies/grandmother_ai.h"
+#include "game/player/hiding.h"
+#include "game/player/player_death.h"
+#include "game/state/settings_keys.h"
+#include "support/house_support.h"
+
+using namespace engine;
+
+namespace {
+
+class AmbienceHouseTest : public ::testing::Test {
+protected:
+    World world;
+    void SetUp() override {
+        ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/ambience.json", "scenes/house/controller.json"}));
+        玩家死亡::玩家死亡判断 = false;
+        world.random().reseed(7);
+    }
+    void TearDown() override {
+        玩家死亡::玩家死亡判断 = false;
+        躲藏模块::躲藏 = false;
+        追击音::被敌人发现 = false;
+    }
+    void open() { fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>()); }
+    float volume(const char* name) {
+        Object* o = world.find(name);
+        return o ? o->getComponent<AudioSource>()->getVolume() : -1;
+    }
+    void seconds(double s) {
+        for (int i = 0; i < int(s * 60); ++i) world.runFrame(1.0 / 60);
+    }
+};
+
+}  // namespace
+
+TEST_F(AmbienceHouseTest, TheOptionsMusicVolumeIsWhereTheHouseMusicSettles) {
+    // Below the 0.35 the tracks used to be configured at, which a ramp rising from there never reached.
+    const float setting = 0.15f;
+    world.settings().setInt(设置::音乐, 1);
+    world.settings().setFloat(设置::音量, setting);
+    open();
+    seconds(25);  // the wake-up, then the ramp
+    EXPECT_TRUE(音乐切换::系统调节);
+    EXPECT_NEAR(volume("背景音乐普通"), setting, 0.02f);
+    EXPECT_NEAR(volume("雨声"), 0.7f, 1e-4f) << "indoors the rain is muffled";
+    EXPECT_FLOAT_EQ(volume("正常追击音"), 0) << "nobody chases";
+    EXPECT_FLOAT_EQ(volume("触发Morv妈音乐"), 0);
+    EXPECT_FLOAT_EQ(volume("未触发Morv妈音乐"), 0) << "neither sewer track plays in the house";
+}
+
+TEST_F(AmbienceHouseTest, TheChaseCueRisesWhileSheChasesAndFallsAfter) {
+    world.settings().setInt(设置::奶奶, 1);
+    world.settings().setInt(设置::难度, 3);
+    open();
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) world.runFrame(1.0 / 60);
+    auto* ai = world.findWithTag("奶奶")->getComponent<奶奶AI>();
+    float peak = 0;
+    for (int i = 0; i < 60 * 180 && !玩家死亡::玩家死亡判断; ++i) {
+        world.runFrame(1.0 / 60);
+        if (ai->追击玩家) peak = std::max(peak, volume("正常追击音"));
+    }
+    ASSERT_TRUE(玩家死亡::玩家死亡判断) << "she never caught the player standing in her way";
+    EXPECT_GT(peak, 0.1f) << "the chase cue rose while she chased";
+    seconds(8);
+    EXPECT_LT(volume("正常追击音"), peak) << "and falls once the chase is over";
+}
