@@ -95,8 +95,11 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
 Color wornColour(Color c, float wear) {
     wear = std::clamp(wear, 0.0f, 1.0f);
     const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-    const vec3 dusty = glm::mix(vec3(c), vec3(grey) * vec3(1.0f, 0.95f, 0.85f), 0.45f * wear);
-    return Color(dusty * (1 - 0.5f * wear), c.w);
+    vec3 dusty = glm::mix(vec3(c), vec3(grey) * vec3(1.0f, 0.95f, 0.85f), 0.45f * wear) * (1 - 0.5f * wear);
+    // Catalogue whites read as lamps in a dark house: old paint and wood never get that bright.
+    const float ceiling = 0.55f - 0.35f * wear, lum = 0.3f * dusty.x + 0.59f * dusty.y + 0.11f * dusty.z;
+    if (lum > ceiling) dusty *= ceiling / lum;
+    return Color(dusty, c.w);
 }
 
 void Model::awake() {
