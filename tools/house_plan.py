@@ -11,6 +11,8 @@ an 8-metre room (13.6 units) takes over two seconds to cross."""
 import json
 import os
 
+import furniture_models
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house")
 
 SCALE = 1.7         # player units per plan metre (see above); everything below is in plan metres
@@ -50,7 +52,7 @@ def box(name, centre, size, mat, tag="Untagged", collide=True, nav=True, rot=Non
         o["rotation"] = rot
     if extra:
         o["components"] += extra
-    return o
+    return furniture_models.dress(o, SCALE)
 
 
 def rect_minus(r, holes):

@@ -33,20 +33,22 @@ const bool kModelKind = [] {
 }();
 
 // A part's triangles of one level as a mesh of its own.
-std::shared_ptr<const MeshData> partMesh(const ModelMesh& m, const ModelLod& lod, const ModelPart& p) {
+std::shared_ptr<const MeshData> partMesh(const ModelMesh& m, const ModelLod& lod, const ModelPart& p, std::vector<uint32_t>& remap) {
     auto out = std::make_shared<MeshData>();
-    std::map<uint32_t, uint32_t> index;
+    remap.assign(m.positions.size(), UINT32_MAX);
     out->boundsMin = vec3(1e30f);
     out->boundsMax = vec3(-1e30f);
-    for (uint32_t i = p.firstIndex; i < p.firstIndex + p.indexCount && i < lod.indices.size(); ++i) {
+    const size_t end = std::min<size_t>(size_t(p.firstIndex) + p.indexCount, lod.indices.size());
+    out->indices.reserve(end - std::min<size_t>(p.firstIndex, end));
+    for (size_t i = p.firstIndex; i < end; ++i) {
         const uint32_t v = lod.indices[i];
-        auto [it, fresh] = index.emplace(v, uint32_t(out->vertices.size()));
-        if (fresh) {
+        if (remap[v] == UINT32_MAX) {
+            remap[v] = uint32_t(out->vertices.size());
             out->vertices.push_back({m.positions[v], m.normals[v], m.uvs[v]});
             out->boundsMin = glm::min(out->boundsMin, m.positions[v]);
             out->boundsMax = glm::max(out->boundsMax, m.positions[v]);
         }
-        out->indices.push_back(it->second);
+        out->indices.push_back(remap[v]);
     }
     return out->indices.empty() ? nullptr : out;
 }
@@ -64,26 +66,28 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
     if (!b.source.expired()) return b;
     b = Built{m, {}, {}};
     for (const ModelTexture& t : m->textures) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(t.encoded.data()), int(t.encoded.size()), &w,
-                                            &h, &n, 4);
-        if (!px) {
-            b.textures.push_back(nullptr);
-            continue;
-        }
         auto tex = std::make_shared<Texture>();
         tex->name = m->name + "#" + t.name;
-        tex->width = w;
-        tex->height = h;
-        tex->pixels.assign(px, px + size_t(w) * size_t(h) * 4);
-        stbi_image_free(px);
+        tex->decode = [source = std::weak_ptr<const ModelMesh>(m), &encoded = t.encoded](Texture& out) {
+            auto keep = source.lock();  // the encoded bytes live in the model
+            if (!keep) return;
+            int w = 0, h = 0, n = 0;
+            stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded.data()), int(encoded.size()), &w, &h, &n, 4);
+            if (!px) return;  // not a picture: drawn untextured
+            out.width = w;
+            out.height = h;
+            out.pixels.assign(px, px + size_t(w) * size_t(h) * 4);
+            stbi_image_free(px);
+            ++out.version;
+        };
         b.textures.push_back(std::move(tex));
     }
     const auto& full = m->lods.front();
+    std::vector<uint32_t> remap;
     for (size_t p = 0; p < full.parts.size(); ++p) {
         std::vector<std::shared_ptr<const MeshData>> levels;
         for (const ModelLod& lod : m->lods)
-            if (p < lod.parts.size()) levels.push_back(partMesh(*m, lod, lod.parts[p]));
+            if (p < lod.parts.size()) levels.push_back(partMesh(*m, lod, lod.parts[p], remap));
         if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
         else b.parts.push_back({});
     }
@@ -95,8 +99,11 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
 Color wornColour(Color c, float wear) {
     wear = std::clamp(wear, 0.0f, 1.0f);
     const float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-    const vec3 dusty = glm::mix(vec3(c), vec3(grey) * vec3(1.0f, 0.95f, 0.85f), 0.45f * wear);
-    return Color(dusty * (1 - 0.5f * wear), c.w);
+    vec3 dusty = glm::mix(vec3(c), vec3(grey) * vec3(1.0f, 0.95f, 0.85f), 0.45f * wear) * (1 - 0.5f * wear);
+    // Catalogue whites read as lamps in a dark house: old paint and wood never get that bright.
+    const float ceiling = 0.55f - 0.35f * wear, lum = 0.3f * dusty.x + 0.59f * dusty.y + 0.11f * dusty.z;
+    if (lum > ceiling) dusty *= ceiling / lum;
+    return Color(dusty, c.w);
 }
 
 void Model::awake() {
@@ -141,7 +148,7 @@ void Model::awake() {
         mat.color = wornColour(parts[p].colour, wear);
         mat.glossiness = 0.15f * (1 - wear);
         mat.transparent = parts[p].colour.w < 0.99f;
-        if (parts[p].texture >= 0 && size_t(parts[p].texture) < b.textures.size() && b.textures[size_t(parts[p].texture)])
+        if (parts[p].texture >= 0 && size_t(parts[p].texture) < b.textures.size())
             r->setTexture(b.textures[size_t(parts[p].texture)]);
     }
 }

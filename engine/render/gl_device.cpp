@@ -266,6 +266,7 @@ void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
 }
 
 unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
+    if (t && t->decode) std::exchange(t->decode, nullptr)(*t);
     if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return 0;
     auto& g = textures_[t.get()];
     if (g.id && g.version == t->version && !g.source.expired()) return g.id;

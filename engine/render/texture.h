@@ -2,6 +2,7 @@
 // on first use; writePng for screenshots.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct Texture {
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;  // RGBA8, top row first
     uint64_t version = 1;         // bump after editing the pixels so the GPU copy follows
+    // A picture kept encoded until something draws it (headless runs never pay for decoding):
+    // fills width, height and pixels on first use.
+    std::function<void(Texture&)> decode;
 
     // Null with `error` set when the file is missing or not a picture.
     static std::shared_ptr<Texture> loadFile(const std::string& path, std::string& error);
