@@ -77,6 +77,8 @@ void Audio::phase(Phase p) {
 
 namespace {
 InstallerRegistrar kInstall(40, "audio", [](World& w, const AppOptions& o) {
+    // Made sounds are kept beside the navigation cache, in the run's settings folder.
+    SoundLibrary::setCacheDir((o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir) + "/soundcache");
     std::unique_ptr<AudioBackend> backend;
     if (o.headless) {
         logDebug("audio: headless run, sound is silent");
