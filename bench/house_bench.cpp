@@ -105,6 +105,23 @@ void BM_HouseLoad(benchmark::State& s) {
 }
 BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond);
 
+// A later start: the sounds made by an earlier run are in the folder, the navigation cache is not.
+void BM_HouseLoadSoundsKept(benchmark::State& s) {
+    FreshSettingsDir dir;
+    {
+        World w;
+        loadHouse(w, dir.path);
+    }
+    for (auto _ : s) {
+        s.PauseTiming();
+        std::filesystem::remove_all(dir.path + "/navcache");
+        s.ResumeTiming();
+        World w;
+        loadHouse(w, dir.path);
+    }
+}
+BENCHMARK(BM_HouseLoadSoundsKept)->Unit(benchmark::kMillisecond);
+
 // A headless house frame with N more loose pickup items (copies of the book) resting in the yard:
 // the cost per item should not grow with their number.
 void BM_LooseItems(benchmark::State& s) {

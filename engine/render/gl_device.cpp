@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -81,11 +80,6 @@ struct Frustum {
         return true;
     }
 };
-
-bool depthPrepass() {
-    static const bool on = !std::getenv("FM_NO_PREPASS");
-    return on;
-}
 
 void callHooks(Camera& cam, void (Component::*hook)(Camera&)) {
     std::vector<Component*> list;
@@ -720,27 +714,7 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     // Near first so the costly surface shading runs once per pixel; blended ones far first.
     std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->viewDistance < b->viewDistance; });
     std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->viewDistance > b->viewDistance; });
-    if (depthPrepass()) {
-        // Depth first, cheaply, so the costly surface shading runs exactly once per pixel.
-        glUseProgram(depth_.id);
-        setMat4(depth_.loc("uViewProj"), v.viewProj);
-        const int modelLoc = depth_.loc("uModel");
-        const bool invert = camera.invertCulling();
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        for (const DrawItem* it : opaque) {
-            setMat4(modelLoc, it->model);
-            glFrontFace(((it->det < 0) != invert) ? GL_CCW : GL_CW);
-            glBindVertexArray(it->mesh->vao);
-            glDrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
-        }
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glFrontFace(GL_CCW);
-        glDepthFunc(GL_LEQUAL);
-        drawItems(v, lights, opaque, false);
-        glDepthFunc(GL_LESS);
-    } else {
-        drawItems(v, lights, opaque, false);
-    }
+    drawItems(v, lights, opaque, false);
     if (auto* r = world.subsystem<Renderer>()) r->runPasses(RenderPassEvent::AfterOpaque, camera);
     if (camera.clear == CameraClear::Sky) drawSky(v);
     drawItems(v, lights, transparent, true);

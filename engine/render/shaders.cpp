@@ -25,8 +25,6 @@ uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-// The depth pre-pass and this pass must land on the very same depths.
-invariant gl_Position;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -272,11 +270,7 @@ const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-invariant gl_Position;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    gl_Position = uViewProj * w;
-}
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
 
 const char* const kDepthFragment = R"(
