@@ -237,7 +237,7 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Target* t : {&scene_, &bloomA_, &bloomB_, &final_, &shadow_}) releaseTarget(*t);
+    for (Target* t : {&scene_, &bloomA_, &bloomB_, &post_, &final_, &shadow_}) releaseTarget(*t);
     for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &sprite_}) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
@@ -806,8 +806,13 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-    glViewport(0, 0, final_.w, final_.h);
+    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
+    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
+    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
+    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
+    const Target& out = scaled ? post_ : final_;
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, out.w, out.h);
     const bool motion = post.motion && showing && hasPrev_;
     const uint32_t key = (motion ? 1u : 0u) | (post.ao && showing ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
                          (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
@@ -821,7 +826,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
-    glUniform2f(p.loc("uResolution"), float(final_.w), float(final_.h));
+    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
     glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
     glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     mat4 proj(1), viewProj(1);
@@ -852,6 +857,12 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glUniform1f(p.loc("uGrain"), post.grain);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+        glBlitFramebuffer(0, 0, post_.w, post_.h, 0, 0, final_.w, final_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    }
     if (showing) {
         prevViewProj_ = viewProj;
         hasPrev_ = true;

@@ -105,7 +105,7 @@ private:
     unsigned pass_ = 0;
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     unsigned fullscreenVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Target scene_, bloomA_, bloomB_, final_, shadow_;
+    Target scene_, bloomA_, bloomB_, post_, final_, shadow_;
     int finalW_ = 0, finalH_ = 0, drawn_ = 0;
     std::vector<DrawItem> items_;
     struct GpuTexture {

@@ -398,10 +398,12 @@ float creaseOcclusion(vec2 uv) {
     if (d0 >= uProj.y * 0.99) return 1.0;
     float r = uAORadius * uProjScale / d0;
     float a = hash12(gl_FragCoord.xy) * 3.14159;
+    // Four directions 45 degrees apart, turned by one random angle per pixel.
+    const vec2 kDirs[4] = vec2[4](vec2(1.0, 0.0), vec2(0.70711, 0.70711), vec2(0.0, 1.0), vec2(-0.70711, 0.70711));
+    mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
     float occ = 0.0;
     for (int i = 0; i < 4; i++) {
-        float ang = a + float(i) * 0.7854;
-        vec2 o = vec2(cos(ang), sin(ang)) * r * (0.5 + 0.5 * float(i & 1));
+        vec2 o = turn * kDirs[i] * r * (0.5 + 0.5 * float(i & 1));
         float s1 = linearDepth(uv + o);
         float s2 = linearDepth(uv - o);
         float crease = (2.0 * d0 - s1 - s2) / (uAORadius + 0.02 * d0);
