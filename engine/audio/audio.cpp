@@ -77,8 +77,10 @@ void Audio::phase(Phase p) {
 
 namespace {
 InstallerRegistrar kInstall(40, "audio", [](World& w, const AppOptions& o) {
-    // Made sounds are kept beside the navigation cache, in the run's settings folder.
-    SoundLibrary::setCacheDir((o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir) + "/soundcache");
+    // Made sounds are kept beside the navigation cache, in the run's settings folder; a headless
+    // run without a folder of its own (tests, tools) leaves the player's folder alone.
+    if (!o.settingsDir.empty()) SoundLibrary::setCacheDir(o.settingsDir + "/soundcache");
+    else SoundLibrary::setCacheDir(o.headless ? std::string() : Settings::defaultDir() + "/soundcache");
     std::unique_ptr<AudioBackend> backend;
     if (o.headless) {
         logDebug("audio: headless run, sound is silent");
