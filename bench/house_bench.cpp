@@ -1,30 +1,57 @@
 // The whole house, headless: one frame of every subsystem on the real scene.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 #include "engine/app/app.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/core/object.h"
 #include "engine/render/renderer.h"
 
 using namespace engine;
 
 namespace {
 
+// A settings folder of its own, empty, so no run reads or writes the user's navigation cache.
+struct FreshSettingsDir {
+    std::string path;
+    FreshSettingsDir() {
+        static int n = 0;
+        path = (std::filesystem::temp_directory_path() / ("fm-bench-" + std::to_string(::getpid()) + "-" + std::to_string(n++))).string();
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~FreshSettingsDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 // A headless world with the house loaded, as `five-mornings --headless --scene Scene` has it;
 // `drawn` renders every frame off-screen as a run with `--screenshot` does.
-void loadHouse(World& w, bool drawn = false) {
+void loadHouse(World& w, const std::string& settingsDir, bool drawn = false) {
     Log::setLevel(LogLevel::Error);
     w.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     AppOptions o;
     o.headless = true;
+    o.settingsDir = settingsDir;
     if (drawn) o.screenshot = "unused.png";
     installSubsystems(w, o);
     w.loadSceneNow("Scene");
 }
 
+// Past the wake-up (14 s of game time) in big frames, which run the same fixed steps, so the
+// drawn benchmark does not spend minutes drawing the morning first.
+void wakeUp(World& w) {
+    for (int i = 0; i < 14 * 10; ++i) w.runFrame(0.1);
+}
+
 void BM_HouseFrameHeadless(benchmark::State& s) {
+    FreshSettingsDir dir;
     World w;
-    loadHouse(w);
+    loadHouse(w, dir.path);
     for (int i = 0; i < 30; ++i) w.runFrame(1.0 / 60.0);
     for (auto _ : s) w.runFrame(1.0 / 60.0);
     s.counters["objects"] = double(w.scene()->objects().size());
@@ -34,9 +61,10 @@ BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 // The player's view after waking, drawn: the whole frame as a phone or desktop would run it, on
 // the software renderer here (so an upper bound by far).
 void BM_HouseFrameDrawn(benchmark::State& s) {
+    FreshSettingsDir dir;
     World w;
     try {
-        loadHouse(w, true);
+        loadHouse(w, dir.path, true);
     } catch (const std::exception& e) {
         s.SkipWithError(e.what());
         return;
@@ -47,7 +75,8 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
         return;
     }
     r->setQualityLevel(int(s.range(0)));
-    for (int i = 0; i < 60 * 14; ++i) w.runFrame(1.0 / 60.0);
+    wakeUp(w);
+    for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
     int width = 0, height = 0;
     for (auto _ : s) {
@@ -59,12 +88,57 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
 }
 BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Loading with a cold navigation cache: a fresh settings folder each time.
 void BM_HouseLoad(benchmark::State& s) {
     for (auto _ : s) {
-        World w;
-        loadHouse(w);
+        s.PauseTiming();
+        auto dir = std::make_unique<FreshSettingsDir>();
+        s.ResumeTiming();
+        {
+            World w;
+            loadHouse(w, dir->path);
+        }
+        s.PauseTiming();
+        dir.reset();
+        s.ResumeTiming();
     }
 }
 BENCHMARK(BM_HouseLoad)->Unit(benchmark::kMillisecond);
+
+// A later start: the sounds made by an earlier run are in the folder, the navigation cache is not.
+void BM_HouseLoadSoundsKept(benchmark::State& s) {
+    FreshSettingsDir dir;
+    {
+        World w;
+        loadHouse(w, dir.path);
+    }
+    for (auto _ : s) {
+        s.PauseTiming();
+        std::filesystem::remove_all(dir.path + "/navcache");
+        s.ResumeTiming();
+        World w;
+        loadHouse(w, dir.path);
+    }
+}
+BENCHMARK(BM_HouseLoadSoundsKept)->Unit(benchmark::kMillisecond);
+
+// A headless house frame with N more loose pickup items (copies of the book) resting in the yard:
+// the cost per item should not grow with their number.
+void BM_LooseItems(benchmark::State& s) {
+    FreshSettingsDir dir;
+    World w;
+    loadHouse(w, dir.path);
+    const Object* book = w.find("书");
+    if (!book) {
+        s.SkipWithError("no book in the house");
+        return;
+    }
+    const int n = int(s.range(0));
+    for (int i = 0; i < n; ++i) w.instantiate(*book, vec3(-3.0f + 0.5f * float(i % 40), 0.3f, -2.0f - 0.6f * float(i / 40)));
+    wakeUp(w);  // and the items settle
+    for (auto _ : s) w.runFrame(1.0 / 60.0);
+    s.counters["items"] = n;
+}
+BENCHMARK(BM_LooseItems)->Arg(0)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "engine/app/window.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/backend.h"
+#include "engine/audio/clip.h"
+#include "engine/core/settings.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
@@ -77,6 +79,10 @@ void installSubsystems(World& world, const AppOptions& o) {
     // 7. Render: sound after the late steps placed the listener; the UI (pointer routing in the
     // input phase, the canvas and the overlay pass); the renderer with its window and devices;
     // particles handed to it as billboards.
+    // Made sounds are kept beside the navigation cache, in the run's settings folder; a headless
+    // run without a folder of its own (tests, tools) leaves the player's folder alone.
+    if (!o.settingsDir.empty()) SoundLibrary::setCacheDir(o.settingsDir + "/soundcache");
+    else SoundLibrary::setCacheDir(o.headless ? std::string() : Settings::defaultDir() + "/soundcache");
     world.addSubsystem(std::make_unique<Audio>(world, soundDevice(o)));
     world.addSubsystem(std::make_unique<UiSystem>(world));
     installRenderer(world, o, *input);

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <set>
 #include <stdexcept>
 
 #include "engine/audio/synth.h"
@@ -154,6 +156,96 @@ std::string libraryFile(const std::string& rel) {
     return (fs::path(lib().dir) / p).string();
 }
 
+std::string& soundCacheDir() {
+    static std::string dir;
+    return dir;
+}
+
+// This build of the program: its file's size and time. Empty when it cannot be told, and then
+// nothing is cached.
+const std::string& buildStamp() {
+    static const std::string stamp = [] {
+        std::error_code ec;
+        const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return std::string();
+        const auto size = fs::file_size(exe, ec);
+        if (ec) return std::string();
+        const auto time = fs::last_write_time(exe, ec);
+        if (ec) return std::string();
+        return exe.string() + ":" + std::to_string(size) + ":" + std::to_string(time.time_since_epoch().count());
+    }();
+    return stamp;
+}
+
+uint64_t fnv1a(std::string_view s, uint64_t h = 1469598103934665603ull) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+constexpr char kCacheMagic[8] = {'F', 'M', 'P', 'C', 'M', '1', 0, 0};
+
+std::string cacheFile(const json& recipe) {
+    const std::string& dir = soundCacheDir();
+    if (dir.empty() || buildStamp().empty()) return {};
+    // The build's part first, so files of earlier builds can be told and cleared away.
+    char name[40];
+    std::snprintf(name, sizeof name, "%08llx-%016llx.pcm", static_cast<unsigned long long>(fnv1a(buildStamp()) & 0xffffffffull),
+                  static_cast<unsigned long long>(fnv1a(recipe.dump())));
+    return dir + "/" + name;
+}
+
+// Once per folder and run: files another build made are never read again.
+void clearOtherBuilds(const fs::path& dir, const std::string& ownPrefix) {
+    static std::set<std::string> cleared;
+    if (!cleared.insert(dir.string()).second) return;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.size() > 4 && f.compare(f.size() - 4, 4, ".pcm") == 0 && f.rfind(ownPrefix, 0) != 0) fs::remove(e.path(), ec);
+    }
+}
+
+// A damaged or short file is not an answer: the recipe is made again (and the file replaced).
+bool readCached(const std::string& file, std::vector<float>& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    char magic[8];
+    uint64_t count = 0;
+    if (!in.read(magic, 8) || std::memcmp(magic, kCacheMagic, 8) != 0) return false;
+    if (!in.read(reinterpret_cast<char*>(&count), sizeof count)) return false;
+    std::error_code ec;
+    if (fs::file_size(file, ec) != 16 + count * sizeof(float) || ec) return false;
+    out.resize(size_t(count));
+    if (!in.read(reinterpret_cast<char*>(out.data()), std::streamsize(count * sizeof(float)))) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+void writeCached(const std::string& file, const std::vector<float>& samples) {
+    std::error_code ec;
+    const fs::path dir = fs::path(file).parent_path();
+    fs::create_directories(dir, ec);
+    clearOtherBuilds(dir, fs::path(file).filename().string().substr(0, 9));
+    const std::string tmp = file + ".tmp" + std::to_string(reinterpret_cast<uintptr_t>(&samples));
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        const uint64_t count = samples.size();
+        out.write(kCacheMagic, 8);
+        out.write(reinterpret_cast<const char*>(&count), sizeof count);
+        out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(count * sizeof(float)));
+        if (!out) {
+            out.close();
+            fs::remove(tmp, ec);
+            logOnce(LogLevel::Warn, "sound cache: could not write in ", fs::path(file).parent_path().string());
+            return;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) fs::remove(tmp, ec);
+}
+
 }  // namespace
 
 void SoundLibrary::setDirectory(const std::string& dir) {
@@ -207,9 +299,15 @@ std::shared_ptr<AudioClip> SoundLibrary::make(const json& def, const std::string
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
+    const std::string cached = cacheFile(def);
+    if (!cached.empty() && readCached(cached, clip->samples)) return clip;
     clip->samples = synthesize(def);
+    if (!cached.empty()) writeCached(cached, clip->samples);
     return clip;
 }
+
+void SoundLibrary::setCacheDir(const std::string& dir) { soundCacheDir() = dir; }
+const std::string& SoundLibrary::cacheDir() { return soundCacheDir(); }
 
 namespace {
 const bool kSoundKind = [] {

@@ -41,6 +41,10 @@ public:
     static std::vector<std::string> names();
     // A definition from a scene file or the library: recipe object, {"wav": file} or a library name.
     static std::shared_ptr<AudioClip> make(const nlohmann::json& def, const std::string& name);
+    // Where made recipes are kept between runs, named by a hash of the recipe and of this build of
+    // the program (so a changed synthesiser or checker never reads an old answer); empty: none.
+    static void setCacheDir(const std::string& dir);
+    static const std::string& cacheDir();
 };
 
 }  // namespace engine

@@ -861,9 +861,9 @@ void Physics::detectContacts() {
         };
         for (btCollisionObject* o : g.hits) {
             if (o == td.object.get() || o == ownBody) continue;
-            if (o->getUserIndex() == kColliderObject && !td.body) {
-                // Two standalone objects: one collider each, so whether they touch is one answer,
-                // and it only changes when one of them moves (zones against the house's walls).
+            // Whether two still shapes touch only changes when one of them moves, so the answer is
+            // kept while both stay put (zones against the walls, items resting on the floor).
+            if (o->getUserIndex() == kColliderObject) {
                 Collider* other = colliderOf(o, -1);
                 if (!eligible(t, other)) continue;
                 const uint64_t ga = td.geometry, gb = other->data().geometry;
@@ -880,15 +880,41 @@ void Physics::detectContacts() {
                 if (st.touching) add(other);
                 continue;
             }
-            touchingPieces(*d.world, td.object.get(), o, [&](int, int child) {
+            if (o->getUserIndex() != kBodyObject) continue;
+            Rigidbody* body = static_cast<Rigidbody*>(o->getUserPointer());
+            auto& bd = body->data();
+            // Layers before the narrow phase: a body none of whose pieces may meet this trigger
+            // is not tested at all.
+            bool any = false;
+            for (Collider* c : bd.childOwner)
+                if (eligible(t, c)) {
+                    any = true;
+                    break;
+                }
+            if (!any) continue;
+            // The body's shape changes with its version and its place with its object's pose.
+            const uint64_t gb = (uint64_t(bd.version) << 48) ^ body->object()->poseStamp();
+            auto [it, fresh] = d.stillTouchesBody.try_emplace(pairKey(t->id(), body->id()));
+            auto& st = it->second;
+            if (fresh || st.geometryA != td.geometry || st.geometryB != gb) {
+                st.children.clear();
+                touchingPieces(*d.world, td.object.get(), o, [&](int, int child) { st.children.push_back(child); });
+                st.geometryA = td.geometry;
+                st.geometryB = gb;
+            }
+            st.step = d.contactStep;
+            for (int child : st.children) {
                 Collider* other = colliderOf(o, child);
                 if (eligible(t, other)) add(other);
-            });
+            }
         }
     }
     // Forget pairs that no longer meet, now and then, so the cache holds about what is in use.
     if (++d.contactStep % 256 == 0)
+    {
         std::erase_if(d.stillTouches, [&](const auto& kv) { return kv.second.step != d.contactStep - 1; });
+        std::erase_if(d.stillTouchesBody, [&](const auto& kv) { return kv.second.step != d.contactStep - 1; });
+    }
 
     // Solid contacts from the solver's manifolds.
     const int n = d.dispatcher->getNumManifolds();

@@ -112,6 +112,13 @@ struct WorldData {
         bool touching;
     };
     std::unordered_map<uint64_t, StillTouch> stillTouches;
+    // The same for a trigger against a body's compound: which of its pieces the trigger touches.
+    struct StillTouchBody {
+        uint64_t geometryA, geometryB;
+        uint32_t step;
+        std::vector<int> children;
+    };
+    std::unordered_map<uint64_t, StillTouchBody> stillTouchesBody;
     uint32_t contactStep = 0;
     std::vector<ShapePiece> scratch;
 };

@@ -1,5 +1,6 @@
-// GlDevice: forward shading of the mesh renderers with up to eight lights and one shadowed spot
-// light, the sky, sprites, then one composite pass of the post-processing into the final frame.
+// GlDevice: forward shading of the mesh renderers, each with the few lights that reach it (one
+// shadowed spot light among them), the sky, sprites, then one composite pass of the
+// post-processing into the final frame. Shaders are built per feature set on first use.
 #include "engine/render/gl_device.h"
 
 #include <algorithm>
@@ -18,7 +19,8 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxLights = 8;
+// Lights one object is shaded with: the strongest of those whose range reaches its bounds.
+constexpr int kMaxObjectLights = 4;
 
 struct Quality {
     float scale;
@@ -42,10 +44,10 @@ void setVec3(int loc, vec3 v) {
     if (loc >= 0) glUniform3f(loc, v.x, v.y, v.z);
 }
 
-unsigned compile(GLenum type, const char* body, const char* name) {
-    const char* sources[2] = {FM_GLSL_HEADER, body};
+unsigned compile(GLenum type, const char* body, const std::string& defines, const char* name) {
+    const char* sources[3] = {FM_GLSL_HEADER, defines.c_str(), body};
     const unsigned s = glCreateShader(type);
-    glShaderSource(s, 2, sources, nullptr);
+    glShaderSource(s, 3, sources, nullptr);
     glCompileShader(s);
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -88,11 +90,24 @@ void callHooks(Camera& cam, void (Component::*hook)(Camera&)) {
 
 }  // namespace
 
+// Every light of the frame, ready for the shader; each object picks its own few.
 struct GlDevice::LightSet {
-    int count = 0;
-    vec4 pos[kMaxLights], dir[kMaxLights], color[kMaxLights], spot[kMaxLights];
-    int shadowIndex = -1;
+    struct Entry {
+        LightType type;
+        vec4 pos, dir, color, spot;  // as the shader takes them
+        float cosOuter, sinOuter;    // the cone, for the reach test
+        float power;                 // brightness, for ranking
+    };
+    std::vector<Entry> all;
+    int shadowIndex = -1;  // into all
     Light* shadowLight = nullptr;
+};
+
+struct GlDevice::ObjectLights {
+    int index[kMaxObjectLights];
+    int dirs = 0, spots = 0, points = 0;
+    bool shadowed = false;  // the first spot is the shadow map's light
+    int count() const { return dirs + spots + points; }
 };
 
 struct GlDevice::PostState {
@@ -117,8 +132,8 @@ int GlDevice::Program::loc(std::string_view name) {
     return l;
 }
 
-GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* name) {
-    const unsigned v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* name, const std::string& defines) {
+    const unsigned v = compile(GL_VERTEX_SHADER, vs, defines, name), f = compile(GL_FRAGMENT_SHADER, fs, defines, name);
     Program p;
     p.id = glCreateProgram();
     glAttachShader(p.id, v);
@@ -137,12 +152,10 @@ GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* na
 }
 
 GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
-    lit_ = build(shaders::kLitVertex, shaders::kLitFragment, "lit");
     depth_ = build(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
     sky_ = build(shaders::kFullscreenVertex, shaders::kSkyFragment, "sky");
     prefilter_ = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom");
     blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
-    composite_ = build(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite");
     sprite_ = build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
     glGenVertexArrays(1, &fullscreenVao_);
     glGenVertexArrays(1, &spriteVao_);
@@ -156,15 +169,65 @@ GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
-    // Fixed sampler units.
-    glUseProgram(lit_.id);
-    glUniform1i(lit_.loc("uTex"), 1);
-    glUniform1i(lit_.loc("uShadowMap"), 2);
-    glUseProgram(composite_.id);
-    glUniform1i(composite_.loc("uScene"), 0);
-    glUniform1i(composite_.loc("uDepth"), 1);
-    glUniform1i(composite_.loc("uBloom"), 2);
+    // The variants the house's first frames need most, so the first frame does not wait on all of
+    // them (the rest are built as they are first drawn).
+    compositeProgram(0);
     glUseProgram(0);
+}
+
+// Lit variant key: surface 4 bits, texture 1, fog 2, directional 3, spot 3, point 3, shadow taps 4.
+GlDevice::LitProgram& GlDevice::litProgram(uint32_t key) {
+    auto it = lit_.find(key);
+    if (it != lit_.end()) return it->second;
+    const int surface = int(key & 15), tex = int(key >> 4 & 1), fog = int(key >> 5 & 3), dirs = int(key >> 7 & 7),
+              spots = int(key >> 10 & 7), points = int(key >> 13 & 7), taps = int(key >> 16 & 15);
+    const int n = dirs + spots + points;
+    std::string defines = "#define SURFACE " + std::to_string(surface) + "\n#define HAS_TEXTURE " + std::to_string(tex) +
+                          "\n#define FOG_MODE " + std::to_string(fog) + "\n#define N_LIGHTS " + std::to_string(n) +
+                          "\n#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+    // The light loop written out, each light with only its own kind's terms.
+    std::string calls;
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        if (i < dirs) {
+            calls += "    lit += shade(" + k + ", N, V, -uLightDir[" + k + "].xyz, 1.0, diffuse, specColor, shininess);\n";
+        } else {
+            calls += "    { vec3 L; float a = falloff(" + k + ", L);";
+            if (i < dirs + spots) calls += " a *= beam(" + k + ", L);";
+            if (i == dirs && taps > 0) calls += " if (a > 0.0) a *= shadowAt(vWorld, n);";
+            calls += " lit += shade(" + k + ", N, V, L, a, diffuse, specColor, shininess); }\n";
+        }
+    }
+    std::string fs = shaders::kLitFragment;
+    const std::string mark = "    // LIGHTS\n";
+    fs.replace(fs.find(mark), mark.size(), calls);
+    LitProgram lp;
+    lp.p = build(shaders::kLitVertex, fs.c_str(), "lit", defines);
+    Program& p = lp.p;
+    glUseProgram(p.id);
+    glUniform1i(p.loc("uTex"), 1);
+    glUniform1i(p.loc("uShadowMap"), 2);
+    lp.model = p.loc("uModel"), lp.normal = p.loc("uNormalMat"), lp.color = p.loc("uColor"), lp.metallic = p.loc("uMetallic");
+    lp.gloss = p.loc("uGloss"), lp.tiling = p.loc("uTiling"), lp.emission = p.loc("uEmission"), lp.water = p.loc("uWaterColor");
+    lp.lightPos = p.loc("uLightPos"), lp.lightDir = p.loc("uLightDir"), lp.lightColor = p.loc("uLightColor");
+    lp.lightSpot = p.loc("uLightSpot");
+    return lit_.emplace(key, std::move(lp)).first->second;
+}
+
+// Composite variant key: one bit per effect (motion, ambient occlusion, bloom, chromatic
+// aberration, grading, vignette, grain).
+GlDevice::Program& GlDevice::compositeProgram(uint32_t key) {
+    auto it = composite_.find(key);
+    if (it != composite_.end()) return it->second;
+    static const char* const names[] = {"MOTION", "AO", "BLOOM", "CA", "GRADING", "VIGNETTE", "GRAIN"};
+    std::string defines;
+    for (int i = 0; i < 7; ++i) defines += std::string("#define ") + names[i] + ((key >> i & 1) ? " 1\n" : " 0\n");
+    Program p = build(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite", defines);
+    glUseProgram(p.id);
+    glUniform1i(p.loc("uScene"), 0);
+    glUniform1i(p.loc("uDepth"), 1);
+    glUniform1i(p.loc("uBloom"), 2);
+    return composite_.emplace(key, std::move(p)).first->second;
 }
 
 GlDevice::~GlDevice() {
@@ -179,8 +242,10 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Target* t : {&scene_, &bloomA_, &bloomB_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&lit_, &depth_, &sky_, &prefilter_, &blur_, &composite_, &sprite_}) glDeleteProgram(p->id);
+    for (Target* t : {&scene_, &bloomA_, &bloomB_, &post_, &final_, &shadow_}) releaseTarget(*t);
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &sprite_}) glDeleteProgram(p->id);
+    for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
+    for (auto& [k, p] : composite_) glDeleteProgram(p.id);
     glDeleteVertexArrays(1, &fullscreenVao_);
     glDeleteVertexArrays(1, &spriteVao_);
     glDeleteBuffers(1, &spriteVbo_);
@@ -321,48 +386,93 @@ void GlDevice::gather(World& world, vec3 eye) {
 }
 
 void GlDevice::chooseLights(World& world, const vec3& eye, LightSet& out) {
-    struct Cand {
-        Light* light;
-        float key;
-    };
-    std::vector<Cand> directional, local;
+    out = LightSet{};
     Light* shadow = nullptr;
     float shadowDist = 1e30f;
     const bool shadowsOn = kQuality[renderer_.qualityLevel()].shadowSize > 0;
+    std::vector<Light*> lights;
     for (Light* l : world.findComponents<Light>()) {
         if (!l->enabled() || l->intensity <= 0) continue;
-        if (l->type == LightType::Directional) {
-            directional.push_back({l, 0});
-            continue;
-        }
+        lights.push_back(l);
+        if (l->type != LightType::Spot || !shadowsOn || !l->shadows) continue;
         const float d = glm::distance(l->object()->position(), eye);
-        if (shadowsOn && l->shadows && l->type == LightType::Spot && d < shadowDist) {
+        if (d < shadowDist) {
             shadow = l;
             shadowDist = d;
         }
-        local.push_back({l, d - l->range});
     }
-    std::stable_sort(local.begin(), local.end(), [](const Cand& a, const Cand& b) { return a.key < b.key; });
-    std::vector<Light*> chosen;
-    for (size_t i = 0; i < directional.size() && i < 2; ++i) chosen.push_back(directional[i].light);
-    if (shadow) chosen.push_back(shadow);
-    for (auto& c : local)
-        if (int(chosen.size()) < kMaxLights && c.light != shadow) chosen.push_back(c.light);
-    out = LightSet{};
-    for (Light* l : chosen) {
-        const int i = out.count++;
+    for (Light* l : lights) {
         const vec3 p = l->object()->position(), f = glm::normalize(l->object()->forward());
         const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
-        out.pos[i] = vec4(p, float(int(l->type)));
-        out.dir[i] = vec4(f, std::max(l->range, 1e-3f));
-        out.color[i] = vec4(toLinear(vec3(l->color)) * l->intensity, 0);
+        const vec3 c = toLinear(vec3(l->color)) * l->intensity;
+        LightSet::Entry e;
+        e.type = l->type;
+        e.pos = vec4(p, 0);
+        e.dir = vec4(f, std::max(l->range, 1e-3f));
+        e.color = vec4(c, 0);
         // The beam softens over the outer fifth of the cone.
-        out.spot[i] = vec4(std::cos(half), std::cos(half * 0.8f), l == shadow ? 1.0f : 0.0f, 0);
+        e.spot = vec4(std::cos(half), std::cos(half * 0.8f), 0, 0);
+        e.cosOuter = std::cos(half);
+        e.sinOuter = std::sin(half);
+        e.power = glm::dot(c, vec3(0.2126f, 0.7152f, 0.0722f));
         if (l == shadow) {
-            out.shadowIndex = i;
+            out.shadowIndex = int(out.all.size());
             out.shadowLight = l;
         }
+        out.all.push_back(e);
     }
+}
+
+void GlDevice::pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const {
+    struct Cand {
+        int index;
+        float score;
+    };
+    Cand best[kMaxObjectLights];
+    int n = 0;
+    for (int i = 0; i < int(lights.all.size()); ++i) {
+        const LightSet::Entry& e = lights.all[size_t(i)];
+        float score = e.power;
+        if (e.type != LightType::Directional) {
+            const vec3 d = centre - vec3(e.pos);
+            const float dist = glm::length(d), range = e.dir.w;
+            if (dist - radius >= range) continue;
+            if (e.type == LightType::Spot && dist > radius) {
+                // Outside the cone when the bounds lie wholly beyond its edge.
+                const float c = glm::dot(d, vec3(e.dir)) / dist, sn = std::sqrt(std::max(0.0f, 1 - c * c));
+                const float sinR = radius / dist, cosR = std::sqrt(std::max(0.0f, 1 - sinR * sinR));
+                // cos(angle to the axis - angular radius of the bounds) < cos(half angle)
+                if (c <= cosR && c * cosR + sn * sinR < e.cosOuter) continue;
+            }
+            // The shader's falloff at the nearest point of the bounds.
+            const float x = std::max(0.0f, dist - radius) / range;
+            const float win = std::clamp(1 - x * x * x * x, 0.0f, 1.0f);
+            score *= win * win / (1 + 25 * x * x);
+        }
+        if (i == lights.shadowIndex) score = 1e30f;  // the flashlight leads wherever it reaches
+        if (score <= 0) continue;
+        if (n < kMaxObjectLights) {
+            best[n++] = {i, score};
+        } else {
+            int weakest = 0;
+            for (int k = 1; k < n; ++k)
+                if (best[k].score < best[weakest].score) weakest = k;
+            if (best[weakest].score >= score) continue;
+            best[weakest] = {i, score};
+        }
+    }
+    for (int i = 1; i < n; ++i)  // strongest first; a handful, so by insertion
+        for (int k = i; k > 0 && best[k].score > best[k - 1].score; --k) std::swap(best[k], best[k - 1]);
+    // The shader takes them by kind: directional, spots (the shadowed one first), points.
+    out = ObjectLights{};
+    for (LightType t : {LightType::Directional, LightType::Spot, LightType::Point})
+        for (int k = 0; k < n; ++k) {
+            const LightSet::Entry& e = lights.all[size_t(best[k].index)];
+            if (e.type != t) continue;
+            if (t == LightType::Spot && out.spots == 0 && best[k].index == lights.shadowIndex) out.shadowed = true;
+            out.index[out.count()] = best[k].index;
+            (t == LightType::Directional ? out.dirs : t == LightType::Spot ? out.spots : out.points)++;
+        }
 }
 
 void GlDevice::drawShadowMap(const LightSet& lights) {
@@ -417,39 +527,28 @@ void GlDevice::drawShadowMap(const LightSet& lights) {
     shadowValid_ = true;
 }
 
-void GlDevice::setFrameUniforms(Program& p, const CameraView& v, const LightSet& lights) {
+void GlDevice::setFrameUniforms(Program& p, const CameraView& v) {
     const RenderSettings& s = renderer_.settings();
     setMat4(p.loc("uViewProj"), v.viewProj);
     setVec3(p.loc("uCamPos"), v.position);
     glUniform1i(p.loc("uFogMode"), int(s.fog));
     setVec3(p.loc("uFogColor"), toLinear(vec3(s.fogColor)));
     setVec3(p.loc("uFogParams"), vec3(s.fogDensity, s.fogStart, s.fogEnd));
-    if (&p != &lit_) return;
     setVec3(p.loc("uAmbient"), toLinear(vec3(s.ambient)));
     glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
-    glUniform1i(p.loc("uLightCount"), lights.count);
-    if (lights.count > 0) {
-        glUniform4fv(p.loc("uLightPos"), lights.count, &lights.pos[0][0]);
-        glUniform4fv(p.loc("uLightDir"), lights.count, &lights.dir[0][0]);
-        glUniform4fv(p.loc("uLightColor"), lights.count, &lights.color[0][0]);
-        glUniform4fv(p.loc("uLightSpot"), lights.count, &lights.spot[0][0]);
-    }
-    const Quality& q = kQuality[renderer_.qualityLevel()];
-    glUniform1i(p.loc("uShadowOn"), shadowValid_ ? 1 : 0);
     if (shadowValid_) {
+        const Quality& q = kQuality[renderer_.qualityLevel()];
         setMat4(p.loc("uShadowMatrix"), shadowMatrix_);
         glUniform1f(p.loc("uShadowRadius"), q.shadowSoftness / float(shadow_.w));
-        glUniform1i(p.loc("uShadowTaps"), q.shadowTaps);
     }
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, shadowValid_ ? shadow_.depth : 0);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vector<const DrawItem*>& items, bool transparent) {
     if (items.empty()) return;
-    glUseProgram(lit_.id);
-    setFrameUniforms(lit_, v, lights);
+    ++pass_;
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowValid_ ? shadow_.depth : 0);
+    glActiveTexture(GL_TEXTURE0);
     if (transparent) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -458,31 +557,49 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
-    static const int kNone = -1;
-    struct Locs {
-        int model, normal, color, surface, metallic, gloss, tiling, emission, water, hasTex;
-    };
-    const Locs L{lit_.loc("uModel"),    lit_.loc("uNormalMat"), lit_.loc("uColor"),    lit_.loc("uSurface"),
-                 lit_.loc("uMetallic"), lit_.loc("uGloss"),     lit_.loc("uTiling"),   lit_.loc("uEmission"),
-                 lit_.loc("uWaterColor"), lit_.loc("uHasTexture")};
-    (void)kNone;
+    const int fog = int(renderer_.settings().fog) & 3;
+    const int taps = shadowValid_ ? std::clamp(kQuality[renderer_.qualityLevel()].shadowTaps, 1, 12) : 0;
     const bool invert = v.camera->invertCulling();
+    unsigned current = 0;
+    ObjectLights ol;
+    vec4 pos[kMaxObjectLights], dir[kMaxObjectLights], color[kMaxObjectLights], spot[kMaxObjectLights];
     for (const DrawItem* it : items) {
         const Material& m = it->renderer->material();
-        setMat4(L.model, it->model);
-        glUniformMatrix3fv(L.normal, 1, GL_FALSE, &it->normal[0][0]);
-        const vec3 c = toLinear(vec3(m.color));
-        glUniform4f(L.color, c.x, c.y, c.z, transparent ? std::clamp(m.color.w, 0.0f, 1.0f) : 1.0f);
-        glUniform1i(L.surface, int(m.surface));
-        glUniform1f(L.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
-        glUniform1f(L.gloss, std::clamp(m.glossiness, 0.0f, 1.0f));
-        glUniform1f(L.tiling, m.tiling > 0 ? m.tiling : 1.0f);
-        setVec3(L.emission, toLinear(vec3(m.emission)));
-        setVec3(L.water, toLinear(vec3(m.hasColor("_watercolor") ? m.getColor("_watercolor") : m.color)));
         unsigned tex = 0;
         if (m.image) tex = textureId(m.image);
         else if (!m.texture.empty()) tex = textureId(renderer_.findTexture(m.texture));
-        glUniform1i(L.hasTex, tex ? 1 : 0);
+        pickLights(lights, it->centre, it->radius, ol);
+        const uint32_t key = uint32_t(int(m.surface) & 15) | uint32_t(tex ? 1 : 0) << 4 | uint32_t(fog) << 5 |
+                             uint32_t(ol.dirs) << 7 | uint32_t(ol.spots) << 10 | uint32_t(ol.points) << 13 |
+                             uint32_t(ol.shadowed ? taps : 0) << 16;
+        LitProgram& lp = litProgram(key);
+        if (lp.p.id != current) {
+            glUseProgram(lp.p.id);
+            current = lp.p.id;
+        }
+        if (lp.pass != pass_) {
+            setFrameUniforms(lp.p, v);
+            lp.pass = pass_;
+        }
+        if (const int n = ol.count()) {
+            for (int k = 0; k < n; ++k) {
+                const LightSet::Entry& e = lights.all[size_t(ol.index[k])];
+                pos[k] = e.pos, dir[k] = e.dir, color[k] = e.color, spot[k] = e.spot;
+            }
+            glUniform4fv(lp.lightPos, n, &pos[0][0]);
+            glUniform4fv(lp.lightDir, n, &dir[0][0]);
+            glUniform4fv(lp.lightColor, n, &color[0][0]);
+            if (lp.lightSpot >= 0) glUniform4fv(lp.lightSpot, n, &spot[0][0]);
+        }
+        setMat4(lp.model, it->model);
+        glUniformMatrix3fv(lp.normal, 1, GL_FALSE, &it->normal[0][0]);
+        const vec3 c = toLinear(vec3(m.color));
+        glUniform4f(lp.color, c.x, c.y, c.z, transparent ? std::clamp(m.color.w, 0.0f, 1.0f) : 1.0f);
+        glUniform1f(lp.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
+        glUniform1f(lp.gloss, std::clamp(m.glossiness, 0.0f, 1.0f));
+        glUniform1f(lp.tiling, m.tiling > 0 ? m.tiling : 1.0f);
+        setVec3(lp.emission, toLinear(vec3(m.emission)));
+        if (lp.water >= 0) setVec3(lp.water, toLinear(vec3(m.hasColor("_watercolor") ? m.getColor("_watercolor") : m.color)));
         if (tex) {
             glActiveTexture(GL_TEXTURE1);
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -540,7 +657,7 @@ void GlDevice::drawBillboards(const CameraView& v, const std::vector<BillboardSo
     auto emit = [&](vec3 p, vec2 uv, vec4 c) { spriteVerts_.insert(spriteVerts_.end(), {p.x, p.y, p.z, uv.x, uv.y, c.x, c.y, c.z, c.w}); };
     auto linear = [](Color c) { return vec4(toLinear(vec3(c)), c.w); };
     glUseProgram(sprite_.id);
-    setFrameUniforms(sprite_, v, LightSet{});
+    setFrameUniforms(sprite_, v);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -725,9 +842,17 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
-    glViewport(0, 0, final_.w, final_.h);
-    Program& p = composite_;
+    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
+    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
+    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
+    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
+    const Target& out = scaled ? post_ : final_;
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, out.w, out.h);
+    const bool motion = post.motion && showing && hasPrev_;
+    const uint32_t key = (motion ? 1u : 0u) | (post.ao && showing ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
+                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
+    Program& p = compositeProgram(key);
     glUseProgram(p.id);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, scene_.color);
@@ -737,7 +862,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
     glActiveTexture(GL_TEXTURE0);
     glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
-    glUniform2f(p.loc("uResolution"), float(final_.w), float(final_.h));
+    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
     glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
     glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     mat4 proj(1), viewProj(1);
@@ -752,18 +877,13 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     }
     setVec3(p.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
     glUniform1f(p.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
-    glUniform1i(p.loc("uAO"), post.ao && showing ? 1 : 0);
     glUniform1f(p.loc("uAOIntensity"), post.aoIntensity);
     glUniform1f(p.loc("uAORadius"), post.aoRadius);
-    const bool motion = post.motion && showing && hasPrev_;
-    glUniform1i(p.loc("uMotion"), motion ? 1 : 0);
     glUniform1f(p.loc("uMotionScale"), post.motionScale);
     setMat4(p.loc("uInvViewProj"), glm::inverse(viewProj));
     setMat4(p.loc("uPrevViewProj"), prevViewProj_);
-    glUniform1i(p.loc("uBloomOn"), post.bloom ? 1 : 0);
     glUniform1f(p.loc("uBloomIntensity"), post.bloomIntensity * 0.6f);
     glUniform1f(p.loc("uCA"), post.ca);
-    glUniform1i(p.loc("uGrading"), post.grading ? 1 : 0);
     setVec3(p.loc("uWhiteBalance"), post.whiteBalance);
     setVec3(p.loc("uFilter"), post.filter);
     glUniform1f(p.loc("uContrast"), post.contrast);
@@ -773,6 +893,12 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glUniform1f(p.loc("uGrain"), post.grain);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
+        glBlitFramebuffer(0, 0, post_.w, post_.h, 0, 0, final_.w, final_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+    }
     if (showing) {
         prevViewProj_ = viewProj;
         hasPrev_ = true;

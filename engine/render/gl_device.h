@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -42,6 +43,13 @@ private:
         std::map<std::string, int, std::less<>> locations;
         int loc(std::string_view name);
     };
+    // The lit shader built for one feature set (surface, texture, fog, this object's lights and
+    // whether the first spot is shadowed), so no pixel pays for a branch that is off.
+    struct LitProgram {
+        Program p;
+        int model, normal, color, metallic, gloss, tiling, emission, water, lightPos, lightDir, lightColor, lightSpot;
+        unsigned pass = 0;  // the camera pass its frame uniforms were last set for
+    };
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
@@ -69,8 +77,12 @@ private:
     };
     struct LightSet;
     struct PostState;
+    struct ObjectLights;
 
-    Program build(const char* vs, const char* fs, const char* name);
+    Program build(const char* vs, const char* fs, const char* name, const std::string& defines = "");
+    LitProgram& litProgram(uint32_t key);
+    Program& compositeProgram(uint32_t key);
+    void pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const;
     const GpuMesh& mesh(MeshShape shape, int steps);
     const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
     GpuMesh upload(const MeshData& data);
@@ -84,17 +96,20 @@ private:
     void drawItems(const CameraView& v, const LightSet& lights, std::vector<const DrawItem*>& items, bool transparent);
     void drawSky(const CameraView& v);
     void drawBillboards(const CameraView& v, const std::vector<BillboardSource*>& sources);
-    void setFrameUniforms(Program& p, const CameraView& v, const LightSet& lights);
+    void setFrameUniforms(Program& p, const CameraView& v);
     PostState gatherPost(World& world, Camera* showing);
     void composite(const PostState& post, Camera* showing);
     int sceneTexelsW() const { return scene_.w; }
 
     Renderer& renderer_;
-    Program lit_, depth_, sky_, prefilter_, blur_, composite_, sprite_;
+    Program depth_, sky_, prefilter_, blur_, sprite_;
+    std::unordered_map<uint32_t, LitProgram> lit_;
+    std::unordered_map<uint32_t, Program> composite_;
+    unsigned pass_ = 0;
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, GpuMesh>> customMeshes_;
     unsigned fullscreenVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Target scene_, bloomA_, bloomB_, final_, shadow_;
+    Target scene_, bloomA_, bloomB_, post_, final_, shadow_;
     int finalW_ = 0, finalH_ = 0, drawn_ = 0;
     std::vector<DrawItem> items_;
     struct GpuTexture {

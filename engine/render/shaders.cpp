@@ -41,37 +41,37 @@ in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 
 uniform vec4 uColor;
-uniform int uSurface;
 uniform float uMetallic;
 uniform float uGloss;
 uniform float uTiling;
 uniform vec3 uEmission;
 uniform vec3 uWaterColor;
-uniform int uHasTexture;
 uniform sampler2D uTex;
 
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
 uniform float uTime;
-uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, type (0 directional, 1 point, 2 spot)
-uniform vec4 uLightDir[8];    // forward, range
-uniform vec4 uLightColor[8];  // linear colour x intensity
-uniform vec4 uLightSpot[8];   // cos outer, cos inner, shadowed
-uniform int uShadowOn;
+// This object's lights, directional ones first, then spots (the shadowed one leading), then points.
+#if N_LIGHTS > 0
+uniform vec4 uLightPos[N_LIGHTS];    // xyz
+uniform vec4 uLightDir[N_LIGHTS];    // forward, range
+uniform vec4 uLightColor[N_LIGHTS];  // linear colour x intensity
+uniform vec4 uLightSpot[N_LIGHTS];   // cos outer, cos inner
+#endif
+#if SHADOW_TAPS > 0
 uniform mat4 uShadowMatrix;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowRadius;  // in shadow-map texture units
-uniform int uShadowTaps;
+#endif
 )" FM_NOISE R"(
 const vec2 kPoisson[12] = vec2[12](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
     vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893), vec2(0.507, 0.064),
     vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
 
+#if SHADOW_TAPS > 0
 float shadowAt(vec3 wp, vec3 n) {
     vec4 sc = uShadowMatrix * vec4(wp + n * 0.015, 1.0);
     if (sc.w <= 0.0) return 1.0;
@@ -80,13 +80,13 @@ float shadowAt(vec3 wp, vec3 n) {
     float a = hash12(gl_FragCoord.xy) * 6.2831853;
     mat2 rot = mat2(cos(a), sin(a), -sin(a), cos(a));
     float sum = 0.0;
-    for (int i = 0; i < 12; i++) {
-        if (i >= uShadowTaps) break;
+    for (int i = 0; i < SHADOW_TAPS; i++)
         sum += texture(uShadowMap, vec3(p.xy + rot * kPoisson[i] * uShadowRadius, p.z - 0.0004));
-    }
-    return sum / float(uShadowTaps);
+    return sum / float(SHADOW_TAPS);
 }
+#endif
 
+#if SURFACE == 5
 // Voronoi distances (nearest, second nearest) and the nearest cell's id.
 vec3 voronoi(vec2 p) {
     vec2 i = floor(p); vec2 f = fract(p);
@@ -100,29 +100,34 @@ vec3 voronoi(vec2 p) {
         }
     return vec3(d1, d2, id);
 }
+#endif
 
-void surface(vec2 uv, inout vec3 albedo, inout float gloss, inout float metal, out float height) {
+// 1 while a pattern of this angular frequency (radians per metre) spans several pixels, fading to
+// 0 as it nears a pixel: finer detail would only shimmer as the view moves. px: metres per pixel.
+float resolved(float freq, float px) { return 1.0 - smoothstep(0.8, 2.4, freq * px); }
+
+void surface(vec2 uv, float px, inout vec3 albedo, inout float gloss, inout float metal, out float height) {
     height = 0.0;
-    if (uSurface == 1) {  // wood: planks with grain, rings and dark joints
+    #if SURFACE == 1  // wood: planks with grain, rings and dark joints
         float w = 0.18;
         float row = floor(uv.y / w);
         float u = uv.x + hash12(vec2(row, 3.1)) * 3.0;
         float col = floor(u / 1.4);
         float id = hash12(vec2(row, col));
-        float grain = fbm(vec2(u * 1.3 + id * 9.0, uv.y * 34.0));
-        float rings = 0.5 + 0.5 * sin(uv.y * 90.0 + fbm(vec2(u * 0.7, uv.y * 5.0 + id)) * 10.0);
+        float grain = mix(0.5, fbm(vec2(u * 1.3 + id * 9.0, uv.y * 34.0)), resolved(150.0, px));
+        float rings = 0.5 + 0.5 * sin(uv.y * 90.0 + fbm(vec2(u * 0.7, uv.y * 5.0 + id)) * 10.0) * resolved(120.0, px);
         float ey = min(fract(uv.y / w), 1.0 - fract(uv.y / w)) * w;
         float ex = min(fract(u / 1.4), 1.0 - fract(u / 1.4)) * 1.4;
-        float joint = smoothstep(0.0, 0.006, min(ey, ex));
+        float joint = smoothstep(0.0, max(0.006, 1.5 * px), min(ey, ex));
         albedo *= (0.72 + 0.45 * id) * (0.75 + 0.35 * grain) * mix(0.82, 1.0, rings) * mix(0.3, 1.0, joint);
         gloss *= mix(0.3, 1.0, joint) * (0.8 + 0.4 * grain);
         height = joint * 0.6 + grain * 0.15;
-    } else if (uSurface == 2) {  // plaster: soft blotches and old stains
+#elif SURFACE == 2  // plaster: soft blotches and old stains
         float n1 = fbm(uv * 5.0);
         float n2 = fbm(uv * 0.7 + 7.0);
         albedo *= (0.88 + 0.16 * n1) * (1.0 - 0.3 * smoothstep(0.55, 0.85, n2));
         height = n1 * 0.4;
-    } else if (uSurface == 3) {  // wallpaper: stripes and a faded motif, yellowed in patches
+#elif SURFACE == 3  // wallpaper: stripes and a faded motif, yellowed in patches
         float p = 0.16;
         float s = fract(uv.x / p);
         float stripe = smoothstep(0.40, 0.44, s) - smoothstep(0.56, 0.60, s);
@@ -134,46 +139,76 @@ void surface(vec2 uv, inout vec3 albedo, inout float gloss, inout float metal, o
         albedo *= mix(1.0, 0.7, max(stripe * 0.8, motif)) * (0.8 + 0.25 * stain);
         albedo = mix(albedo, albedo * vec3(1.0, 0.9, 0.7), smoothstep(0.5, 0.8, stain) * 0.6);
         height = motif * 0.2;
-    } else if (uSurface == 4) {  // tiles: a grid with dirty grout
+#elif SURFACE == 4  // tiles: a grid with dirty grout
         float t = 0.3;
         vec2 g = fract(uv / t);
         float id = hash12(floor(uv / t));
         float edge = min(min(g.x, 1.0 - g.x), min(g.y, 1.0 - g.y)) * t;
-        float grout = smoothstep(0.003, 0.007, edge);
+        float grout = smoothstep(0.003, 0.007 + px, edge);
         float dirt = fbm(uv * 3.0);
         albedo *= (0.88 + 0.18 * id) * mix(0.3 + 0.2 * dirt, 1.0, grout) * (0.9 + 0.15 * dirt);
         gloss = mix(0.05, max(gloss, 0.7), grout);
         height = grout;
-    } else if (uSurface == 5) {  // stone: irregular blocks with dark cracks
+#elif SURFACE == 5  // stone: irregular blocks with dark cracks
         vec3 v = voronoi(uv / 0.35);
         float border = v.y - v.x;
         albedo *= (0.7 + 0.45 * v.z) * (0.8 + 0.3 * fbm(uv * 7.0)) * mix(0.35, 1.0, smoothstep(0.02, 0.1, border));
         height = smoothstep(0.0, 0.15, border) + fbm(uv * 9.0) * 0.2;
-    } else if (uSurface == 6) {  // metal: brushed, with rust blooms
-        float n = vnoise(vec2(uv.x * 2.0, uv.y * 280.0));
+#elif SURFACE == 6  // metal: brushed, with rust blooms
+        float n = mix(0.5, vnoise(vec2(uv.x * 2.0, uv.y * 280.0)), resolved(280.0, px));
         float rust = smoothstep(0.6, 0.8, fbm(uv * 2.5 + 4.0));
         metal = mix(max(metal, 0.8), 0.1, rust);
         gloss = mix(max(gloss, 0.55) * (0.85 + 0.2 * n), 0.1, rust);
         albedo = mix(albedo * (0.85 + 0.2 * n), vec3(0.25, 0.12, 0.05), rust);
         height = n * 0.1 + rust * 0.3;
-    } else if (uSurface == 7) {  // fabric: a fine weave and worn patches
-        float wv = sin(uv.x * 620.0) * sin(uv.y * 620.0);
+#elif SURFACE == 7  // fabric: a fine weave and worn patches
+        float wv = sin(uv.x * 620.0) * sin(uv.y * 620.0) * resolved(620.0, px);
         albedo *= (0.85 + 0.08 * wv) * (0.85 + 0.2 * fbm(uv * 6.0));
         gloss = 0.03;
         height = wv * 0.1;
-    } else if (uSurface == 8) {  // grass
-        albedo *= (0.55 + 0.6 * fbm(uv * 2.5)) * (0.75 + 0.4 * vnoise(uv * 45.0));
+#elif SURFACE == 8  // grass
+        float blades = mix(0.5, vnoise(uv * 45.0), resolved(45.0, px));
+        albedo *= (0.55 + 0.6 * fbm(uv * 2.5)) * (0.75 + 0.4 * blades);
         gloss = 0.04;
-        height = vnoise(uv * 45.0) * 0.5;
-    } else if (uSurface == 9) {  // water: moving ripples
+        height = blades * 0.5;
+#elif SURFACE == 9  // water: moving ripples
         albedo = uWaterColor;
         float h = sin(uv.x * 5.0 + uTime * 1.3) * 0.3 + sin(uv.y * 6.3 - uTime * 1.1) * 0.3 + fbm(uv * 3.0 + uTime * 0.2);
         gloss = max(gloss, 0.9);
         height = h * 0.5;
-    }
+#endif
 }
 
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+#if N_LIGHTS > 0
+vec3 shade(int i, vec3 N, vec3 V, vec3 L, float atten, vec3 diffuse, vec3 specColor, float shininess) {
+    float ndl = max(dot(N, L), 0.0);
+    if (ndl <= 0.0 || atten <= 0.0) return vec3(0.0);
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(N, H), 0.0), shininess) * (shininess + 8.0) / 25.0;
+    return uLightColor[i].rgb * atten * ndl * (diffuse + specColor * spec);
+}
+
+// Distance falloff of a local light: smooth to zero at its range.
+float falloff(int i, out vec3 L) {
+    vec3 d = uLightPos[i].xyz - vWorld;
+    float dist = max(length(d), 1e-4);
+    L = d / dist;
+    float x = dist / uLightDir[i].w;
+    float win = clamp(1.0 - x * x * x * x, 0.0, 1.0);
+    return win * win / (1.0 + 25.0 * x * x);
+}
+
+// A torch beam: a hot centre, a dimmer spill and a faint ring at the rim.
+float beam(int i, vec3 L) {
+    float c = dot(-L, uLightDir[i].xyz);
+    float cone = smoothstep(uLightSpot[i].x, uLightSpot[i].y, c);
+    float hot = smoothstep(uLightSpot[i].y, mix(uLightSpot[i].y, 1.0, 0.7), c);
+    float ring = smoothstep(0.0, 0.05, c - uLightSpot[i].x) * (1.0 - smoothstep(0.05, 0.12, c - uLightSpot[i].x));
+    return cone * (0.45 + 0.9 * hot + 0.25 * ring);
+}
+#endif
 
 void main() {
     vec3 n = normalize(vNormal);
@@ -183,16 +218,17 @@ void main() {
     uv *= uTiling;
 
     vec4 base = uColor;
-    if (uHasTexture == 1) {
-        vec4 t = texture(uTex, vUV * uTiling);
-        base *= vec4(toLinear(t.rgb), t.a);
-    }
+#if HAS_TEXTURE
+    vec4 t = texture(uTex, vUV * uTiling);
+    base *= vec4(toLinear(t.rgb), t.a);
+#endif
     vec3 albedo = base.rgb;
     float gloss = uGloss;
     float metal = uMetallic;
     float height;
-    surface(uv, albedo, gloss, metal, height);
+    surface(uv, max(length(dFdx(uv)), length(dFdy(uv))), albedo, gloss, metal, height);
 
+#if SURFACE != 0
     // Bump from the pattern's height, by screen-space derivatives (no tangents needed).
     vec3 dpdx = dFdx(vWorld);
     vec3 dpdy = dFdy(vWorld);
@@ -204,49 +240,27 @@ void main() {
     vec3 grad = sign(det) * (dhx * r1 + dhy * r2);
     vec3 N = normalize(abs(det) * n - 0.004 * grad);
     if (any(isnan(N))) N = n;
+#else
+    vec3 N = n;
+#endif
 
     vec3 V = normalize(uCamPos - vWorld);
     vec3 diffuse = albedo * (1.0 - metal);
     vec3 specColor = mix(vec3(0.04), albedo, metal);
     float shininess = exp2(gloss * 11.0) + 1.0;
     vec3 lit = uAmbient * albedo * (0.65 + 0.35 * N.y);
-    for (int i = 0; i < 8; i++) {
-        if (i >= uLightCount) break;
-        int type = int(uLightPos[i].w + 0.5);
-        vec3 L;
-        float atten = 1.0;
-        if (type == 0) {
-            L = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = max(length(d), 1e-4);
-            L = d / dist;
-            float x = dist / uLightDir[i].w;
-            float win = clamp(1.0 - x * x * x * x, 0.0, 1.0);
-            atten = win * win / (1.0 + 25.0 * x * x);
-            if (type == 2) {
-                float c = dot(-L, uLightDir[i].xyz);
-                float cone = smoothstep(uLightSpot[i].x, uLightSpot[i].y, c);
-                // A torch beam: a hot centre, a dimmer spill and a faint ring at the rim.
-                float hot = smoothstep(uLightSpot[i].y, mix(uLightSpot[i].y, 1.0, 0.7), c);
-                float ring = smoothstep(0.0, 0.05, c - uLightSpot[i].x) * (1.0 - smoothstep(0.05, 0.12, c - uLightSpot[i].x));
-                atten *= cone * (0.45 + 0.9 * hot + 0.25 * ring);
-                if (uLightSpot[i].z > 0.5 && uShadowOn == 1 && atten > 0.0) atten *= shadowAt(vWorld, n);
-            }
-        }
-        float ndl = max(dot(N, L), 0.0);
-        if (ndl <= 0.0 || atten <= 0.0) continue;
-        vec3 H = normalize(L + V);
-        float spec = pow(max(dot(N, H), 0.0), shininess) * (shininess + 8.0) / 25.0;
-        lit += uLightColor[i].rgb * atten * ndl * (diffuse + specColor * spec);
-    }
+    // LIGHTS
     lit += uEmission;
 
     float dist = length(vWorld - uCamPos);
     float f = 1.0;
-    if (uFogMode == 1) f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
-    else if (uFogMode == 2) f = exp(-uFogParams.x * dist);
-    else if (uFogMode == 3) f = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
+#if FOG_MODE == 1
+    f = clamp((uFogParams.z - dist) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
+#elif FOG_MODE == 2
+    f = exp(-uFogParams.x * dist);
+#elif FOG_MODE == 3
+    f = exp(-(uFogParams.x * dist) * (uFogParams.x * dist));
+#endif
     lit = mix(uFogColor, lit, f);
     fragColor = vec4(lit, base.a);
 }
@@ -355,17 +369,13 @@ uniform float uTime;
 uniform float uExposure;
 uniform vec3 uProj;          // near, far, orthographic
 uniform float uProjScale;    // uv per world unit at distance 1
-uniform int uAO;
 uniform float uAOIntensity;
 uniform float uAORadius;
-uniform int uMotion;
 uniform float uMotionScale;
 uniform mat4 uInvViewProj;
 uniform mat4 uPrevViewProj;
-uniform int uBloomOn;
 uniform float uBloomIntensity;
 uniform float uCA;
-uniform int uGrading;
 uniform vec3 uWhiteBalance;
 uniform vec3 uFilter;
 uniform float uContrast;
@@ -388,10 +398,12 @@ float creaseOcclusion(vec2 uv) {
     if (d0 >= uProj.y * 0.99) return 1.0;
     float r = uAORadius * uProjScale / d0;
     float a = hash12(gl_FragCoord.xy) * 3.14159;
+    // Four directions 45 degrees apart, turned by one random angle per pixel.
+    const vec2 kDirs[4] = vec2[4](vec2(1.0, 0.0), vec2(0.70711, 0.70711), vec2(0.0, 1.0), vec2(-0.70711, 0.70711));
+    mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
     float occ = 0.0;
     for (int i = 0; i < 4; i++) {
-        float ang = a + float(i) * 0.7854;
-        vec2 o = vec2(cos(ang), sin(ang)) * r * (0.5 + 0.5 * float(i & 1));
+        vec2 o = turn * kDirs[i] * r * (0.5 + 0.5 * float(i & 1));
         float s1 = linearDepth(uv + o);
         float s2 = linearDepth(uv - o);
         float crease = (2.0 * d0 - s1 - s2) / (uAORadius + 0.02 * d0);
@@ -402,9 +414,12 @@ float creaseOcclusion(vec2 uv) {
 }
 
 vec3 sampleScene(vec2 uv) {
-    if (uCA <= 0.0) return texture(uScene, uv).rgb;
+#if CA
     vec2 off = (uv - 0.5) * uCA * 0.03;
     return vec3(texture(uScene, uv + off).r, texture(uScene, uv).g, texture(uScene, uv - off).b);
+#else
+    return texture(uScene, uv).rgb;
+#endif
 }
 
 vec3 aces(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
@@ -412,7 +427,8 @@ vec3 aces(vec3 x) { return clamp(x * (2.51 * x + 0.03) / (x * (2.43 * x + 0.59) 
 void main() {
     vec2 uv = vUV;
     vec3 col;
-    if (uMotion == 1) {
+#if MOTION
+    {
         float d = texture(uDepth, uv).r;
         vec4 wp = uInvViewProj * vec4(uv * 2.0 - 1.0, d * 2.0 - 1.0, 1.0);
         wp /= wp.w;
@@ -424,26 +440,37 @@ void main() {
         col = vec3(0.0);
         for (int i = 0; i < 8; i++) col += sampleScene(uv - vel * (float(i) / 7.0 - 0.5));
         col /= 8.0;
-    } else {
-        col = sampleScene(uv);
     }
-    if (uAO == 1) col *= creaseOcclusion(uv);
-    if (uBloomOn == 1) col += texture(uBloom, uv).rgb * uBloomIntensity;
+#else
+    col = sampleScene(uv);
+#endif
+#if AO
+    col *= creaseOcclusion(uv);
+#endif
+#if BLOOM
+    col += texture(uBloom, uv).rgb * uBloomIntensity;
+#endif
     col *= uExposure;
-    if (uGrading == 1) {
+#if GRADING
+    {
         col *= uWhiteBalance * uFilter * exp2(uPostExposure);
         float mid = log2(0.18);
         col = exp2((log2(max(col, vec3(1e-6))) - mid) * uContrast + mid);
         float l = dot(col, vec3(0.2126, 0.7152, 0.0722));
         col = max(mix(vec3(l), col, uSaturation), vec3(0.0));
     }
+#endif
     col = aces(col);
     col = pow(col, vec3(1.0 / 2.2));
+#if VIGNETTE
     vec2 c = uv - 0.5;
     c.x *= uResolution.x / uResolution.y;
     col *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(c) * 1.25);
+#endif
+#if GRAIN
     float l = dot(col, vec3(0.299, 0.587, 0.114));
     col += (hash12(uv * uResolution + fract(uTime * 7.31) * 137.0) - 0.5) * uGrain * 0.12 * (1.0 - 0.6 * l);
+#endif
     fragColor = vec4(clamp(col, 0.0, 1.0), 1.0);
 }
 )";

@@ -14,33 +14,49 @@ namespace engine {
 
 namespace {
 
-struct FontFile {
-    std::string path;
-    std::shared_ptr<std::vector<unsigned char>> data;
-};
+std::mutex& fontMutex() {
+    static std::mutex m;
+    return m;
+}
 
-// Read once per process: the file is several megabytes and every world's atlas reads from it.
-const FontFile& systemFont() {
-    static FontFile font;
-    static std::once_flag once;
-    std::call_once(once, [] {
+std::shared_ptr<std::vector<unsigned char>> readFont(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 1024) return nullptr;
+    return std::make_shared<std::vector<unsigned char>>(std::move(bytes));
+}
+
+// Found once per process. The bytes are shared while some atlas is being built and read again
+// for a later build, so no world keeps the whole file once its atlas is made.
+std::shared_ptr<std::vector<unsigned char>> fontBytes(std::string* pathOut = nullptr) {
+    static std::string path;
+    static std::weak_ptr<std::vector<unsigned char>> cached;
+    static bool searched = false;
+    std::lock_guard lock(fontMutex());
+    if (!searched) {
+        searched = true;
         for (auto& p : UiFonts::searchPaths()) {
             std::error_code ec;
             if (!std::filesystem::is_regular_file(p, ec)) continue;
-            std::ifstream in(p, std::ios::binary);
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (bytes.size() < 1024) continue;
-            font.path = p;
-            font.data = std::make_shared<std::vector<unsigned char>>(std::move(bytes));
+            auto bytes = readFont(p);
+            if (!bytes) continue;
+            path = p;
+            cached = bytes;
             logDebug("ui: font ", p);
-            return;
+            if (pathOut) *pathOut = path;
+            return bytes;
         }
         std::string looked;
         for (auto& p : UiFonts::searchPaths()) looked += "\n  " + p;
         logWarn("ui: no font with Chinese characters found (install fonts-wqy-microhei or fonts-droid-fallback); "
                 "texts show Latin letters only. Looked for:", looked);
-    });
-    return font;
+    }
+    if (pathOut) *pathOut = path;
+    if (path.empty()) return nullptr;
+    if (auto bytes = cached.lock()) return bytes;
+    auto bytes = readFont(path);
+    cached = bytes;
+    return bytes;
 }
 
 void addRange(UiFonts& f, char32_t a, char32_t b) {
@@ -66,9 +82,7 @@ const std::vector<std::string>& UiFonts::searchPaths() {
 }
 
 UiFonts::UiFonts() : wanted_(65536 / 64, 0) {
-    const FontFile& f = systemFont();
-    data_ = f.data;
-    path_ = f.path;
+    fontBytes(&path_);
     resetToCommonSet();
 }
 
@@ -112,15 +126,16 @@ void UiFonts::build(ImFontAtlas& atlas) {
 
     atlas.Clear();
     fonts_.clear();
+    const auto data = path_.empty() ? nullptr : fontBytes();
     for (float px : kSizes) {
         ImFontConfig cfg;
         // CJK atlases are large: no oversampling, glyphs on whole pixels.
         cfg.OversampleH = cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
         ImFont* f = nullptr;
-        if (data_) {
+        if (data) {
             cfg.FontDataOwnedByAtlas = false;
-            f = atlas.AddFontFromMemoryTTF(data_->data(), int(data_->size()), px, &cfg, ranges_.data());
+            f = atlas.AddFontFromMemoryTTF(data->data(), int(data->size()), px, &cfg, ranges_.data());
         } else {
             cfg.SizePixels = px;
             f = atlas.AddFontDefault(&cfg);
@@ -138,6 +153,8 @@ void UiFonts::build(ImFontAtlas& atlas) {
         }
         atlas.Build();
     }
+    // The glyphs are in the atlas now; its sources (which point into the file) are not needed.
+    atlas.ClearInputData();
     dirty_ = false;
     ++builds_;
     logDebug("ui: font atlas ", atlas.TexWidth, "x", atlas.TexHeight, ", ", ranges_.size() / 2, " ranges");

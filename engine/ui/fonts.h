@@ -3,7 +3,7 @@
 // (ASCII, Latin-1, punctuation, full-width forms) plus every character the UI has been asked to
 // show; a new character marks it dirty and the UI rebuilds it before the next frame. Each scene
 // load starts again from the common set plus the scene's texts, so the atlas does not grow
-// across scenes.
+// across scenes. The font file (many megabytes) is only held while an atlas is being built.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,7 +26,7 @@ public:
     UiFonts();
     ~UiFonts();
 
-    bool hasChineseFont() const { return data_ != nullptr; }
+    bool hasChineseFont() const { return !path_.empty(); }
     const std::string& fontPath() const { return path_; }
     static const std::vector<std::string>& searchPaths();
 
@@ -47,8 +47,7 @@ public:
     int buildCount() const { return builds_; }
 
 private:
-    std::shared_ptr<std::vector<unsigned char>> data_;
-    std::string path_;
+    std::string path_;  // the font file; read for each build only, then let go
     std::vector<uint64_t> wanted_;  // one bit per code point of the basic plane
     std::vector<unsigned short> ranges_;
     std::vector<ImFont*> fonts_;

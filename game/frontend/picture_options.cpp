@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "engine/app/app.h"
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 #include "game/state/settings_keys.h"
 
 using namespace engine;
@@ -56,3 +58,28 @@ void 视觉效果::后处理() {
 }
 
 REGISTER_COMPONENT(视觉效果)
+
+namespace {
+
+// The menu hands the stored quality to the renderer every frame; a run that starts in another
+// scene (`--scene`) never passes the menu, so every scene load hands it over too. Without a stored
+// choice the renderer keeps its own default.
+class 画质同步 final : public Subsystem {
+public:
+    explicit 画质同步(World& w) : world_(w) {}
+    const char* name() const override { return "picture quality"; }
+    void sceneLoaded(Scene&) override {
+        const Settings& s = world_.settings();
+        if (!s.hasKey(设置::画质)) return;
+        if (auto* r = world_.subsystem<Renderer>()) r->setQualityLevel(s.getInt(设置::画质));
+    }
+
+private:
+    World& world_;
+};
+
+const GameInstallerRegistrar k画质同步("picture quality", [](World& w, const AppOptions&) {
+    w.addSubsystem(std::make_unique<画质同步>(w));
+});
+
+}  // namespace

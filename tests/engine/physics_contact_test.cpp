@@ -236,3 +236,40 @@ TEST_F(PhysicsContactTest, ABodyLandingOnTheFloorReportsOneCollisionOnBothSides)
 }  // namespace
 
 REGISTER_COMPONENT(fmtest::ContactLog)
+
+namespace {
+
+// Loose items at rest: an item's own trigger rides its body and keeps touching the floor and a
+// resting neighbour every step; the answer kept for still pairs must follow a neighbour that is
+// moved, given another piece, or taken off the trigger's layers.
+TEST_F(PhysicsContactTest, RestingItemTriggersKeepTheirContactsAndSeeEveryChange) {
+    floor();
+    Object* item = box("item", {0, 0.25f, 0}, vec3(0.5f));
+    body(item);
+    Object* zone = box("zone", {0, 0.25f, 0}, vec3(1.2f, 0.7f, 1.2f), 7, true, item);
+    auto* zlog = zone->addComponent<ContactLog>();
+    Object* other = box("other", {0.6f, 0.25f, 0}, vec3(0.3f));
+    body(other);
+    step(400);  // settled, asleep
+    zlog->clear();
+    step(3);
+    EXPECT_EQ(zlog->log, (Calls{"stay floor", "stay other", "stay floor", "stay other", "stay floor", "stay other"}));
+
+    zlog->clear();
+    other->setPosition({3, 0.25f, 0});  // carried away
+    step();
+    EXPECT_EQ(zlog->log, (Calls{"exit other", "stay floor"}));
+
+    zlog->clear();
+    Object* arm = box("arm", {0.5f, 0.25f, 0}, vec3(0.3f), 0, false, other);  // a new piece reaching back in
+    step();
+    EXPECT_EQ(zlog->log, (Calls{"enter arm", "stay floor"}));
+
+    zlog->clear();
+    physics->setLayersCollide(7, 0, false);
+    step();
+    EXPECT_EQ(zlog->log, (Calls{"exit floor", "exit arm"}));
+    (void)arm;
+}
+
+}  // namespace

@@ -136,6 +136,27 @@ TEST_F(RenderTest, UnlitBoxStaysDarkAndSpotLightsOnlyInsideTheirCone) {
     EXPECT_LT(at(5, 45).sum(), 15);
 }
 
+// Each object takes only a few lights: those whose range reaches it, the strongest first and the
+// torch ahead of all. A crowd of lamps must neither push the torch out nor light what they cannot
+// reach.
+TEST_F(RenderTest, EachObjectTakesTheTorchFirstAndOnlyLightsThatReachIt) {
+    camera("cam", {0, 0, 0});
+    box({-2, 0, 6}, {0.8f, 0.8f, 0.8f, 1}, {3.5f, 6, 1});  // left wall, in the torch's beam
+    box({2.5f, 0, 6}, {0.8f, 0.8f, 0.8f, 1}, {3, 6, 1});   // right wall, out of it
+    for (int i = 0; i < 6; ++i) light({-2.5f + 0.2f * float(i), 0, 4.5f}, LightType::Point, 0.3f, 2.5f);
+    frame();
+    const double lampsOnly = mean(20, 35, 50, 55), rightDark = mean(120, 35, 150, 55);
+    EXPECT_GT(lampsOnly, 20);  // the lamps reach the left wall
+    EXPECT_LT(rightDark, 5);   // and not the right one
+    Light* torch = light({0, 0, 0}, LightType::Spot, 4, 20);
+    torch->spotAngle = 30;
+    torch->shadows = true;
+    torch->object()->lookAt({-2, 0, 6});
+    frame();
+    EXPECT_GT(mean(20, 35, 50, 55), lampsOnly * 1.5) << "the torch was left out of the left wall's lights";
+    EXPECT_LT(mean(120, 35, 150, 55), 5);
+}
+
 TEST_F(RenderTest, TorchShadowFallsBehindAnObject) {
     Camera* cam = camera("cam", {0, 0, 0});
     box({0, 0, 6}, {0.8f, 0.8f, 0.8f, 1}, {8, 8, 1});
