@@ -109,9 +109,12 @@ bool parseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
     } catch (const TooDeep&) {
         error = "nested deeper than " + std::to_string(maxDepth) + " levels";
     } catch (const nlohmann::json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 2, column 1: syntax error ...": the
+        // position is given our way, the library's id is no use to a player.
         std::string msg = e.what();
-        const auto pos = msg.find("]: ");
-        msg = pos == std::string::npos ? msg : msg.substr(pos + 3);
+        if (auto pos = msg.find("] "); msg.rfind("[json.exception", 0) == 0 && pos != std::string::npos) msg = msg.substr(pos + 2);
+        if (msg.rfind("parse error", 0) == 0)
+            if (auto pos = msg.find(": "); pos != std::string::npos) msg = msg.substr(pos + 2);
         error = "not valid JSON at " + textPosition(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + msg + ")";
     } catch (const nlohmann::json::exception& e) {
         // Numbers too large for a double ("1e400") end here.

@@ -331,7 +331,7 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         char name[32];
         std::snprintf(name, sizeof name, "%016llx.navbake", static_cast<unsigned long long>(key));
         file = cacheDir_ + "/" + name;
-        ok = readNavBake(file, key, layers);
+        ok = readNavBake(file, key, layers) && layers.tileSize == settings_.tileSize;
         stats_.fromCache = ok;
     }
     if (!ok) {
@@ -344,7 +344,19 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         return false;
     }
     auto mesh = std::make_unique<Mesh>();
-    if (!mesh->build(layers, settings_)) return false;
+    bool built = mesh->build(layers, settings_);
+    if (!built && stats_.fromCache) {
+        // A cache that passed its checks and still does not build is damaged: bake afresh.
+        logWarn("navigation: the cached bake ", file, " does not build; baking again");
+        stats_.fromCache = false;
+        mesh = std::make_unique<Mesh>();
+        layers = NavBake{};
+        if (bakeNavLayers(geometry, settings_, layers)) {
+            writeNavBake(file, key, layers);
+            built = mesh->build(layers, settings_);
+        }
+    }
+    if (!built) return false;
     mesh_ = std::move(mesh);
     ++meshVersion_;
     stats_.tiles = layers.tilesX * layers.tilesZ;
