@@ -296,6 +296,12 @@ bool readNavBake(const std::string& file, uint64_t key, NavBake& out) {
             h.ty < 0 || h.ty >= b.tilesZ || h.tlayer < 0 || h.tlayer >= kMaxLayersPerTile || h.maxx >= h.width ||
             h.maxy >= h.height || n != headerSize + size_t(h.width) * h.height * 3)
             return false;
+        // Our bakes mark cells walkable or not and nothing else; Detour's region walk divides by
+        // what it finds, so a cell of any other area is a damaged layer, not a new kind of floor.
+        const size_t cells = size_t(h.width) * h.height;
+        const unsigned char* areas = layer.data() + headerSize + cells;
+        for (size_t c = 0; c < cells; ++c)
+            if (areas[c] != 0 && areas[c] != RC_WALKABLE_AREA) return false;
         sum = fnv(sum, layer.data(), layer.size());
         b.layers.push_back(std::move(layer));
     }

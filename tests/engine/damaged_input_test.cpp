@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/settings.h"
 #include "engine/core/world.h"
+#include "engine/render/texture.h"
 #include "support/world_fixture.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +45,7 @@ TEST_F(DamagedSceneTest, EachDamageGetsAMessageNamingFileObjectAndField) {
         {R"({"objects": [{"name": "a", "components": [{"type": "Camera", "enabled": "yes"}]}]})",
          "object \"a\", field \"Camera.enabled\": expected true or false"},
         {R"({"objects": [{"name": 5}]})", "field \"name\": expected a string, got 5"},
+        {"{\"objects\": [\n", "t.json: not valid JSON at line 2 column 1 (syntax error while parsing value"},
         {R"({"objects": [{"name": "a", "position": [1e400, 0, 0]}]})", "t.json: not valid JSON"},
         {R"({"objects": [{"name": "a", "position": [1e39, 0, 0]}]})", "object \"a\", field \"position\": 1e+39 is out of range"},
         {R"({"objects": [{"name": "a", "layer": 4294967296}]})", "object \"a\", field \"layer\": expected a whole number from 0 to 31"},
@@ -112,6 +114,21 @@ TEST(DamagedSoundTest, RecipeNumbersAreBoundedBeforeAnythingIsMade) {
             EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(DamagedTextureTest, APictureLargerThanATextureMayBeIsRefusedFromItsHeader) {
+    // A PNG signature and a header claiming 9000 x 9000 pixels, and no pixels.
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    const unsigned char ihdr[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    png.append(reinterpret_cast<const char*>(ihdr), sizeof ihdr);
+    const fs::path f = fs::temp_directory_path() / ("fm-huge-" + std::to_string(::getpid()) + ".png");
+    std::ofstream(f, std::ios::binary) << png;
+    std::string error;
+    EXPECT_EQ(Texture::loadFile(f.string(), error), nullptr);
+    EXPECT_NE(error.find("9000x9000 is larger than a texture may be"), std::string::npos) << error;
+    fs::remove(f);
+    EXPECT_EQ(Texture::loadFile(fs::temp_directory_path().string(), error), nullptr);
+    EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
 }
 
 // --- Settings file --------------------------------------------------------------------------------

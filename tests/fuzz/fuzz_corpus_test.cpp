@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/nav/nav_bake.h"
 #include "fuzz/fuzz_entries.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,29 @@ TEST(FuzzCorpusTest, DeepNestingAndHugeCountsAreRefusedNotFollowed) {
     }
     for (size_t cut : {size_t(20), size_t(56), sample.size() / 2, sample.size() - 1})
         EXPECT_EQ(run(fmfuzz::navCacheEntry, sample.substr(0, cut)), "") << "cut at " << cut;
+}
+
+// Found by the nav cache fuzzer: a layer whose cells carry areas our bakes never write (with its
+// checksum made to match) sent Detour's contour builder into a division by zero.
+TEST(FuzzCorpusTest, ACacheLayerWithAreasOurBakesNeverWriteIsRefused) {
+    std::string crafted = fmfuzz::navCacheSample();
+    ASSERT_GT(crafted.size(), 200u);
+    uint64_t key = 0;
+    std::memcpy(&key, crafted.data() + 8, 8);
+    const size_t layer = 56 + 4, header = 56;
+    const size_t cells = size_t(uint8_t(crafted[layer + 48])) * uint8_t(crafted[layer + 49]);
+    crafted[layer + header + cells] = 15;
+    fmfuzz::makePlausible(crafted, key, true);
+    const fs::path f = fs::temp_directory_path() / ("fm-crafted-" + std::to_string(::getpid()) + ".navbake");
+    std::ofstream(f, std::ios::binary) << crafted;
+    engine::NavBake b;
+    EXPECT_FALSE(engine::readNavBake(f.string(), key, b));
+    std::string untouched = fmfuzz::navCacheSample();
+    fmfuzz::makePlausible(untouched, key, true);
+    std::ofstream(f, std::ios::binary) << untouched;
+    EXPECT_TRUE(engine::readNavBake(f.string(), key, b)) << "only the area makes it damaged";
+    fs::remove(f);
+    EXPECT_EQ(run(fmfuzz::navCacheEntry, crafted), "");
 }
 
 }  // namespace

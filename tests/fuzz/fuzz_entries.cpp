@@ -182,11 +182,15 @@ uint64_t fnv(uint64_t h, const unsigned char* p, size_t n) {
     return h;
 }
 
-// Gives a crafted file the key of the harness's geometry and the checksum of the layers it holds,
-// so the fuzzer reaches past the two cheap checks to the header and layer bounds.
-void makePlausible(std::string& f, uint64_t key) {
+}  // namespace
+
+// Gives a crafted file the key of the harness's geometry, so the fuzzer reaches past that cheap
+// check to the header and layer bounds; with `checksum` also the checksum of the layers it holds,
+// which is more than damage can do (that is a file written on purpose, see the corpus test).
+void makePlausible(std::string& f, uint64_t key, bool checksum) {
     if (f.size() < 16) return;
     std::memcpy(f.data() + 8, &key, 8);
+    if (!checksum) return;
     const size_t headerBytes = 56;
     if (f.size() < headerBytes) return;
     uint32_t count = 0;
@@ -205,6 +209,8 @@ void makePlausible(std::string& f, uint64_t key) {
     std::memcpy(f.data() + at, &sum, 8);
 }
 
+namespace {
+
 std::string cacheFileName(uint64_t key) {
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.navbake", static_cast<unsigned long long>(key));
@@ -221,7 +227,7 @@ std::string navCacheEntry(const uint8_t* data, size_t size) {
     const fs::path& dir = scratch("navcache");
     emptyFolder(dir);
     std::string file = text(data, size);
-    makePlausible(file, key);
+    makePlausible(file, key, false);
     { std::ofstream(dir / cacheFileName(key), std::ios::binary) << file; }
 
     engine::World world;

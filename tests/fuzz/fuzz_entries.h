@@ -16,5 +16,7 @@ std::string navCacheEntry(const uint8_t* data, size_t size);
 
 // A genuine cache file of the harness's geometry, the nav corpus's seed.
 std::string navCacheSample();
+// The harness's key in a cache file, and with `checksum` the checksum of the layers it holds.
+void makePlausible(std::string& file, uint64_t key, bool checksum);
 
 }  // namespace fmfuzz

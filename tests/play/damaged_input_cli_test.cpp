@@ -81,6 +81,15 @@ TEST_F(DamagedInputCliTest, OptionsAndInputFiles) {
     }
 }
 
+TEST_F(DamagedInputCliTest, TheDumpShowsPathsInsideTheAssetsFolderFromIt) {
+    const Result r = run("--headless --scene ForestScene --frames 2 --dump " + (dir / "d.json").string());
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::ifstream in(dir / "d.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("\"路径\": \"streaming/材质\""), std::string::npos) << "the nightmare dressing's folder, relative";
+    EXPECT_EQ(text.find(FM_SOURCE_DIR), std::string::npos) << "no absolute path of this checkout";
+}
+
 TEST_F(DamagedInputCliTest, HelpSaysWhatMinusOneFramesMeans) {
     const Result r = run("--help");
     EXPECT_EQ(r.code, 0);
