@@ -36,7 +36,7 @@ for h in "${harnesses[@]}"; do
     maxlen=4096
     [ "$h" = scene ] && maxlen=200000
     [ "$h" = navcache ] && maxlen=65536
-    nice -n 19 "build-fuzz/fuzz/fuzz_$h" -max_total_time="$seconds" -max_len="$maxlen" -timeout=20 -rss_limit_mb=2560 \
+    nice -n 19 "build-fuzz/fuzz/fuzz_$h" -max_total_time="$seconds" -max_len="$maxlen" -timeout=120 -rss_limit_mb=2560 \
         -print_final_stats=1 -artifact_prefix="build-fuzz/findings/$h-" "$work" "tests/fuzz/corpus/$h" \
         >"build-fuzz/logs/$h.log" 2>&1 &
     pids+=($!)

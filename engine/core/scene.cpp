@@ -191,7 +191,10 @@ struct SceneRefs final : RefCodec {
         if (v.is_string()) path = v.get<std::string>();
         else if (v.is_object() && v.contains("object") && v["object"].is_string()) {
             path = v["object"].get<std::string>();
-            if (v.contains("type")) type = v["type"].get<std::string>();
+            if (v.contains("type")) {
+                if (!v["type"].is_string()) throw std::runtime_error("\"type\" is a component type name, got " + v["type"].dump());
+                type = v["type"].get<std::string>();
+            }
         } else throw std::runtime_error("expected an object path, got " + v.dump());
         if (path.empty()) { slot.assign(nullptr, ""); return; }
         Object* o = path[0] == '/' ? scene.findPath(path) : Scene::findRelative(holder, path);
