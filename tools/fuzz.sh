@@ -46,14 +46,27 @@ for i in "${!pids[@]}"; do
     if ! wait "${pids[$i]}"; then failed=1; fi
 done
 
+# The kept corpus grows by at most FUZZ_KEEP inputs a harness a run, the smallest of those that
+# reach code the kept ones do not (the test suite runs them all, so they must stay few and quick);
+# the whole working corpus stays in build-fuzz/corpus/ for the next run.
+keep=${FUZZ_KEEP:-40}
 for h in "${harnesses[@]}"; do
     before=$(ls "tests/fuzz/corpus/$h" | wc -l)
-    nice -n 19 "build-fuzz/fuzz/fuzz_$h" -merge=1 -max_len=200000 "tests/fuzz/corpus/$h" "build-fuzz/corpus/$h" \
+    fresh=build-fuzz/merge/$h
+    rm -rf "$fresh"
+    mkdir -p "$fresh"
+    nice -n 19 "build-fuzz/fuzz/fuzz_$h" -merge=1 -timeout=120 -max_len=200000 "$fresh" "tests/fuzz/corpus/$h" \
+        >"build-fuzz/logs/$h-merge0.log" 2>&1 || true
+    ls "$fresh" | sort >"$fresh.known"
+    # What the kept corpus reaches is in $fresh now; a second merge adds only what is new.
+    nice -n 19 "build-fuzz/fuzz/fuzz_$h" -merge=1 -timeout=120 -max_len=200000 "$fresh" "build-fuzz/corpus/$h" \
         >"build-fuzz/logs/$h-merge.log" 2>&1 || true
+    ls "$fresh" | sort | comm -13 "$fresh.known" - | while read -r f; do echo "$(stat -c %s "$fresh/$f") $f"; done |
+        sort -n | head -n "$keep" | while read -r _ f; do cp "$fresh/$f" "tests/fuzz/corpus/$h/$f"; done
     after=$(ls "tests/fuzz/corpus/$h" | wc -l)
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$h.log" | grep -o '[0-9]*$' || echo "?")
     found=$(ls build-fuzz/findings 2>/dev/null | grep -c "^$h-" || true)
-    echo "fuzz $h: ${runs} runs in ${seconds} s, kept corpus ${before} -> ${after} files, findings: ${found}"
+    echo "fuzz $h: ${runs} runs, kept corpus ${before} -> ${after} files, findings: ${found}"
 done
 if [ "$failed" -ne 0 ] || ls build-fuzz/findings | grep -q .; then
     echo "fuzz.sh: findings in build-fuzz/findings/ (logs in build-fuzz/logs/)"
