@@ -65,10 +65,11 @@ for h in "${harnesses[@]}"; do
         sort -n | head -n "$keep" | while read -r _ f; do cp "$fresh/$f" "tests/fuzz/corpus/$h/$f"; done
     after=$(ls "tests/fuzz/corpus/$h" | wc -l)
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$h.log" | grep -o '[0-9]*$' || echo "?")
-    found=$(ls build-fuzz/findings 2>/dev/null | grep -c "^$h-" || true)
+    # Slow units are only noted; crashes, timeouts, leaks and running out of memory are findings.
+    found=$(ls build-fuzz/findings 2>/dev/null | grep -cE "^$h-(crash|timeout|leak|oom)-" || true)
     echo "fuzz $h: ${runs} runs, kept corpus ${before} -> ${after} files, findings: ${found}"
 done
-if [ "$failed" -ne 0 ] || ls build-fuzz/findings | grep -q .; then
+if [ "$failed" -ne 0 ] || ls build-fuzz/findings | grep -qE -- "-(crash|timeout|leak|oom)-"; then
     echo "fuzz.sh: findings in build-fuzz/findings/ (logs in build-fuzz/logs/)"
     exit 1
 fi

@@ -17,7 +17,23 @@ using nlohmann::json;
 
 namespace engine {
 
-SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d)
+namespace {
+// A message quotes the value at fault; a whole damaged file is no use in a message.
+std::string clipped(std::string d) {
+    constexpr size_t kMost = 400;
+    if (d.size() > kMost) {
+        size_t cut = kMost;
+        while (cut > 0 && (static_cast<unsigned char>(d[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        d = d.substr(0, cut) + "...";
+    }
+    return d;
+}
+}  // namespace
+
+SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d0)
+    : SceneError(std::move(f), std::move(o), std::move(fld), clipped(std::move(d0)), 0) {}
+
+SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d, int)
     : std::runtime_error("scene file " + f + (o.empty() ? "" : ": object \"" + o + "\"") + (fld.empty() ? "" : ", field \"" + fld + "\"") + ": " + d),
       file(std::move(f)), objectPath(std::move(o)), field(std::move(fld)), detail(std::move(d)) {}
 

@@ -17,6 +17,9 @@ class World;
 struct SceneError : std::runtime_error {
     std::string file, objectPath, field, detail;
     SceneError(std::string file, std::string objectPath, std::string field, std::string detail);
+
+private:
+    SceneError(std::string file, std::string objectPath, std::string field, std::string detail, int);
 };
 
 // A section of a scene file's "settings" ("physics", "navigation", "render"), checked by the
