@@ -62,7 +62,7 @@ for h in "${harnesses[@]}"; do
     nice -n 19 "build-fuzz/fuzz/fuzz_$h" -merge=1 -timeout=120 -max_len=200000 "$fresh" "build-fuzz/corpus/$h" \
         >"build-fuzz/logs/$h-merge.log" 2>&1 || true
     ls "$fresh" | sort | comm -13 "$fresh.known" - | while read -r f; do echo "$(stat -c %s "$fresh/$f") $f"; done |
-        sort -n | head -n "$keep" | while read -r _ f; do cp "$fresh/$f" "tests/fuzz/corpus/$h/$f"; done
+        sort -n | head -n "$keep" | while read -r _ f; do cp "$fresh/$f" "tests/fuzz/corpus/$h/$f"; done || true
     after=$(ls "tests/fuzz/corpus/$h" | wc -l)
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/logs/$h.log" | grep -o '[0-9]*$' || echo "?")
     # Slow units are only noted; crashes, timeouts, leaks and running out of memory are findings.
