@@ -118,6 +118,13 @@ TEST_F(DamagedInputCliTest, ASceneThatFailsAtASceneChangeEndsTheRunWithTheSceneE
         EXPECT_EQ(r.code, 3) << r.out;
         EXPECT_NE(r.out.find(expect), std::string::npos) << r.out;
     }
+    // At the start: a sound whose layer is longer than the sound (it once grew the process to 17 GB).
+    std::ofstream(assets / "scenes/Loud.json") << R"({"assets": {"sound": {"轰鸣": {"length": 1, "layers": [{"type": "noise", "length": 1e5}]}}},
+        "objects": []})";
+    const Result r = run("--headless --scene Loud --frames 1", "FIVE_MORNINGS_ASSETS=" + assets.string());
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_NE(r.out.find("Loud.json, field \"assets.sound.轰鸣\": layers[0].length: 100000 s is longer than the sound (1 s)"), std::string::npos)
+        << r.out;
 }
 
 }  // namespace
