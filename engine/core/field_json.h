@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/json_text.h"
 #include "engine/core/reflect.h"
 
 namespace engine {
@@ -103,7 +104,7 @@ public:
     void field(const char* n, quat& v) override;
     void field(const char* n, RefSlot& v) override {
         if (auto* j = get(n)) {
-            try { refs_.read(*j, v); } catch (const FieldError&) { throw; } catch (const std::exception& e) { fail(n, e.what()); }
+            try { refs_.read(*j, v); } catch (const FieldError&) { throw; } catch (const std::exception& e) { fail(n, plainMessage(e)); }
         }
     }
     void field(const char* n, AssetSlot& v) override;  // a failing asset (a bad sound recipe) names it

@@ -49,6 +49,13 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error,
     return ok;
 }
 
+std::string plainMessage(const std::exception& e) {
+    std::string m = e.what();
+    if (m.rfind("[json.exception.", 0) == 0)
+        if (auto end = m.find("] "); end != std::string::npos) m = m.substr(end + 2);
+    return m;
+}
+
 std::string textPosition(std::string_view text, std::size_t byte) {
     std::size_t line = 1, col = 1;
     for (std::size_t i = 0; i < byte && i < text.size(); ++i) {

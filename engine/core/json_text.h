@@ -3,6 +3,7 @@
 // or hostile file ends in a message instead of a hang, a huge allocation or a stack overflow.
 #pragma once
 #include <cstddef>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ bool readTextFile(const std::string& path, std::string& out, std::string& error,
 // `error`: "not valid JSON at line L column C (...)" or "nested deeper than N levels at line L".
 bool parseJsonText(std::string_view text, nlohmann::json& out, std::string& error, bool comments = true,
                    int maxDepth = kMaxJsonDepth);
+
+// An exception's message without the JSON library's id ("[json.exception.type_error.302] "), which
+// means nothing to whoever wrote the file.
+std::string plainMessage(const std::exception& e);
 
 // "line L column C" of a byte offset (columns count characters, not bytes).
 std::string textPosition(std::string_view text, std::size_t byte);

@@ -152,7 +152,7 @@ void JsonReader::field(const char* n, AssetSlot& v) {
     try {
         p = assets_ ? assets_->find(v.type(), name) : nullptr;
     } catch (const std::exception& e) {
-        fail(n, e.what());
+        fail(n, plainMessage(e));
     }
     if (!p) fail(n, "no asset named \"" + name + "\"");
     v.name() = name;
@@ -184,7 +184,7 @@ void checkSceneSettings(const json& settings, const std::string& file) {
         } catch (const FieldError& e) {
             throw SceneError(file, "", "settings." + k + (e.field.empty() ? "" : "." + e.field), e.what());
         } catch (const json::exception& e) {
-            throw SceneError(file, "", "settings." + k, std::string("bad value: ") + e.what());
+            throw SceneError(file, "", "settings." + k, "bad value: " + plainMessage(e));
         }
     }
 }
@@ -268,7 +268,7 @@ public:
                 try {
                     world_.assets().define(kind, name, def);
                 } catch (const std::exception& e) {
-                    throw SceneError(file, "", "assets." + kind + "." + name, e.what());
+                    throw SceneError(file, "", "assets." + kind + "." + name, plainMessage(e));
                 }
             }
         }
@@ -452,7 +452,7 @@ public:
             } catch (const FieldError& e) {
                 throw SceneError(p.file, p.objectPath, type + "." + e.field, e.what());
             } catch (const json::exception& e) {
-                throw SceneError(p.file, p.objectPath, type, std::string("bad value: ") + e.what());
+                throw SceneError(p.file, p.objectPath, type, "bad value: " + plainMessage(e));
             }
         }
     }
@@ -493,7 +493,7 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
         throw;
     } catch (const json::exception& e) {
         // Every value is checked where it is read; this is the net under a check that was missed.
-        throw SceneError(file, "", "", std::string("bad value: ") + e.what());
+        throw SceneError(file, "", "", "bad value: " + plainMessage(e));
     }
 }
 

@@ -70,6 +70,7 @@ TEST_F(DamagedSceneTest, EachDamageGetsAMessageNamingFileObjectAndField) {
         {R"({"assets": {"sound": {"长音": {"length": 100, "layers": [{"type": "noise", "length": 90}]}}}})",
          "layers[0].length: 90 s is longer than a layer may be (60 s)"},
         {R"({"assets": {"sound": {"音": {"length": 1, "seed": -1}}}})", "recipe.seed: -1 is outside"},
+        {R"({"assets": {"clip": {"摆": {"events": [{"time": "soon", "function": "f"}]}}}})", "field \"assets.clip.摆\": events[0]: expected"},
     };
     for (const Case& c : cases) {
         const std::string e = errorOf(c.text);
