@@ -61,9 +61,11 @@ vec4 AnimationCurve::sample(float t) const {
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const json& def, const std::string& name) {
     if (!def.is_object()) throw std::runtime_error("a clip is an object with \"curves\", \"events\", \"length\" and \"wrap\"");
     static const char* known[] = {"length", "wrap", "curves", "events", "comment"};
-    for (auto& [k, v] : def.items())
+    for (auto& item : def.items()) {
+        const std::string& k = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* s) { return k == s; }) == std::end(known))
             throw std::runtime_error("unknown clip key \"" + k + "\"");
+    }
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     float lastTime = 0;

@@ -2,7 +2,9 @@
 #include "engine/app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "engine/core/dump.h"
+#include "engine/core/json_text.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
@@ -73,25 +76,27 @@ void applySet(Settings& s, const std::string& key, const std::string& value) {
             if (used != value.size()) throw std::invalid_argument("x");
             s.setInt(key, v);
         } else {
-            float v = std::stof(value, &used);
-            if (used != value.size()) throw std::invalid_argument("x");
-            s.setFloat(key, v);
+            // nan and inf read as numbers but are no value a setting can have (nor the file hold).
+            const double v = std::stod(value, &used);
+            if (used != value.size() || !std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max()))
+                throw std::invalid_argument("x");
+            s.setFloat(key, float(v));
         }
     } catch (const std::exception&) {
-        throw UsageError("--set " + key + "=" + value + ": expected " + (*kind == Settings::Kind::Int ? "an integer" : "a number"));
+        throw UsageError("--set " + key + "=" + value + ": expected " + (*kind == Settings::Kind::Int ? "an integer" : "a finite number"));
     }
 }
 
 int parseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Five Mornings: wake up, hide, escape."};
     cli.set_version_flag("--version", std::string("five-mornings ") + FM_VERSION);
-    std::string size, date, dt, logLevel, sets;
+    std::string size, date, dt, logLevel, sets, seed;
     std::vector<std::string> setList;
     cli.add_flag("--headless", o.headless, "No window, no sound device, no GL (unless --screenshot asks for a frame)");
     cli.add_option("--scene", o.scene, "Start in this scene instead of the boot scene")->default_str("Boot");
-    cli.add_option("--frames", o.frames, "Run this many frames, then exit");
+    cli.add_option("--frames", o.frames, "Run this many frames, then exit (-1: until the game quits)")->default_str("-1");
     cli.add_option("--dt", dt, "Fixed frame time in seconds (headless default 1/60)");
-    cli.add_option("--seed", o.seed, "Seed of the random source")->default_str("0");
+    cli.add_option("--seed", seed, "Seed of the random source (0 to 18446744073709551615)")->default_str("0");
     cli.add_option("--size", size, "Window size, or the virtual screen in headless runs (WxH)")->default_str("1280x720");
     cli.add_option("--date", date, "The device's local date as the game sees it (YYYY-MM-DD)");
     cli.add_option("--settings-dir", o.settingsDir, "Folder of the settings file");
@@ -128,11 +133,24 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
         o.width = std::stoi(m[1]);
         o.height = std::stoi(m[2]);
     }
+    if (!seed.empty()) {
+        // Digits only: a sign or a value past 2^64 - 1 is refused, never wrapped or saturated.
+        uint64_t v = 0;
+        const auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), v);
+        if (seed[0] == '-' || seed[0] == '+' || ec != std::errc() || end != seed.data() + seed.size())
+            throw UsageError("--seed " + seed + ": expected a whole number from 0 to 18446744073709551615");
+        o.seed = v;
+    }
     if (!date.empty()) {
         std::smatch m;
-        if (!std::regex_match(date, m, std::regex("([0-9]{4})-([0-9]{2})-([0-9]{2})")) || std::stoi(m[2]) < 1 || std::stoi(m[2]) > 12 ||
-            std::stoi(m[3]) < 1 || std::stoi(m[3]) > 31)
-            throw UsageError("--date " + date + ": expected YYYY-MM-DD");
+        bool ok = std::regex_match(date, m, std::regex("([0-9]{4})-([0-9]{2})-([0-9]{2})"));
+        if (ok) {
+            const int y = std::stoi(m[1]), mo = std::stoi(m[2]), d = std::stoi(m[3]);
+            static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+            ok = mo >= 1 && mo <= 12 && d >= 1 && d <= kDays[mo - 1] + (mo == 2 && leap ? 1 : 0);
+        }
+        if (!ok) throw UsageError("--date " + date + ": expected a date that exists, as YYYY-MM-DD");
         o.date = LocalDate{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
     }
     if (!logLevel.empty() && !Log::parseLevel(logLevel, o.logLevel)) throw UsageError("--log-level " + logLevel + ": expected debug, info, warn, error or off");
@@ -175,6 +193,7 @@ int runApp(int argc, char** argv) {
 
         const std::string dir = o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir;
         if (std::string msg = world.settings().open(dir); !msg.empty()) logWarn(msg);
+        for (auto& line : world.settings().valueReports()) logWarn("settings file ", world.settings().file(), ": ", line);
         try {
             for (auto& [k, v] : o.sets) applySet(world.settings(), k, v);
         } catch (const UsageError& e) {
@@ -185,15 +204,13 @@ int runApp(int argc, char** argv) {
 
         std::vector<ScriptedInput::Event> script;
         if (!o.inputFile.empty()) {
-            std::ifstream in(o.inputFile, std::ios::binary);
-            if (!in) {
-                std::cerr << "five-mornings: --input: cannot read " << o.inputFile << "\n";
+            std::string text, error;
+            if (!readTextFile(o.inputFile, text, error)) {
+                std::cerr << "five-mornings: --input: " << o.inputFile << " " << error << "\n";
                 return 2;
             }
-            std::stringstream ss;
-            ss << in.rdbuf();
             try {
-                script = ScriptedInput::parse(ss.str(), o.inputFile, o.dt);
+                script = ScriptedInput::parse(text, o.inputFile, o.dt);
             } catch (const std::exception& e) {
                 std::cerr << "five-mornings: --input: " << e.what() << "\n";
                 return 2;
@@ -237,6 +254,12 @@ int runApp(int argc, char** argv) {
                 if (f == 0) dt = o.dt;
             }
             world.runFrame(dt);
+            if (!world.lastSceneError.empty()) {
+                // A scene that cannot load ends the run as it would at the start, not on a frozen screen.
+                std::cerr << "five-mornings: " << world.lastSceneError << "\n";
+                for (auto& h : shutdownHooks()) h();
+                return 3;
+            }
             if (world.system().quitRequested) break;
         }
         world.settings().save();

@@ -16,6 +16,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/assets.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -104,6 +105,8 @@ struct Library {
     std::map<std::string, json> recipes;       // name -> definition
     std::map<std::string, std::string> wavs;   // name -> file path
     std::map<std::string, std::shared_ptr<AudioClip>> made;
+    std::map<std::string, std::string> origin;  // name -> the recipe file that defines it
+    std::map<std::string, std::string> failed;  // name -> why it could not be made
 
     Library() {
         const char* env = std::getenv("FIVE_MORNINGS_ASSETS");
@@ -125,14 +128,15 @@ struct Library {
             if (p.extension() == ".wav") {
                 wavs.emplace(p.stem().string(), p.string());
             } else if (p.extension() == ".json") {
-                std::ifstream in(p, std::ios::binary);
-                std::stringstream ss;
-                ss << in.rdbuf();
+                std::string text, error;
                 try {
-                    json j = json::parse(ss.str(), nullptr, true, true);
+                    json j;
+                    if (!readTextFile(p.string(), text, error) || !parseJsonText(text, j, error)) throw std::runtime_error(error);
                     if (!j.is_object()) throw std::runtime_error("expected an object of named recipes");
-                    for (auto& [k, v] : j.items())
+                    for (auto& [k, v] : j.items()) {
                         if (!recipes.emplace(k, v).second) logWarn("sound \"", k, "\" is defined again in ", p.string(), "; the first stays");
+                        else origin.emplace(k, p.string());
+                    }
                 } catch (const std::exception& e) {
                     logError("sound library ", p.string(), ": ", e.what());
                 }
@@ -257,6 +261,11 @@ void SoundLibrary::setDirectory(const std::string& dir) {
 
 const std::string& SoundLibrary::directory() { return lib().dir; }
 
+std::string SoundLibrary::problem(const std::string& name) {
+    auto it = lib().failed.find(name);
+    return it == lib().failed.end() ? std::string() : it->second;
+}
+
 std::vector<std::string> SoundLibrary::names() {
     Library& l = lib();
     l.index();
@@ -280,7 +289,9 @@ std::shared_ptr<AudioClip> SoundLibrary::find(const std::string& name) {
             clip = loadWav(w->second, name);
         }
     } catch (const std::exception& e) {
-        logError("sound \"", name, "\" in the library: ", e.what());
+        auto f = l.origin.find(name);
+        const std::string why = "sound \"" + name + "\" in " + (f != l.origin.end() ? f->second : std::string("the library")) + ": " + e.what();
+        if (l.failed.emplace(name, why).second) logError(why);
         clip = nullptr;
     }
     if (clip) l.made[name] = clip;
@@ -314,7 +325,13 @@ const bool kSoundKind = [] {
     Assets::registerKind(
         "sound", typeid(AudioClip),
         [](const json& def, const std::string& name) { return std::static_pointer_cast<void>(SoundLibrary::make(def, name)); },
-        [](const std::string& name) { return std::static_pointer_cast<void>(SoundLibrary::find(name)); });
+        [](const std::string& name) {
+            auto clip = SoundLibrary::find(name);
+            // A recipe that is there but broken is a content error, not a missing sound.
+            if (!clip)
+                if (auto why = SoundLibrary::problem(name); !why.empty()) throw std::runtime_error(why);
+            return std::static_pointer_cast<void>(clip);
+        });
     return true;
 }();
 }  // namespace

@@ -38,6 +38,8 @@ public:
     static const std::string& directory();
     // Made once per run and shared: recipes are deterministic.
     static std::shared_ptr<AudioClip> find(const std::string& name);
+    // Why a named library sound could not be made ("sound \"x\" in FILE: layers[0].length: ..."), or "".
+    static std::string problem(const std::string& name);
     static std::vector<std::string> names();
     // A definition from a scene file or the library: recipe object, {"wav": file} or a library name.
     static std::shared_ptr<AudioClip> make(const nlohmann::json& def, const std::string& name);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <set>
 #include <stdexcept>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kMaxLength = 120;
+// A layer is rendered whole before it is mixed: longer than this it is a mistake, not a sound.
+constexpr double kMaxLayerLength = 60;
 
 struct Rng {
     uint64_t s;
@@ -105,6 +108,17 @@ double num(const json& j, const char* key, double def, const std::string& where)
     return j[key].get<double>();
 }
 
+// A number that must lie in [lo, hi] before it is used as a size, a count or a rate.
+double numIn(const json& j, const char* key, double def, double lo, double hi, const std::string& where) {
+    const double v = num(j, key, def, where);
+    if (!(v >= lo && v <= hi)) {
+        std::ostringstream m;
+        m << where << "." << key << ": " << v << " is outside " << lo << " to " << hi;
+        throw std::runtime_error(m.str());
+    }
+    return v;
+}
+
 void checkKeys(const json& j, const std::set<std::string>& known, const std::string& where) {
     if (!j.is_object()) throw std::runtime_error(where + ": expected an object");
     for (auto& [k, v] : j.items())
@@ -143,8 +157,9 @@ struct Lfo {
         Lfo o;
         if (!l.contains(key)) return o;
         checkKeys(l[key], {"rate", "depth"}, where + "." + key);
-        o.rate = num(l[key], "rate", 0, where + "." + key);
-        o.depth = num(l[key], "depth", 0, where + "." + key);
+        o.rate = numIn(l[key], "rate", 0, 0, 20000, where + "." + key);
+        // Deeper than this the pitch would run backwards.
+        o.depth = numIn(l[key], "depth", 0, 0, 1, where + "." + key);
         return o;
     }
 };
@@ -170,7 +185,7 @@ struct Wander {
 
 void applyEcho(std::vector<float>& buf, const json& e, const std::string& where) {
     checkKeys(e, {"delay", "feedback", "mix"}, where);
-    const double delay = num(e, "delay", 0.25, where), fb = std::clamp(num(e, "feedback", 0.35, where), 0.0, 0.95),
+    const double delay = numIn(e, "delay", 0.25, 0, kMaxLength, where), fb = std::clamp(num(e, "feedback", 0.35, where), 0.0, 0.95),
                  mix = num(e, "mix", 0.3, where);
     const size_t d = size_t(std::max(1.0, delay * kRate));
     if (d >= buf.size()) return;
@@ -221,12 +236,16 @@ std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std
         if (type == "drone") {
             if (!l.contains("freqs") || !l["freqs"].is_array() || l["freqs"].empty())
                 throw std::runtime_error(where + ".freqs: a drone needs a list of frequencies");
-            for (auto& f : l["freqs"]) freqs.push_back(f.get<double>());
+            for (auto& f : l["freqs"]) {
+                if (!f.is_number() || !(f.get<double>() > 0 && f.get<double>() <= 20000))
+                    throw std::runtime_error(where + ".freqs: every frequency is a number above 0 and at most 20000 Hz");
+                freqs.push_back(f.get<double>());
+            }
         } else {
-            freqs.push_back(num(l, "freq", 220, where));
+            freqs.push_back(numIn(l, "freq", 220, 1e-3, 20000, where));
         }
-        const double detune = num(l, "detune", 0, where);
-        const double endRatio = l.contains("freqEnd") ? num(l, "freqEnd", 0, where) / freqs[0] : 1.0;
+        const double detune = numIn(l, "detune", 0, -1000, 1000, where);
+        const double endRatio = l.contains("freqEnd") ? numIn(l, "freqEnd", 0, 0, 20000, where) / freqs[0] : 1.0;
         if (endRatio <= 0) throw std::runtime_error(where + ".freqEnd: must be above 0 Hz");
         const bool expSweep = l.value("sweep", "exp") == "exp";
         const Lfo vib = Lfo::read(l, "vibrato", where);
@@ -264,7 +283,7 @@ std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std
         NoiseGen g(colorOf(l, where), seed);
         Rng r(seed ^ 0x5A5A);
         const double density = num(l, "density", 20, where);
-        const size_t clickLen = size_t(std::max(1.0, num(l, "clickLength", 0.004, where) * kRate));
+        const size_t clickLen = size_t(std::max(1.0, numIn(l, "clickLength", 0.004, 0, 1, where) * kRate));
         const double p = density / kRate;
         for (size_t i = 0; i < n; ++i) {
             if (r.uniform() >= p) continue;
@@ -318,7 +337,7 @@ std::vector<float> synthesize(const json& recipe) {
     if (!(length > 0) || length > kMaxLength) throw std::runtime_error("recipe.length: must be above 0 and at most 120 seconds");
     const size_t total = size_t(std::llround(length * kRate));
     std::vector<float> mix(total, 0.f);
-    const uint64_t seed = uint64_t(num(recipe, "seed", 1, "recipe"));
+    const uint64_t seed = uint64_t(numIn(recipe, "seed", 1, 0, 9007199254740992.0, "recipe"));
     if (recipe.contains("layers")) {
         const json& layers = recipe["layers"];
         if (!layers.is_array()) throw std::runtime_error("recipe.layers: expected a list");
@@ -327,18 +346,24 @@ std::vector<float> synthesize(const json& recipe) {
             const std::string where = "layers[" + std::to_string(li) + "]";
             checkKeys(l, kLayerKeys, where);
             const double start = num(l, "start", 0, where);
-            if (start < 0) throw std::runtime_error(where + ".start: must not be negative");
+            if (!(start >= 0 && start <= length)) throw std::runtime_error(where + ".start: must be from 0 to the sound's length");
             const double len = num(l, "length", std::max(0.0, length - start), where);
+            if (!(len <= length) || !(len <= kMaxLayerLength)) {
+                std::ostringstream m;
+                m << where << ".length: " << len << " s is longer than " << (len > length ? "the sound (" : "a layer may be (") << std::min(length, kMaxLayerLength) << " s)";
+                throw std::runtime_error(m.str());
+            }
             int count = 1;
             double every = len, decay = 1, spread = 0;
             if (l.contains("repeat")) {
                 const json& rp = l["repeat"];
                 checkKeys(rp, {"count", "every", "decay", "spread"}, where + ".repeat");
-                count = int(num(rp, "count", 1, where + ".repeat"));
-                every = num(rp, "every", len, where + ".repeat");
+                const double times = num(rp, "count", 1, where + ".repeat");
+                if (!(times >= 1 && times <= 1000)) throw std::runtime_error(where + ".repeat.count: 1 to 1000");
+                count = int(times);
+                every = numIn(rp, "every", len, 0, length, where + ".repeat");
                 decay = num(rp, "decay", 1, where + ".repeat");
-                spread = num(rp, "spread", 0, where + ".repeat");
-                if (count < 1 || count > 1000) throw std::runtime_error(where + ".repeat.count: 1 to 1000");
+                spread = numIn(rp, "spread", 0, 0, length, where + ".repeat");
             }
             const size_t n = size_t(std::llround(std::max(0.0, len) * kRate));
             if (n == 0) continue;

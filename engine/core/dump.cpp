@@ -20,6 +20,18 @@ struct PathRefs final : RefCodec {
     void read(const json&, RefSlot&) override {}
 };
 json v3(vec3 v) { return json::array({v.x, v.y, v.z}); }
+
+// Paths inside the assets folder are shown from it ("streaming/材质"), so dumps of two checkouts
+// or installs compare equal.
+void relativeToAssets(json& j, const std::string& assets) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s == assets) j = ".";
+        else if (s.size() > assets.size() && s.compare(0, assets.size(), assets) == 0 && s[assets.size()] == '/') j = s.substr(assets.size() + 1);
+    } else if (j.is_structured()) {
+        for (auto& e : j) relativeToAssets(e, assets);
+    }
+}
 }  // namespace
 
 json dumpComponentFields(Component& c) {
@@ -61,6 +73,7 @@ json dumpWorld(World& world) {
                 cj["type"] = c->typeName();
                 cj["enabled"] = c->enabled();
                 cj["fields"] = dumpComponentFields(*c);
+                if (!world.assetsDir().empty()) relativeToAssets(cj["fields"], world.assetsDir());
                 json state = json::object();
                 c->dumpState(state);
                 if (!state.empty()) cj["state"] = std::move(state);

@@ -1,12 +1,14 @@
 // Scene and SceneLoader: scene files to objects, with includes, prefabs, assets and clear errors.
 #include "engine/core/scene.h"
 
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
+#include <map>
 #include <set>
-#include <sstream>
 
 #include "engine/core/field_json.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -15,7 +17,23 @@ using nlohmann::json;
 
 namespace engine {
 
-SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d)
+namespace {
+// A message quotes the value at fault; a whole damaged file is no use in a message.
+std::string clipped(std::string d) {
+    constexpr size_t kMost = 400;
+    if (d.size() > kMost) {
+        size_t cut = kMost;
+        while (cut > 0 && (static_cast<unsigned char>(d[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+        d = d.substr(0, cut) + "...";
+    }
+    return d;
+}
+}  // namespace
+
+SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d0)
+    : SceneError(std::move(f), std::move(o), std::move(fld), clipped(std::move(d0)), 0) {}
+
+SceneError::SceneError(std::string f, std::string o, std::string fld, std::string d, int)
     : std::runtime_error("scene file " + f + (o.empty() ? "" : ": object \"" + o + "\"") + (fld.empty() ? "" : ", field \"" + fld + "\"") + ": " + d),
       file(std::move(f)), objectPath(std::move(o)), field(std::move(fld)), detail(std::move(d)) {}
 
@@ -133,39 +151,47 @@ void JsonReader::field(const char* n, AssetSlot& v) {
     std::shared_ptr<void> p;
     try {
         p = assets_ ? assets_->find(v.type(), name) : nullptr;
-    } catch (const std::runtime_error& e) {
-        fail(n, e.what());  // a resolver that knows why (a model whose package is missing) says so
+    } catch (const std::exception& e) {
+        fail(n, plainMessage(e));
     }
     if (!p) fail(n, "no asset named \"" + name + "\"");
     v.name() = name;
     v.set(p);
 }
 
+// --- Scene settings sections ------------------------------------------------------------------
+
+namespace {
+std::map<std::string, SceneSettingsCheck>& sectionChecks() {
+    static std::map<std::string, SceneSettingsCheck> m;
+    return m;
+}
+}  // namespace
+
+void registerSceneSettings(std::string section, SceneSettingsCheck check) { sectionChecks()[std::move(section)] = std::move(check); }
+
+void checkSceneSettings(const json& settings, const std::string& file) {
+    for (auto& [k, v] : settings.items()) {
+        if (k == "comment") continue;
+        auto it = sectionChecks().find(k);
+        if (it == sectionChecks().end()) {
+            std::string known;
+            for (auto& [name, c] : sectionChecks()) known += (known.empty() ? "" : ", ") + name;
+            throw SceneError(file, "", "settings." + k, "unknown settings section (" + known + ")");
+        }
+        try {
+            it->second(v);
+        } catch (const FieldError& e) {
+            throw SceneError(file, "", "settings." + k + (e.field.empty() ? "" : "." + e.field), e.what());
+        } catch (const json::exception& e) {
+            throw SceneError(file, "", "settings." + k, "bad value: " + plainMessage(e));
+        }
+    }
+}
+
 // --- Loader ---------------------------------------------------------------------------------
 
 namespace {
-
-struct NameCollector final : FieldVisitor {
-    std::set<std::string> names;
-    void add(const char* n) { names.insert(n); }
-    void field(const char* n, bool&) override { add(n); }
-    void field(const char* n, int&) override { add(n); }
-    void field(const char* n, float&) override { add(n); }
-    void field(const char* n, double&) override { add(n); }
-    void field(const char* n, std::string&) override { add(n); }
-    void field(const char* n, vec2&) override { add(n); }
-    void field(const char* n, vec3&) override { add(n); }
-    void field(const char* n, vec4&) override { add(n); }
-    void field(const char* n, quat&) override { add(n); }
-    void field(const char* n, RefSlot&) override { add(n); }
-    void field(const char* n, AssetSlot&) override { add(n); }
-    void field(const char* n, ListSlot&) override { add(n); }
-    void field(const char* n, EnumSlot&) override { add(n); }
-    int depth = 0;
-    void beginStruct(const char* n) override { if (depth++ == 0) add(n); }
-    void endStruct() override { --depth; }
-    // Nested struct fields are not top-level names.
-};
 
 // References written in scene files: "/A/B" from the scene's roots, anything else relative to the
 // object holding the component ("..", "." and child names). {"object": path, "type": T} names a
@@ -181,7 +207,10 @@ struct SceneRefs final : RefCodec {
         if (v.is_string()) path = v.get<std::string>();
         else if (v.is_object() && v.contains("object") && v["object"].is_string()) {
             path = v["object"].get<std::string>();
-            if (v.contains("type")) type = v["type"].get<std::string>();
+            if (v.contains("type")) {
+                if (!v["type"].is_string()) throw std::runtime_error("\"type\" is a component type name, got " + v["type"].dump());
+                type = v["type"].get<std::string>();
+            }
         } else throw std::runtime_error("expected an object path, got " + v.dump());
         if (path.empty()) { slot.assign(nullptr, ""); return; }
         Object* o = path[0] == '/' ? scene.findPath(path) : Scene::findRelative(holder, path);
@@ -193,24 +222,20 @@ struct SceneRefs final : RefCodec {
     }
 };
 
-std::string lineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++col;
-    }
-    return "line " + std::to_string(line) + " column " + std::to_string(col);
+json parseText(const std::string& text, const std::string& file) {
+    json j;
+    std::string error;
+    if (!parseJsonText(text, j, error, /*comments=*/true)) throw SceneError(file, "", "", error);
+    return j;
 }
 
-json parseText(const std::string& text, const std::string& file) {
-    try {
-        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const json::parse_error& e) {
-        std::string msg = e.what();
-        auto pos = msg.find("]: ");
-        msg = pos == std::string::npos ? msg : msg.substr(pos + 3);
-        throw SceneError(file, "", "", "not valid JSON at " + lineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + " (" + msg + ")");
-    }
+// A number of an object's own keys: finite and within a float.
+float objectFloat(const json& v, const std::string& file, const std::string& path, const char* key) {
+    if (!v.is_number()) throw SceneError(file, path, key, "expected numbers, got " + v.dump());
+    const double d = v.get<double>();
+    if (!(std::abs(d) <= double(std::numeric_limits<float>::max())))
+        throw SceneError(file, path, key, v.dump() + " is out of range for a number");
+    return float(d);
 }
 
 class Builder {
@@ -229,11 +254,9 @@ public:
     }
 
     json readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw SceneError(fromFile, objectPath, "", "cannot read " + path);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return parseText(ss.str(), path);
+        std::string text, error;
+        if (!readTextFile(path, text, error)) throw SceneError(fromFile, objectPath, "", path + " " + error);
+        return parseText(text, path);
     }
 
     void loadAssets(const json& section, const std::string& file) {
@@ -245,7 +268,7 @@ public:
                 try {
                     world_.assets().define(kind, name, def);
                 } catch (const std::exception& e) {
-                    throw SceneError(file, "", "assets." + kind + "." + name, e.what());
+                    throw SceneError(file, "", "assets." + kind + "." + name, plainMessage(e));
                 }
             }
         }
@@ -253,27 +276,36 @@ public:
 
     // Prefab merge: the instance's keys win; components merge by type (in order of occurrence),
     // children by name.
-    static void merge(json& base, const json& over) {
+    static void merge(json& base, const json& over, const std::string& file, const std::string& path) {
+        auto objects = [&](const json& list, const char* key) {
+            if (!list.is_array()) throw SceneError(file, path, key, "expected a list of objects");
+            for (auto& e : list)
+                if (!e.is_object()) throw SceneError(file, path, key, "expected an object, got " + e.dump());
+        };
         for (auto& [k, v] : over.items()) {
-            if (k == "components" && base.contains("components") && v.is_array()) {
+            if (k == "components" && base.contains("components")) {
+                objects(v, "components");
+                objects(base["components"], "components");
                 std::map<std::string, int> seen;
                 for (auto& c : v) {
-                    const std::string type = c.value("type", "");
+                    const std::string type = c.contains("type") && c["type"].is_string() ? c["type"].get<std::string>() : "";
                     int nth = seen[type]++;
                     json* target = nullptr;
                     int count = 0;
                     for (auto& bc : base["components"])
-                        if (bc.value("type", "") == type && count++ == nth) { target = &bc; break; }
+                        if (bc.contains("type") && bc["type"] == type && count++ == nth) { target = &bc; break; }
                     if (target) for (auto& [fk, fv] : c.items()) (*target)[fk] = fv;
                     else base["components"].push_back(c);
                 }
-            } else if (k == "children" && base.contains("children") && v.is_array()) {
+            } else if (k == "children" && base.contains("children")) {
+                objects(v, "children");
+                objects(base["children"], "children");
                 for (auto& ch : v) {
                     json* target = nullptr;
                     if (ch.contains("name"))
                         for (auto& bc : base["children"])
-                            if (bc.value("name", "") == ch["name"]) { target = &bc; break; }
-                    if (target) merge(*target, ch);
+                            if (bc.contains("name") && bc["name"] == ch["name"]) { target = &bc; break; }
+                    if (target) merge(*target, ch, file, path + "/" + (ch["name"].is_string() ? ch["name"].get<std::string>() : ""));
                     else base["children"].push_back(ch);
                 }
             } else {
@@ -304,10 +336,12 @@ public:
                 if (!node["prefab"].is_string()) throw SceneError(file, parentPath, "prefab", "expected a file name");
                 const std::string path = resolveContentPath(node["prefab"].get<std::string>(), file, parentPath);
                 json base = readFile(path, file, parentPath);
+                if (!base.is_object()) throw SceneError(path, parentPath, "", "a prefab file holds one object, got " + std::string(base.type_name()));
                 if (base.contains("assets")) { loadAssets(base["assets"], path); base.erase("assets"); }
                 json over = node;
                 over.erase("prefab");
-                merge(base, over);
+                const std::string ownName = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+                merge(base, over, file, (parentPath.empty() ? "" : parentPath + "/") + ownName);
                 n = std::move(base);
                 if (n.contains("prefab")) {  // prefabs built on prefabs
                     std::vector<json> inner;
@@ -318,6 +352,8 @@ public:
                 nodeFile = path;
             }
             n["$file"] = nodeFile;
+            if (n.contains("name") && !n["name"].is_string())
+                throw SceneError(nodeFile, parentPath, "name", "expected a string, got " + n["name"].dump());
             const std::string myPath = (parentPath.empty() ? "" : parentPath + "/") + n.value("name", "");
             if (n.contains("children")) {
                 std::vector<json> kids;
@@ -347,31 +383,38 @@ public:
         auto obj = std::make_unique<Object>(world_, name);
         Object* o = scene_.adopt(std::move(obj));
         if (parent) o->setParent(parent, false);
-        try {
-            if (n.contains("tag")) o->setTag(n["tag"].get<std::string>());
-            if (n.contains("layer")) {
-                int l = n["layer"].get<int>();
-                if (l < 0 || l > 31) throw SceneError(file, path, "layer", "must be 0..31");
-                o->setLayer(l);
-            }
-            if (n.contains("active")) o->setActive(n["active"].get<bool>());
-            auto vec = [&](const char* key, vec3 def) {
-                if (!n.contains(key)) return def;
-                const json& a = n[key];
-                if (!a.is_array() || a.size() != 3) throw SceneError(file, path, key, "expected [x, y, z]");
-                return vec3(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
-            };
-            o->setLocalPosition(vec("position", vec3(0)));
-            o->setLocalEuler(vec("rotation", vec3(0)));
-            if (n.contains("quat")) {
-                const json& q = n["quat"];
-                if (!q.is_array() || q.size() != 4) throw SceneError(file, path, "quat", "expected [x, y, z, w]");
-                o->setLocalRotation(quat(q[3].get<float>(), q[0].get<float>(), q[1].get<float>(), q[2].get<float>()));
-            }
-            o->setLocalScale(vec("scale", vec3(1)));
-        } catch (const json::exception& e) {
-            throw SceneError(file, path, "", std::string("bad value: ") + e.what());
+        if (n.contains("tag")) {
+            if (!n["tag"].is_string()) throw SceneError(file, path, "tag", "expected a string, got " + n["tag"].dump());
+            o->setTag(n["tag"].get<std::string>());
         }
+        if (n.contains("layer")) {
+            const json& l = n["layer"];
+            const bool ok = l.is_number_integer() &&
+                            (l.is_number_unsigned() ? l.get<uint64_t>() <= 31 : l.get<int64_t>() >= 0 && l.get<int64_t>() <= 31);
+            if (!ok) throw SceneError(file, path, "layer", "expected a whole number from 0 to 31, got " + l.dump());
+            o->setLayer(int(l.get<int64_t>()));
+        }
+        if (n.contains("active")) {
+            if (!n["active"].is_boolean()) throw SceneError(file, path, "active", "expected true or false, got " + n["active"].dump());
+            o->setActive(n["active"].get<bool>());
+        }
+        auto vec = [&](const char* key, vec3 def) {
+            if (!n.contains(key)) return def;
+            const json& a = n[key];
+            if (!a.is_array() || a.size() != 3) throw SceneError(file, path, key, "expected [x, y, z]");
+            return vec3(objectFloat(a[0], file, path, key), objectFloat(a[1], file, path, key), objectFloat(a[2], file, path, key));
+        };
+        o->setLocalPosition(vec("position", vec3(0)));
+        o->setLocalEuler(vec("rotation", vec3(0)));
+        if (n.contains("quat")) {
+            const json& q = n["quat"];
+            if (!q.is_array() || q.size() != 4) throw SceneError(file, path, "quat", "expected [x, y, z, w]");
+            const quat r(objectFloat(q[3], file, path, "quat"), objectFloat(q[0], file, path, "quat"), objectFloat(q[1], file, path, "quat"),
+                         objectFloat(q[2], file, path, "quat"));
+            if (!(glm::length(r) > 1e-6f) || !std::isfinite(glm::length(r))) throw SceneError(file, path, "quat", "expected a rotation, got " + q.dump());
+            o->setLocalRotation(r);
+        }
+        o->setLocalScale(vec("scale", vec3(1)));
         if (n.contains("components")) {
             if (!n["components"].is_array()) throw SceneError(file, path, "components", "expected a list");
             for (auto& c : n["components"]) {
@@ -380,6 +423,8 @@ public:
                 const std::string type = c["type"].get<std::string>();
                 const ComponentType* t = TypeRegistry::instance().find(type);
                 if (!t) throw SceneError(file, path, type, "unknown component type");
+                if (c.contains("enabled") && !c["enabled"].is_boolean())
+                    throw SceneError(file, path, type + ".enabled", "expected true or false, got " + c["enabled"].dump());
                 Component* comp = o->addComponent(t->create());
                 if (c.contains("enabled")) comp->setEnabled(c["enabled"].get<bool>());
                 pending_.push_back({comp, &c, file, path});
@@ -392,7 +437,7 @@ public:
 
     void resolveFields() {
         for (auto& p : pending_) {
-            NameCollector names;
+            FieldNames names;
             p.component->reflectFields(names);
             p.component->reflectState(names);
             const std::string type = p.component->typeName();
@@ -407,7 +452,7 @@ public:
             } catch (const FieldError& e) {
                 throw SceneError(p.file, p.objectPath, type + "." + e.field, e.what());
             } catch (const json::exception& e) {
-                throw SceneError(p.file, p.objectPath, type, std::string("bad value: ") + e.what());
+                throw SceneError(p.file, p.objectPath, type, "bad value: " + plainMessage(e));
             }
         }
     }
@@ -439,14 +484,23 @@ std::unique_ptr<Scene> SceneLoader::loadByName(const std::string& name) {
 }
 
 std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& path, const std::string& name) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(path, "", "", "cannot read the file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return loadText(ss.str(), name, path);
+    std::string text, error;
+    if (!readTextFile(path, text, error)) throw SceneError(path, "", "", "the file " + error);
+    return loadText(text, name, path);
 }
 
 std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& name, const std::string& file) {
+    try {
+        return build(text, name, file);
+    } catch (const SceneError&) {
+        throw;
+    } catch (const json::exception& e) {
+        // Every value is checked where it is read; this is the net under a check that was missed.
+        throw SceneError(file, "", "", "bad value: " + plainMessage(e));
+    }
+}
+
+std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::string& name, const std::string& file) {
     json root = parseText(text, file);
     if (!root.is_object()) throw SceneError(file, "", "", "a scene file is an object with \"objects\"");
     auto scene = std::make_unique<Scene>(world_, name);
@@ -457,6 +511,7 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
     if (root.contains("settings")) {
         if (!root["settings"].is_object()) throw SceneError(file, "", "settings", "expected an object");
         scene->settings() = root["settings"];
+        checkSceneSettings(scene->settings(), file);
     }
     Builder b(world_, *scene);
     if (root.contains("assets")) b.loadAssets(root["assets"], file);

@@ -1,5 +1,6 @@
 // Scene: the objects of one loaded scene file, in creation order, with the file's settings.
 #pragma once
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,18 @@ class World;
 struct SceneError : std::runtime_error {
     std::string file, objectPath, field, detail;
     SceneError(std::string file, std::string objectPath, std::string field, std::string detail);
+
+private:
+    SceneError(std::string file, std::string objectPath, std::string field, std::string detail, int);
 };
+
+// A section of a scene file's "settings" ("physics", "navigation", "render"), checked by the
+// subsystem that reads it while the scene loads: `check` throws FieldError naming the field inside
+// the section, so a bad value stops the load like any other.
+using SceneSettingsCheck = std::function<void(const nlohmann::json& section)>;
+void registerSceneSettings(std::string section, SceneSettingsCheck check);
+// Runs every registered check on the sections present. Throws SceneError ("settings.physics.gravity").
+void checkSceneSettings(const nlohmann::json& settings, const std::string& file);
 
 class Scene {
 public:
@@ -58,6 +70,7 @@ public:
     static bool validSceneName(const std::string& name);
 
 private:
+    std::unique_ptr<Scene> build(const std::string& text, const std::string& name, const std::string& file);
     World& world_;
 };
 

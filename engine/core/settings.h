@@ -1,11 +1,18 @@
 // Settings: the persistent store of player options, integers and floats by string key.
 // Absent keys read as 0 / 0.0; a key read as the other kind reads as the default.
-// The file is JSON, written to a temporary file and renamed into place.
+// The file is JSON, written to a temporary file, flushed to disk and renamed into place. What the
+// store cannot use is kept in the file as it was: keys outside "int" and "float", and values of the
+// wrong type or out of range (those read as absent until the game writes the key).
 #pragma once
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <memory>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -13,11 +20,21 @@ class Settings {
 public:
     enum class Kind { Int, Float };
 
-    Settings() = default;
+    Settings();
+    ~Settings();
+    Settings(Settings&&) noexcept;
+    Settings& operator=(Settings&&) noexcept;
     // Loads `dir`/settings.json. A corrupt file is kept aside as a backup and the store starts empty;
-    // the returned message (empty when all went well) says what happened.
+    // the returned message (empty when all went well) says what happened. A file that can be
+    // neither read nor moved aside (not a regular file, or in a folder the game cannot write) is
+    // left alone and nothing is saved over it.
     std::string open(const std::string& dir);
     const std::string& file() const { return file_; }
+    // One line for each stored value that reads as absent ("难度: "3" is not a whole number; read
+    // as absent (0)"), found by the last open().
+    const std::vector<std::string>& valueReports() const { return valueReports_; }
+    // False when saving would overwrite something the player still has.
+    bool writable() const { return writable_; }
 
     // Without a default, an absent key reads as the default it was declared with (else 0).
     int getInt(std::string_view key) const;
@@ -25,6 +42,7 @@ public:
     int getInt(std::string_view key, int def) const;
     float getFloat(std::string_view key, float def) const;
     void setInt(std::string_view key, int v);
+    // Not a finite number: ignored (the file could not hold it).
     void setFloat(std::string_view key, float v);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
@@ -47,8 +65,12 @@ public:
 private:
     std::map<std::string, int, std::less<>> ints_;
     std::map<std::string, float, std::less<>> floats_;
+    // The file as read, less what the store holds: written back around the store's own values.
+    std::unique_ptr<nlohmann::json> kept_;
+    std::vector<std::string> valueReports_;
     std::string file_;
     bool dirty_ = false;
+    bool writable_ = true;
 };
 
 }  // namespace engine

@@ -369,8 +369,9 @@ void World::runFrame(double frameTime) {
             try {
                 loadSceneNow(name);
             } catch (const SceneError& e) {
+                // The app ends the run with it; embedders and tests stay in the old scene and read it.
                 lastSceneError = e.what();
-                logError(e.what(), "; staying in scene \"", sceneName(), "\"");
+                logDebug(e.what(), "; staying in scene \"", sceneName(), "\"");
             }
         }
     }

@@ -2,7 +2,9 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -190,6 +192,20 @@ bool number(const std::string& s, double& out) {
         return false;
     }
 }
+// What the events carry: floats for axes and positions, ints for finger ids.
+bool floatNumber(const std::string& s) {
+    double d;
+    return number(s, d) && std::abs(d) <= double(std::numeric_limits<float>::max());
+}
+bool intNumber(const std::string& s) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size();
+}
+// As the parser read it (a double, narrowed once the range is known to fit).
+float toFloat(const std::string& s) { return float(std::stod(s)); }
+// A frame number well inside what the frame counter and the conversion can hold.
+constexpr double kMaxScriptFrame = 9.0e15;
 }  // namespace
 
 std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, const std::string& file, double dt) {
@@ -207,6 +223,7 @@ std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, 
         if (tok.empty()) continue;
         double t;
         if (!number(tok[0], t) || t < 0) fail("expected a time in seconds");
+        if (!(t / dt < kMaxScriptFrame)) fail("the time " + tok[0] + " s is too far ahead");
         if (tok.size() < 2) fail("expected an event");
         const std::string kind = tok[1];
         std::vector<std::string> args(tok.begin() + 2, tok.end());
@@ -214,6 +231,7 @@ std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, 
             for (size_t i = from; i < from + count; ++i) {
                 double d;
                 if (i >= args.size() || !number(args[i], d)) fail("expected a number");
+                if (!floatNumber(args[i])) fail("the number " + args[i] + " is out of range");
             }
         };
         auto upDown = [&](size_t i, bool allowMove = false) {
@@ -233,7 +251,7 @@ std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, 
             upDown(1);
         } else if (kind == "touch") {
             if (args.size() != 4) fail("expected touch ID down|move|up X Y");
-            nums(0, 1);
+            if (!intNumber(args[0])) fail("expected a whole number for the finger id");
             upDown(1, true);
             nums(2, 2);
         } else {
@@ -252,13 +270,13 @@ void ScriptedInput::poll(Input& input) {
         const Event& e = events_[next_++];
         const auto& a = e.args;
         if (e.kind == "key") input.setKey(*keyFromName(a[0]), a[1] == "down");
-        else if (e.kind == "axis") input.setDeviceAxis(a[0], std::stof(a[1]));
-        else if (e.kind == "mouse") input.addMouseMotion({std::stof(a[0]), std::stof(a[1])});
-        else if (e.kind == "pointer") input.setMousePosition({std::stof(a[0]), height - std::stof(a[1])});
+        else if (e.kind == "axis") input.setDeviceAxis(a[0], toFloat(a[1]));
+        else if (e.kind == "mouse") input.addMouseMotion({toFloat(a[0]), toFloat(a[1])});
+        else if (e.kind == "pointer") input.setMousePosition({toFloat(a[0]), height - toFloat(a[1])});
         else if (e.kind == "button") input.setMouseButton(a[0] == "Left" ? 0 : 1, a[1] == "down");
         else if (e.kind == "touch") {
             const TouchPhase ph = a[1] == "down" ? TouchPhase::Began : a[1] == "up" ? TouchPhase::Ended : TouchPhase::Moved;
-            input.touch(std::stoi(a[0]), ph, {std::stof(a[2]), height - std::stof(a[3])});
+            input.touch(std::stoi(a[0]), ph, {toFloat(a[2]), height - toFloat(a[3])});
         }
     }
 }

@@ -54,6 +54,10 @@ constexpr int kMaxLayersPerTile = 32;
 constexpr uint32_t kCacheMagic = 0x464d4e56;  // "FMNV"
 constexpr uint32_t kCacheVersion = 2;
 constexpr size_t kKeptBakes = 8;
+// Far beyond any house (a tile is metres across) and small enough that nothing sized from these
+// can exhaust memory.
+constexpr int kMaxTilesPerSide = 1024;
+constexpr uintmax_t kMaxCacheBytes = uintmax_t(1) << 30;
 
 uint64_t fnv(uint64_t h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -249,6 +253,13 @@ template <class T> bool get(std::istream& i, T& v) { return bool(i.read(reinterp
 }  // namespace
 
 bool readNavBake(const std::string& file, uint64_t key, NavBake& out) {
+    namespace fs = std::filesystem;
+    // Everything is checked against what the file can hold before anything is sized from it: a
+    // damaged or crafted cache is only ever a cache to rebuild.
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return false;
+    const uintmax_t fileSize = fs::file_size(file, ec);
+    if (ec || fileSize > kMaxCacheBytes) return false;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     uint32_t magic = 0, version = 0, count = 0;
@@ -259,14 +270,24 @@ bool readNavBake(const std::string& file, uint64_t key, NavBake& out) {
     if (!get(in, b.bmin) || !get(in, b.bmax) || !get(in, b.tilesX) || !get(in, b.tilesZ) || !get(in, b.tileSize) ||
         !get(in, count))
         return false;
-    if (b.tilesX <= 0 || b.tilesZ <= 0 || count > uint32_t(b.tilesX) * uint32_t(b.tilesZ) * kMaxLayersPerTile) return false;
-    b.layers.resize(count);
-    uint64_t sum = 14695981039346656037ull;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(b.bmin[i]) || !std::isfinite(b.bmax[i]) || b.bmin[i] > b.bmax[i]) return false;
+    if (b.tilesX <= 0 || b.tilesZ <= 0 || b.tilesX > kMaxTilesPerSide || b.tilesZ > kMaxTilesPerSide || b.tileSize <= 0 ||
+        b.tileSize > 4096)
+        return false;
     const size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~size_t(3);
-    for (auto& layer : b.layers) {
+    const uint64_t maxLayers = uint64_t(b.tilesX) * uint64_t(b.tilesZ) * kMaxLayersPerTile;
+    // Each layer takes at least its size word and its header.
+    const uint64_t room = fileSize / (sizeof(uint32_t) + headerSize);
+    if (count > maxLayers || count > room) return false;
+    b.layers.reserve(count);
+    uint64_t sum = 14695981039346656037ull;
+    for (uint32_t li = 0; li < count; ++li) {
         uint32_t n = 0;
         if (!get(in, n) || n < headerSize || n > (1u << 24)) return false;
-        layer.resize(n);
+        const std::streamoff at = in.tellg();
+        if (at < 0 || uintmax_t(at) + n > fileSize) return false;
+        std::vector<unsigned char> layer(n);
         if (!in.read(reinterpret_cast<char*>(layer.data()), std::streamsize(n))) return false;
         // The tile cache trusts a layer's header, so a damaged one must never reach it.
         dtTileCacheLayerHeader h;
@@ -275,7 +296,14 @@ bool readNavBake(const std::string& file, uint64_t key, NavBake& out) {
             h.ty < 0 || h.ty >= b.tilesZ || h.tlayer < 0 || h.tlayer >= kMaxLayersPerTile || h.maxx >= h.width ||
             h.maxy >= h.height || n != headerSize + size_t(h.width) * h.height * 3)
             return false;
+        // Our bakes mark cells walkable or not and nothing else; Detour's region walk divides by
+        // what it finds, so a cell of any other area is a damaged layer, not a new kind of floor.
+        const size_t cells = size_t(h.width) * h.height;
+        const unsigned char* areas = layer.data() + headerSize + cells;
+        for (size_t c = 0; c < cells; ++c)
+            if (areas[c] != 0 && areas[c] != RC_WALKABLE_AREA) return false;
         sum = fnv(sum, layer.data(), layer.size());
+        b.layers.push_back(std::move(layer));
     }
     uint64_t stored = 0;
     if (!get(in, stored) || stored != sum) return false;

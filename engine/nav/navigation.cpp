@@ -19,6 +19,7 @@
 #include <DetourTileCacheBuilder.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/field_json.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -101,42 +102,27 @@ int ilog2(unsigned v) {
 NavSettings NavSettings::fromJson(const nlohmann::json& j) {
     NavSettings s;
     if (j.is_null()) return s;
-    if (!j.is_object()) {
-        logError("scene settings: \"navigation\" must be an object");
-        return s;
-    }
-    auto num = [&](const char* key, float& v, float lo, float hi) {
-        if (!j.contains(key)) return;
-        const auto& x = j[key];
-        if (!x.is_number() || !(x.get<double>() >= lo && x.get<double>() <= hi)) {
-            logError("scene settings: navigation.", key, " must be a number in [", lo, ", ", hi, "]; using ", v);
-            return;
-        }
-        v = x.get<float>();
+    readFieldsStrict(j, s);
+    auto range = [](const char* key, double v, double lo, double hi) {
+        if (!(v >= lo && v <= hi))
+            throw FieldError(key, std::to_string(v) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
     };
-    num("agentRadius", s.agentRadius, 0, 10);
-    num("agentHeight", s.agentHeight, 0.1f, 20);
-    num("maxClimb", s.maxClimb, 0, 20);
-    num("maxSlope", s.maxSlope, 0, 89.9f);
-    num("cellSize", s.cellSize, 0.02f, 2);
-    num("cellHeight", s.cellHeight, 0.01f, 1);
-    if (j.contains("tileSize")) {
-        if (j["tileSize"].is_number_integer() && j["tileSize"].get<int>() >= 8 && j["tileSize"].get<int>() <= 240)
-            s.tileSize = j["tileSize"].get<int>();
-        else logError("scene settings: navigation.tileSize must be a whole number in [8, 240]; using ", s.tileSize);
-    }
-    if (j.contains("cache")) {
-        if (j["cache"].is_boolean()) s.cache = j["cache"].get<bool>();
-        else logError("scene settings: navigation.cache must be true or false");
-    }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        static const char* known[] = {"agentRadius", "agentHeight", "maxClimb", "maxSlope", "cellSize",
-                                      "cellHeight", "tileSize", "cache", "comment"};
-        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-            logWarn("scene settings: navigation.", it.key(), " is not a navigation setting");
-    }
+    range("agentRadius", s.agentRadius, 0, 10);
+    range("agentHeight", s.agentHeight, 0.1f, 20);
+    range("maxClimb", s.maxClimb, 0, 20);
+    range("maxSlope", s.maxSlope, 0, 89.9f);
+    range("cellSize", s.cellSize, 0.02f, 2);
+    range("cellHeight", s.cellHeight, 0.01f, 1);
+    range("tileSize", s.tileSize, 8, 240);
     return s;
 }
+
+namespace {
+const bool kNavSettings = [] {
+    registerSceneSettings("navigation", [](const nlohmann::json& j) { NavSettings::fromJson(j); });
+    return true;
+}();
+}  // namespace
 
 // --- The mesh -----------------------------------------------------------------------------------
 
@@ -273,8 +259,13 @@ Navigation::~Navigation() {
 bool Navigation::hasMesh() const { return mesh_ != nullptr; }
 
 void Navigation::sceneLoaded(Scene& scene) {
-    settings_ = NavSettings::fromJson(scene.settings().contains("navigation") ? scene.settings()["navigation"]
-                                                                              : nlohmann::json());
+    try {
+        settings_ = NavSettings::fromJson(scene.settings().contains("navigation") ? scene.settings()["navigation"] : nlohmann::json());
+    } catch (const FieldError& e) {
+        // The loader has checked the section already; only a hand-made scene gets here.
+        logError("scene \"", scene.name(), "\": settings.navigation.", e.field, ": ", e.what(), "; using the defaults");
+        settings_ = NavSettings{};
+    }
     collectAndBake(scene);
 }
 
@@ -339,7 +330,7 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         char name[32];
         std::snprintf(name, sizeof name, "%016llx.navbake", static_cast<unsigned long long>(key));
         file = cacheDir_ + "/" + name;
-        ok = readNavBake(file, key, layers);
+        ok = readNavBake(file, key, layers) && layers.tileSize == settings_.tileSize;
         stats_.fromCache = ok;
     }
     if (!ok) {
@@ -352,7 +343,19 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         return false;
     }
     auto mesh = std::make_unique<Mesh>();
-    if (!mesh->build(layers, settings_)) return false;
+    bool built = mesh->build(layers, settings_);
+    if (!built && stats_.fromCache) {
+        // A cache that passed its checks and still does not build is damaged: bake afresh.
+        logWarn("navigation: the cached bake ", file, " does not build; baking again");
+        stats_.fromCache = false;
+        mesh = std::make_unique<Mesh>();
+        layers = NavBake{};
+        if (bakeNavLayers(geometry, settings_, layers)) {
+            writeNavBake(file, key, layers);
+            built = mesh->build(layers, settings_);
+        }
+    }
+    if (!built) return false;
     mesh_ = std::move(mesh);
     ++meshVersion_;
     stats_.tiles = layers.tilesX * layers.tilesZ;

@@ -11,6 +11,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/reflect.h"
 #include "engine/core/world.h"
 
 class dtNavMesh;
@@ -35,8 +36,10 @@ struct NavSettings {
     float cellHeight = 0.05f;    // "cellHeight" (m): vertical resolution of the bake
     int tileSize = 48;           // "tileSize" (cells): obstacles rebuild whole tiles
     bool cache = true;           // "cache": reuse a bake of identical geometry and settings
+    STRUCT_FIELDS(agentRadius, agentHeight, maxClimb, maxSlope, cellSize, cellHeight, tileSize, cache)
 
-    // Reads the object (null or missing keys keep the defaults); bad values are logged and ignored.
+    // Reads the object (null or missing keys keep the defaults). Throws FieldError naming a key
+    // that is not a navigation setting or a value outside its range.
     static NavSettings fromJson(const nlohmann::json& navigation);
 };
 

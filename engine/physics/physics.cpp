@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/field_json.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -235,38 +236,39 @@ void Physics::setLayersCollide(int a, int b, bool collide) {
     }
 }
 
+PhysicsSettings PhysicsSettings::fromJson(const nlohmann::json& j) {
+    PhysicsSettings s;
+    if (j.is_null()) return s;
+    readFieldsStrict(j, s);
+    for (size_t i = 0; i < s.layerCollisions.size(); ++i) {
+        const auto& pair = s.layerCollisions[i];
+        if (pair.size() != 2 || pair[0] < 0 || pair[0] > 31 || pair[1] < 0 || pair[1] > 31)
+            throw FieldError("layerCollisions[" + std::to_string(i) + "]", "expected a pair of layers from 0 to 31 that do not collide");
+    }
+    return s;
+}
+
 void Physics::sceneLoaded(Scene& scene) {
     for (auto& row : layerMatrix_) row = ~0u;
-    vec3 g{0, -9.81f, 0};
     const auto& settings = scene.settings();
-    if (settings.is_object() && settings.contains("physics")) {
-        const auto& ph = settings["physics"];
-        if (ph.contains("gravity")) {
-            const auto& v = ph["gravity"];
-            if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-                g = vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-            else
-                logError("scene \"", scene.name(), "\": settings.physics.gravity must be [x, y, z]");
-        }
-        if (ph.contains("layerCollisions")) {
-            const auto& list = ph["layerCollisions"];
-            bool ok = list.is_array();
-            if (ok)
-                for (auto& pair : list) {
-                    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_number_integer() || !pair[1].is_number_integer() ||
-                        pair[0].get<int>() < 0 || pair[0].get<int>() > 31 || pair[1].get<int>() < 0 || pair[1].get<int>() > 31) {
-                        ok = false;
-                        continue;
-                    }
-                    setLayersCollide(pair[0].get<int>(), pair[1].get<int>(), false);
-                }
-            if (!ok)
-                logError("scene \"", scene.name(),
-                         "\": settings.physics.layerCollisions must be a list of [layer, layer] pairs (0..31) that do not collide");
-        }
+    PhysicsSettings s;
+    try {
+        if (settings.is_object() && settings.contains("physics")) s = PhysicsSettings::fromJson(settings["physics"]);
+    } catch (const FieldError& e) {
+        // The loader has checked the section already; only a hand-made scene gets here.
+        logError("scene \"", scene.name(), "\": settings.physics.", e.field, ": ", e.what(), "; using the defaults");
+        s = PhysicsSettings{};
     }
-    setGravity(g);
+    for (auto& pair : s.layerCollisions) setLayersCollide(pair[0], pair[1], false);
+    setGravity(s.gravity);
 }
+
+namespace {
+const bool kPhysicsSettings = [] {
+    registerSceneSettings("physics", [](const nlohmann::json& j) { PhysicsSettings::fromJson(j); });
+    return true;
+}();
+}  // namespace
 
 // --- Registration ---------------------------------------------------------------------------
 

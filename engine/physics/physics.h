@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/math.h"
+#include "engine/core/reflect.h"
 #include "engine/core/world.h"
 #include "engine/geom/nav_geometry.h"
 #include "engine/physics/character_controller.h"
@@ -54,6 +57,17 @@ struct ControllerColliderHit {
     vec3 point{0}, normal{0};
     vec3 moveDirection{0};  // the whole move's direction
     float moveLength = 0;   // how far the move had gone when it hit
+};
+
+// The scene file's "settings": {"physics": {...}} section, every key optional:
+//   "gravity": [x, y, z]                        m/s² (default [0, -9.81, 0])
+//   "layerCollisions": [[a, b], ...]            pairs of layers (0..31) that do not collide
+struct PhysicsSettings {
+    vec3 gravity{0, -9.81f, 0};
+    std::vector<std::vector<int>> layerCollisions;
+    STRUCT_FIELDS(gravity, layerCollisions)
+    // Throws FieldError naming the key at fault.
+    static PhysicsSettings fromJson(const nlohmann::json& physics);
 };
 
 namespace physics_detail {

@@ -327,7 +327,12 @@ void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("render target incomplete");
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+        throw std::runtime_error("a " + std::to_string(w) + "x" + std::to_string(h) + " render target could not be made (this GL draws at most " +
+                                 std::to_string(most) + "x" + std::to_string(most) + "; choose a smaller --size)");
+    }
 }
 
 unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {

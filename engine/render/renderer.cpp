@@ -35,20 +35,15 @@ const std::vector<std::pair<int, const char*>>& EnumNames<FogMode>::get() {
 
 namespace {
 
-struct NoRefs final : RefCodec {
-    nlohmann::json write(const RefSlot&) override { return nullptr; }
-    void read(const nlohmann::json&, RefSlot&) override { throw std::runtime_error("no references here"); }
-};
-
-// Reads a struct's reflected fields from a JSON object, naming the key at fault.
+// Reads a struct's reflected fields from a JSON object; FieldError names the key inside the section.
 template <class T> void readStruct(const nlohmann::json& j, T& out, const std::string& where) {
-    if (!j.is_object()) throw std::runtime_error("settings.render." + where + ": expected an object");
+    if (!j.is_object()) throw FieldError(where, "expected an object");
     NoRefs refs;
     JsonReader reader(j, refs, nullptr);
     try {
         out.reflect(reader);
     } catch (const FieldError& e) {
-        throw std::runtime_error("settings.render." + where + "." + e.field + ": " + e.what());
+        throw FieldError(where.empty() ? e.field : where + "." + e.field, e.what());
     }
 }
 
@@ -66,13 +61,15 @@ struct TopFields {
 
 }  // namespace
 
-RenderSettings RenderSettings::fromJson(const nlohmann::json& j) {
+namespace {
+
+RenderSettings readRenderSettings(const nlohmann::json& j) {
     RenderSettings s;
     if (j.is_null()) return s;
-    if (!j.is_object()) throw std::runtime_error("settings.render: expected an object");
+    if (!j.is_object()) throw FieldError("", "expected an object");
     for (auto& [k, v] : j.items())
         if (k != "ambient" && k != "fog" && k != "sky" && k != "skies" && k != "exposure" && k != "comment")
-            throw std::runtime_error("settings.render: unknown key \"" + k + "\" (ambient, fog, sky, skies, exposure)");
+            throw FieldError(k, "unknown key (ambient, fog, sky, skies, exposure)");
     TopFields top{s.ambient, s.exposure};
     nlohmann::json topJson = nlohmann::json::object();
     if (j.contains("ambient")) topJson["ambient"] = j["ambient"];
@@ -91,7 +88,7 @@ RenderSettings RenderSettings::fromJson(const nlohmann::json& j) {
     }
     if (j.contains("sky")) readStruct(j["sky"], s.sky, "sky");
     if (j.contains("skies")) {
-        if (!j["skies"].is_object()) throw std::runtime_error("settings.render.skies: expected an object of named skies");
+        if (!j["skies"].is_object()) throw FieldError("skies", "expected an object of named skies");
         for (auto& [name, def] : j["skies"].items()) {
             Sky sky;
             readStruct(def, sky, "skies." + name);
@@ -99,6 +96,21 @@ RenderSettings RenderSettings::fromJson(const nlohmann::json& j) {
         }
     }
     return s;
+}
+
+const bool kRenderSettings = [] {
+    registerSceneSettings("render", [](const nlohmann::json& j) { readRenderSettings(j); });
+    return true;
+}();
+
+}  // namespace
+
+RenderSettings RenderSettings::fromJson(const nlohmann::json& j) {
+    try {
+        return readRenderSettings(j);
+    } catch (const FieldError& e) {
+        throw std::runtime_error("settings.render" + (e.field.empty() ? "" : "." + e.field) + ": " + e.what());
+    }
 }
 
 // --- Construction -----------------------------------------------------------------------------
@@ -149,6 +161,7 @@ void Renderer::sceneLoaded(Scene& scene) {
     try {
         settings_ = RenderSettings::fromJson(s.contains("render") ? s["render"] : nlohmann::json());
     } catch (const std::exception& e) {
+        // The loader has checked the section already; only a hand-made scene gets here.
         logError(scene.file(), ": ", e.what(), "; using the default lighting");
         settings_ = RenderSettings{};
     }

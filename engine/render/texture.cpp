@@ -12,15 +12,39 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <cstdint>
 #include <filesystem>
+
+#include "engine/core/json_text.h"
 
 namespace engine {
 
+namespace {
+// Far above any picture of ours and within what every GL takes.
+constexpr int kMaxTextureSide = 8192;
+}  // namespace
+
 std::shared_ptr<Texture> Texture::loadFile(const std::string& path, std::string& error) {
+    std::string bytes, why;
+    if (!readTextFile(path, bytes, why, kMaxTextFileBytes)) {
+        error = path + ": " + (why == "does not exist" ? std::string("no such file") : why);
+        return nullptr;
+    }
+    // The picture's size comes from its header: checked before anything that large is made.
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    const auto* raw = reinterpret_cast<const stbi_uc*>(bytes.data());
+    if (bytes.size() > size_t(INT32_MAX) || !stbi_info_from_memory(raw, int(bytes.size()), &w, &h, &n)) {
+        error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "not a picture");
+        return nullptr;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
+        error = path + ": " + std::to_string(w) + "x" + std::to_string(h) + " is larger than a texture may be (" +
+                std::to_string(kMaxTextureSide) + "x" + std::to_string(kMaxTextureSide) + ")";
+        return nullptr;
+    }
+    unsigned char* data = stbi_load_from_memory(raw, int(bytes.size()), &w, &h, &n, 4);
     if (!data) {
-        error = path + ": " + (std::filesystem::exists(path) ? stbi_failure_reason() : "no such file");
+        error = path + ": " + stbi_failure_reason();
         return nullptr;
     }
     auto t = std::make_shared<Texture>();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/field_json.h"
 #include "engine/core/log.h"
 #include "support/nav_support.h"
 
@@ -73,16 +74,21 @@ TEST_F(NavQueryTest, SettingsComeFromTheSceneFile) {
     EXPECT_EQ(nav->settings().tileSize, 64);
 }
 
-TEST_F(NavQueryTest, BadSettingsAreReportedAndIgnored) {
-    std::string logged;
-    Log::capture(&logged);
-    const NavSettings s = NavSettings::fromJson(nlohmann::json::parse(R"({"agentRadius": "wide", "maxSlope": 120, "agentHieght": 2})"));
-    Log::capture(nullptr);
-    EXPECT_FLOAT_EQ(s.agentRadius, 0.35f);
-    EXPECT_FLOAT_EQ(s.maxSlope, 45.0f);
-    EXPECT_NE(logged.find("agentRadius"), std::string::npos);
-    EXPECT_NE(logged.find("maxSlope"), std::string::npos);
-    EXPECT_NE(logged.find("agentHieght"), std::string::npos);
+TEST_F(NavQueryTest, BadSettingsStopTheLoadNamingTheKey) {
+    struct Case {
+        const char* navigation;
+        const char* field;
+    };
+    for (const Case& c : {Case{R"({"agentRadius": "wide"})", "agentRadius"}, Case{R"({"maxSlope": 120})", "maxSlope"},
+                          Case{R"({"agentHieght": 2})", "agentHieght"}, Case{R"({"tileSize": 4294967304})", "tileSize"}}) {
+        try {
+            NavSettings::fromJson(nlohmann::json::parse(c.navigation));
+            ADD_FAILURE() << c.navigation;
+        } catch (const FieldError& e) {
+            EXPECT_EQ(e.field, c.field) << e.what();
+        }
+    }
+    EXPECT_FLOAT_EQ(NavSettings::fromJson(nlohmann::json::parse(R"({"agentRadius": 0.5})")).agentRadius, 0.5f);
 }
 
 TEST_F(NavQueryTest, DebugViewHoldsTheMeshEdgesAndEachAgentsPath) {

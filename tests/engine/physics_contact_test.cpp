@@ -191,13 +191,19 @@ TEST_F(PhysicsContactTest, LayerTableFromTheSceneSettingsAndGravity) {
     EXPECT_TRUE(physics->layersCollide(7, 9));
 }
 
-TEST_F(PhysicsContactTest, BadPhysicsSettingsAreReportedAndIgnored) {
-    std::string captured;
-    engine::Log::capture(&captured);
-    loadText(R"({"settings": {"physics": {"gravity": [0, "down"], "layerCollisions": [[7, 40], [3]]}}, "objects": []})");
-    engine::Log::capture(nullptr);
-    EXPECT_NE(captured.find("gravity"), std::string::npos);
-    EXPECT_NE(captured.find("layerCollisions"), std::string::npos);
+TEST_F(PhysicsContactTest, BadPhysicsSettingsStopTheLoadNamingTheField) {
+    for (auto [physics, field] : {std::pair{R"({"gravity": [0, "down"]})", "settings.physics.gravity"},
+                                  std::pair{R"({"layerCollisions": [[7, 40]]})", "settings.physics.layerCollisions[0]"},
+                                  std::pair{R"({"layerCollisions": [[3]]})", "settings.physics.layerCollisions[0]"},
+                                  std::pair{R"({"gravty": [0, -1, 0]})", "settings.physics.gravty"}}) {
+        try {
+            engine::SceneLoader(world).loadText(std::string(R"({"settings": {"physics": )") + physics + R"(}, "objects": []})", "t", "t.json");
+            ADD_FAILURE() << physics;
+        } catch (const engine::SceneError& e) {
+            EXPECT_EQ(e.field, field) << e.what();
+            EXPECT_EQ(e.file, "t.json");
+        }
+    }
     EXPECT_EQ(physics->gravity(), vec3(0, -9.81f, 0));
 }
 

@@ -58,7 +58,7 @@ TEST_F(MenuPlayTest, WithTheIntroChosenTheIntroLoadsOrTheGameStaysInTheMenu) {
     if (fs::exists(fs::path(FM_SOURCE_DIR) / "assets/scenes/ForestScene.json"))
         EXPECT_NEAR(loadedAt(out, "ForestScene"), 6.55, 0.03) << out;
     else
-        EXPECT_NE(out.find("\"ForestScene\"; staying in scene \"Menu1\""), std::string::npos) << out;
+        EXPECT_NE(out.find("there is no scene \"ForestScene\""), std::string::npos) << out;
 }
 
 // A toggle set in the options panel is stored, and a second run of the program starts with it and
