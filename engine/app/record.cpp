@@ -109,7 +109,8 @@ std::vector<std::string> applyRecordingHeader(const RecordingHeader& h, AppOptio
     take("--seed", o.seed, h.seed, text);
     take("--dt", o.dt, h.dt, [](double d) { return num(d, "%.17g"); });
     if (h.dt && !given("--dt")) o.dtGiven = true;
-    take("--frames", o.frames, h.frames, text);
+    // A replay cut shorter (or run on) still repeats the frames it has.
+    if (h.frames && !given("--frames")) o.frames = *h.frames;
     std::optional<std::string> scene = h.scene.empty() ? std::nullopt : std::optional(h.scene);
     take("--scene", o.scene, scene, [](const std::string& s) { return s; });
     take("--touch", o.touch, h.touch, text);
