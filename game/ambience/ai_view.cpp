@@ -278,7 +278,8 @@ void 猎人视角::画() {
 
     // The day in the top-left corner.
     std::vector<std::string> lines;
-    if (auto day = dayNumber(world_)) lines.push_back("day " + std::to_string(*day));
+    // 天数 counts the mornings gone by: 0 is the first morning.
+    if (auto day = dayNumber(world_)) lines.push_back("morning " + std::to_string(*day + 1) + " (天数 " + std::to_string(*day) + ")");
     {
         std::string present = "hunters:";
         for (const char* key : {设置::奶奶, 设置::爷爷, 设置::Morv妈, 设置::Morv姐, 设置::骷髅, 设置::老鼠})
