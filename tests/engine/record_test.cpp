@@ -175,3 +175,24 @@ TEST(Recording, HashCheckNamesTheFieldThatParts) {
     EXPECT_NE(bare.check(1, stateBreakdown(again)).find("names no fields"), std::string::npos);
     EXPECT_THROW(HashCheck::read("hash one 12\n", "h.txt"), std::runtime_error);
 }
+
+TEST(Recording, FramesOfAnotherLengthAreKeptAndGivenBack) {
+    const fs::path file = fs::temp_directory_path() / ("fm-record-dt-" + std::to_string(::getpid()) + ".txt");
+    World world;
+    auto* in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
+    in->attach(&world);
+    AppOptions o;
+    o.dt = 1.0 / 60.0;
+    {
+        Recorder rec(file.string(), world, *in, o);
+        for (double dt : {1.0 / 60.0, 0.021, 1.0 / 60.0, 0.0123456789}) {
+            rec.frameLength(dt);
+            world.runFrame(dt);
+        }
+    }
+    const auto lengths = recordedFrameLengths(ScriptedInput::parse(slurp(file), file.string(), o.dt));
+    fs::remove(file);
+    ASSERT_EQ(lengths.size(), 2u) << "frames of the nominal length cost nothing";
+    EXPECT_EQ(lengths.at(1), 0.021);
+    EXPECT_EQ(lengths.at(3), 0.0123456789);
+}

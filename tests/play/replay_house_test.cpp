@@ -102,4 +102,23 @@ TEST_F(ReplayHouseTest, AMinuteWithTheGrandmotherChasingReplaysToTheSameHashes) 
     EXPECT_NE(warned.out.find("--seed 9 differs from the recording's 2"), std::string::npos) << warned.out;
 }
 
+TEST_F(ReplayHouseTest, UnwritableRecordingsAndMissingHashesAreUsageErrors) {
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--record " + (dir / "no" / "such" / "dir.rec").string(), "--record: cannot write"},
+        {"--expect-hashes " + (dir / "none.hashes").string(), "--expect-hashes: cannot read"},
+        {"--hash-every -5", "--hash-every must not be negative"},
+    };
+    for (auto& c : cases) {
+        Result r = run("--scene demo --frames 5 " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << "\n" << r.out;
+    }
+    std::ofstream(dir / "bad.hashes") << "hash 60 not-hex\n";
+    Result r = run("--scene demo --frames 5 --expect-hashes " + (dir / "bad.hashes").string());
+    EXPECT_EQ(r.code, 2) << r.out;
+    EXPECT_NE(r.out.find("bad.hashes:1: expected hash FRAME HEX"), std::string::npos) << r.out;
+}
+
 }  // namespace
