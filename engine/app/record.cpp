@@ -73,7 +73,8 @@ RecordingHeader readRecordingHeader(const std::string& text) {
                 if (std::regex_match(rest, m, std::regex("([0-9]{4})-([0-9]{2})-([0-9]{2})")))
                     h.date = LocalDate{std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
             } else if (key == "set") {
-                if (auto eq = rest.rfind('='); eq != std::string::npos) h.sets.emplace_back(rest.substr(0, eq), rest.substr(eq + 1));
+                if (auto eq = rest.rfind('='); eq != std::string::npos)
+                    h.sets.emplace_back(rest.substr(0, eq), rest.substr(eq + 1));
             } else if (key == "setting") {
                 // "# setting int|float VALUE KEY": the key last, as it may hold anything.
                 std::istringstream ss(rest);
@@ -94,12 +95,15 @@ RecordingHeader readRecordingHeader(const std::string& text) {
 std::vector<std::string> applyRecordingHeader(const RecordingHeader& h, AppOptions& o) {
     std::vector<std::string> notes;
     if (!h.present) return notes;
-    auto given = [&](const char* name) { return std::find(o.givenOptions.begin(), o.givenOptions.end(), name) != o.givenOptions.end(); };
+    auto given = [&](const char* name) {
+        return std::find(o.givenOptions.begin(), o.givenOptions.end(), name) != o.givenOptions.end();
+    };
     auto take = [&](const char* name, auto& field, const auto& recorded, auto show) {
         if (!recorded) return;
         if (!given(name)) field = *recorded;
         else if (!(field == *recorded))
-            notes.push_back(std::string(name) + " " + show(field) + " differs from the recording's " + show(*recorded) + "; the run will not repeat");
+            notes.push_back(std::string(name) + " " + show(field) + " differs from the recording's " + show(*recorded) +
+                            "; the run will not repeat");
     };
     auto text = [](const auto& v) {
         std::ostringstream s;
@@ -118,7 +122,8 @@ std::vector<std::string> applyRecordingHeader(const RecordingHeader& h, AppOptio
     if (h.width && h.height) {
         std::optional<std::pair<int, int>> rec = std::pair{*h.width, *h.height};
         std::pair<int, int> now{o.width, o.height};
-        take("--size", now, rec, [](const std::pair<int, int>& p) { return std::to_string(p.first) + "x" + std::to_string(p.second); });
+        take("--size", now, rec,
+             [](const std::pair<int, int>& p) { return std::to_string(p.first) + "x" + std::to_string(p.second); });
         o.width = now.first;
         o.height = now.second;
     }
@@ -131,7 +136,8 @@ std::vector<std::string> applyRecordingHeader(const RecordingHeader& h, AppOptio
         auto i = h.ints.find(k);
         auto f = h.floats.find(k);
         const std::string was = i != h.ints.end() ? std::to_string(i->second) : f != h.floats.end() ? num(f->second) : "unset";
-        notes.push_back("--set " + k + "=" + v + " changes the recording's settings (" + k + " was " + was + "); the run will not repeat");
+        notes.push_back("--set " + k + "=" + v + " changes the recording's settings (" + k + " was " + was +
+                        "); the run will not repeat");
     }
     if (!h.version.empty() && h.version != FM_VERSION)
         notes.push_back("recorded with version " + h.version + ", this is " + std::string(FM_VERSION));
@@ -151,8 +157,8 @@ std::string sceneChangedNote(const RecordingHeader& h, const World& world) {
     if (!h.present || h.sceneHash.empty() || h.scene.empty()) return {};
     const std::string now = sceneContentHash(world, h.scene);
     if (now == h.sceneHash) return {};
-    return "replay: scene \"" + h.scene + "\" has changed since this recording (its content hash is " + (now.empty() ? "unreadable" : now) +
-           ", the recording's " + h.sceneHash + "); the run may not repeat";
+    return "replay: scene \"" + h.scene + "\" has changed since this recording (its content hash is " +
+           (now.empty() ? "unreadable" : now) + ", the recording's " + h.sceneHash + "); the run may not repeat";
 }
 
 std::map<uint64_t, double> recordedFrameLengths(const std::vector<ScriptedInput::Event>& events) {
@@ -221,7 +227,9 @@ void Recorder::axis(const std::string& name, float value) {
     line("axis " + quoted(name) + " " + num(value));
 }
 void Recorder::touch(int id, TouchPhase phase, vec2 bl) {
-    const char* p = phase == TouchPhase::Began ? "down" : (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) ? "up" : "move";
+    const char* p = phase == TouchPhase::Began                                      ? "down"
+                    : (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) ? "up"
+                                                                                    : "move";
     line("touch " + std::to_string(id) + " " + p + " " + num(bl.x) + " " + num(double(input_.screenSize().y) - bl.y));
 }
 
@@ -271,7 +279,8 @@ HashCheck HashCheck::read(const std::string& text, const std::string& file) {
             const auto t1 = body.find('\t');
             if (t1 == std::string::npos) fail("expected OBJECT<tab>FIELD");
             const auto t2 = body.find('\t', t1 + 1);
-            auto key = std::pair{body.substr(0, t1), body.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1)};
+            auto key =
+                std::pair{body.substr(0, t1), body.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1)};
             if (line[0] == '=') {
                 if (t2 == std::string::npos) fail("expected OBJECT<tab>FIELD<tab>VALUE");
                 cur->changes.push_back({std::move(key), body.substr(t2 + 1)});
@@ -302,8 +311,10 @@ std::string HashCheck::check(uint64_t frame, const StateBreakdown& state) {
         lastGood_ = frame;
         return {};
     }
-    std::string msg = "replay differs from the recording at frame " + std::to_string(frame) + " (hash " + hex + ", the recording's " +
-                      it->second.hash + "; " + (lastGood_ ? "the last frame that matched: " + std::to_string(lastGood_) : "no earlier frame matched") + ")";
+    std::string msg = "replay differs from the recording at frame " + std::to_string(frame) + " (hash " + hex +
+                      ", the recording's " + it->second.hash + "; " +
+                      (lastGood_ ? "the last frame that matched: " + std::to_string(lastGood_) : "no earlier frame matched") +
+                      ")";
     if (!detailed_) return msg + "; the hashes file names no fields to compare";
     std::vector<std::string> diffs;
     size_t count = 0;
@@ -315,7 +326,8 @@ std::string HashCheck::check(uint64_t frame, const StateBreakdown& state) {
         if (r != state_.end() && r->second == e.value) continue;
         ++count;
         if (diffs.size() < 3)
-            diffs.push_back(e.object + " " + e.field + " is " + e.value + ", the recording had " + (r == state_.end() ? "no such field" : r->second));
+            diffs.push_back(e.object + " " + e.field + " is " + e.value + ", the recording had " +
+                            (r == state_.end() ? "no such field" : r->second));
     }
     for (auto& [k, v] : state_) {
         if (seen.count(k)) continue;

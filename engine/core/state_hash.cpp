@@ -133,13 +133,15 @@ StateBreakdown stateBreakdown(World& world) {
     out.push_back({"(random)", "state", hashHex(world.random().stateWord())});
     out.push_back({"(random)", "stream", hashHex(world.random().streamWord())});
     for (auto& f : FlagRegistry::instance().entries()) {
-        std::visit([&](auto* p) {
-            using T = std::remove_pointer_t<decltype(p)>;
-            if constexpr (std::is_same_v<T, vec2>) out.push_back({"(flags)", f.name, vec(&p->x, 2)});
-            else if constexpr (std::is_same_v<T, bool>) out.push_back({"(flags)", f.name, *p ? "true" : "false"});
-            else if constexpr (std::is_same_v<T, int>) out.push_back({"(flags)", f.name, std::to_string(*p)});
-            else out.push_back({"(flags)", f.name, num(*p)});
-        }, f.value);
+        std::visit(
+            [&](auto* p) {
+                using T = std::remove_pointer_t<decltype(p)>;
+                if constexpr (std::is_same_v<T, vec2>) out.push_back({"(flags)", f.name, vec(&p->x, 2)});
+                else if constexpr (std::is_same_v<T, bool>) out.push_back({"(flags)", f.name, *p ? "true" : "false"});
+                else if constexpr (std::is_same_v<T, int>) out.push_back({"(flags)", f.name, std::to_string(*p)});
+                else out.push_back({"(flags)", f.name, num(*p)});
+            },
+            f.value);
     }
     return out;
 }
@@ -186,7 +188,10 @@ std::string sceneContentHash(const World& world, const std::string& sceneName) {
     std::error_code ec;
     if (!fs::exists(path, ec))
         for (const std::string& dir : world.sceneDirs())
-            if (fs::exists(fs::path(dir) / file, ec)) { path = fs::path(dir) / file; break; }
+            if (fs::exists(fs::path(dir) / file, ec)) {
+                path = fs::path(dir) / file;
+                break;
+            }
     std::string text;
     if (!readAll(path, text)) return {};
     uint64_t h = fnv1a(text.data(), text.size());
@@ -206,7 +211,8 @@ std::string sceneContentHash(const World& world, const std::string& sceneName) {
         // Only files inside the assets, as the loader allows.
         const fs::path p(rel);
         bool bad = rel.empty() || p.is_absolute();
-        for (auto& part : p) if (part == "..") bad = true;
+        for (auto& part : p)
+            if (part == "..") bad = true;
         std::string body;
         if (bad || !readAll(fs::path(world.assetsDir()) / p, body)) body = "(missing)";
         h = fnv1a(rel.data(), rel.size() + 1, h);

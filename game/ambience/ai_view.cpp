@@ -35,10 +35,18 @@ public:
     std::map<std::string, float> floats;
     std::map<std::string, Object*> objects;
     std::map<std::string, Component*> components;
-    void field(const char* n, bool& v) override { if (depth_ == 0) bools[n] = v; }
-    void field(const char* n, int& v) override { if (depth_ == 0) floats[n] = float(v); }
-    void field(const char* n, float& v) override { if (depth_ == 0) floats[n] = v; }
-    void field(const char* n, double& v) override { if (depth_ == 0) floats[n] = float(v); }
+    void field(const char* n, bool& v) override {
+        if (depth_ == 0) bools[n] = v;
+    }
+    void field(const char* n, int& v) override {
+        if (depth_ == 0) floats[n] = float(v);
+    }
+    void field(const char* n, float& v) override {
+        if (depth_ == 0) floats[n] = v;
+    }
+    void field(const char* n, double& v) override {
+        if (depth_ == 0) floats[n] = float(v);
+    }
     void field(const char*, std::string&) override {}
     void field(const char*, vec2&) override {}
     void field(const char*, vec3&) override {}
@@ -55,9 +63,18 @@ public:
     void beginStruct(const char*) override { ++depth_; }
     void endStruct() override { --depth_; }
 
-    bool flag(const char* n) const { auto it = bools.find(n); return it != bools.end() && it->second; }
-    float number(const char* n, float def = 0) const { auto it = floats.find(n); return it == floats.end() ? def : it->second; }
-    Object* object(const char* n) const { auto it = objects.find(n); return it == objects.end() ? nullptr : it->second; }
+    bool flag(const char* n) const {
+        auto it = bools.find(n);
+        return it != bools.end() && it->second;
+    }
+    float number(const char* n, float def = 0) const {
+        auto it = floats.find(n);
+        return it == floats.end() ? def : it->second;
+    }
+    Object* object(const char* n) const {
+        auto it = objects.find(n);
+        return it == objects.end() ? nullptr : it->second;
+    }
     template <class T> T* component(const char* n) const {
         auto it = components.find(n);
         return it == components.end() ? nullptr : dynamic_cast<T*>(it->second);
@@ -105,13 +122,13 @@ bool flagValue(const std::string& name) {
 双语 stateText(猎人视角::状态 s) {
     using S = 猎人视角::状态;
     switch (s) {
-        case S::巡逻: return {"patrol", "巡逻"};
-        case S::追击: return {"chase", "追击"};
-        case S::搜索: return {"search", "搜索"};
-        case S::去声音处: return {"going to a noise", "去听到的声音"};
-        case S::被击倒: return {"knocked out", "被击倒"};
-        case S::捂眼: return {"blinded", "捂眼"};
-        case S::被固定: return {"pinned", "被固定"};
+    case S::巡逻: return {"patrol", "巡逻"};
+    case S::追击: return {"chase", "追击"};
+    case S::搜索: return {"search", "搜索"};
+    case S::去声音处: return {"going to a noise", "去听到的声音"};
+    case S::被击倒: return {"knocked out", "被击倒"};
+    case S::捂眼: return {"blinded", "捂眼"};
+    case S::被固定: return {"pinned", "被固定"};
     }
     return {"?", "?"};
 }
@@ -119,11 +136,11 @@ bool flagValue(const std::string& name) {
 ImU32 stateColour(猎人视角::状态 s) {
     using S = 猎人视角::状态;
     switch (s) {
-        case S::追击: return IM_COL32(255, 60, 50, 255);
-        case S::搜索: return IM_COL32(255, 170, 40, 255);
-        case S::去声音处: return IM_COL32(255, 230, 60, 255);
-        case S::被击倒: return IM_COL32(150, 150, 150, 255);
-        default: return IM_COL32(120, 200, 255, 255);
+    case S::追击: return IM_COL32(255, 60, 50, 255);
+    case S::搜索: return IM_COL32(255, 170, 40, 255);
+    case S::去声音处: return IM_COL32(255, 230, 60, 255);
+    case S::被击倒: return IM_COL32(150, 150, 150, 255);
+    default: return IM_COL32(120, 200, 255, 255);
     }
 }
 
@@ -175,7 +192,10 @@ void 猎人视角::记录() {
             bool known = false;
             for (auto& k : 记住的躲藏) known = known || (k.hunter.get() == o && glm::distance(k.position, at) < 1.5f);
             if (known) continue;
-            const char* kind = flagValue("躲藏模块.躲藏床") ? "bed" : flagValue("躲藏模块.躲藏车") ? "car" : flagValue("躲藏模块.躲藏箱子") ? "box" : "hiding";
+            const char* kind = flagValue("躲藏模块.躲藏床")     ? "bed"
+                               : flagValue("躲藏模块.躲藏车")   ? "car"
+                               : flagValue("躲藏模块.躲藏箱子") ? "box"
+                                                                : "hiding";
             记住的躲藏.push_back({Ref<Object>(o), at, kind});
         }
 }
@@ -255,31 +275,38 @@ void 猎人视角::画() {
         Object* target = r.object("玩家相机") ? r.object("玩家相机") : (player ? world_.find("Main Camera") : nullptr);
         if (!target) target = player;
         if (target && target->activeInHierarchy())
-            line(eye, target->position(), hunter.sees ? IM_COL32(40, 255, 60, 255) : IM_COL32(255, 60, 60, 150), hunter.sees ? 3.0f : 1.2f);
+            line(eye, target->position(), hunter.sees ? IM_COL32(40, 255, 60, 255) : IM_COL32(255, 60, 60, 150),
+                 hunter.sees ? 3.0f : 1.2f);
         // Its path and where it heads.
         if (nav)
             for (const auto& a : nav->agents)
                 if (a.object.get() == &o)
-                    for (size_t i = 0; i + 1 < a.corners.size(); ++i) line(a.corners[i], a.corners[i + 1], IM_COL32(255, 200, 40, 230), 2.5f);
-        if (auto* agent = o.getComponent<NavMeshAgent>(); agent && agent->hasPath()) marker(agent->destination(), IM_COL32(255, 200, 40, 255), "");
+                    for (size_t i = 0; i + 1 < a.corners.size(); ++i)
+                        line(a.corners[i], a.corners[i + 1], IM_COL32(255, 200, 40, 230), 2.5f);
+        if (auto* agent = o.getComponent<NavMeshAgent>(); agent && agent->hasPath())
+            marker(agent->destination(), IM_COL32(255, 200, 40, 255), "");
         if (hunter.target && hunter.target != player && hunter.target != target)
             marker(hunter.target->position(), IM_COL32(255, 200, 40, 255), hunter.target->name());
         // Its name and state above its head.
         ImVec2 s;
         if (cam && screen(o.position() + vec3(0, 2.1f, 0), s)) {
-            const std::string label = hunter.tag + ": " + std::string(按语言或英文(settings, stateText(hunter.state).英文, stateText(hunter.state).中文));
+            const std::string label =
+                hunter.tag + ": " +
+                std::string(按语言或英文(settings, stateText(hunter.state).英文, stateText(hunter.state).中文));
             text(ImVec2(s.x - 40, s.y - 16), colour, label);
         }
     }
     for (auto& k : 记住的躲藏)
         if (k.hunter) marker(k.position, IM_COL32(200, 110, 255, 255), k.hunter->tag() + " knows: " + k.kind);
     for (Object* n : world_.findAllWithTag("noiseobject")) marker(n->position(), IM_COL32(255, 240, 80, 255), "noise");
-    for (Object* n : world_.findAllWithTag("Grandpanoiseobject")) marker(n->position(), IM_COL32(255, 150, 80, 255), "grandpa noise");
+    for (Object* n : world_.findAllWithTag("Grandpanoiseobject"))
+        marker(n->position(), IM_COL32(255, 150, 80, 255), "grandpa noise");
 
     // The day in the top-left corner.
     std::vector<std::string> lines;
     // 天数 counts the mornings gone by: 0 is the first morning.
-    if (auto day = dayNumber(world_)) lines.push_back("morning " + std::to_string(*day + 1) + " (天数 " + std::to_string(*day) + ")");
+    if (auto day = dayNumber(world_))
+        lines.push_back("morning " + std::to_string(*day + 1) + " (天数 " + std::to_string(*day) + ")");
     {
         std::string present = "hunters:";
         for (const char* key : {设置::奶奶, 设置::爷爷, 设置::Morv妈, 设置::Morv姐, 设置::骷髅, 设置::老鼠})

@@ -25,7 +25,10 @@ struct Devices final : InputSource {
         const uint64_t f = time.frameCount();
         if (f == 2) in.setKey(Key::W, true);
         if (f == 5) in.setKey(Key::W, false);
-        if (f == 3) { in.setKey(Key::E, true); in.setKey(Key::E, false); }  // a tap inside one frame
+        if (f == 3) {
+            in.setKey(Key::E, true);
+            in.setKey(Key::E, false);
+        }  // a tap inside one frame
         if (f % 2 == 1) in.addMouseMotion({float(f) * 1.5f, -0.25f});
         in.setMousePosition({100.0f + float(f), 200.0f});
         if (f == 4) in.setMouseButton(0, true);
@@ -55,8 +58,11 @@ std::vector<Seen> run(std::function<void(World&, Input&)> setup, int frames) {
     std::vector<Seen> out;
     for (int i = 0; i < frames; ++i) {
         world.runFrame(1.0 / 60.0);
-        Seen s{in->getKey(Key::W), in->getKey(Key::E), in->getKeyDown(Key::E), in->getMouseButton(0), in->getAxis("Mouse X"),
-               in->getAxis("Mouse Y"), in->getAxis("扳机"), in->getAxis("Right Stick"), in->mousePosition(), {}};
+        Seen s{in->getKey(Key::W),     in->getKey(Key::E),
+               in->getKeyDown(Key::E), in->getMouseButton(0),
+               in->getAxis("Mouse X"), in->getAxis("Mouse Y"),
+               in->getAxis("扳机"),    in->getAxis("Right Stick"),
+               in->mousePosition(),    {}};
         for (auto& t : in->touches()) s.touches.emplace_back(t.fingerId, int(t.phase), t.position.x, t.position.y);
         out.push_back(s);
     }
@@ -79,12 +85,14 @@ TEST(Recording, EveryDeviceComesBackInItsFrame) {
     o.seed = 11;
     o.scene = "nowhere";
     o.sets = {{"难度", "3"}};
-    const auto live = run([&](World& w, Input& in) {
-        w.settings().setInt("难度", 3);
-        w.settings().setFloat("灵敏度", 0.3f);
-        in.addSource(std::make_unique<Devices>(w.time()));
-        rec = std::make_unique<Recorder>(file.string(), w, in, o);
-    }, 10);
+    const auto live = run(
+        [&](World& w, Input& in) {
+            w.settings().setInt("难度", 3);
+            w.settings().setFloat("灵敏度", 0.3f);
+            in.addSource(std::make_unique<Devices>(w.time()));
+            rec = std::make_unique<Recorder>(file.string(), w, in, o);
+        },
+        10);
     rec->finish();
     rec.reset();
     const std::string text = slurp(file);
@@ -103,9 +111,11 @@ TEST(Recording, EveryDeviceComesBackInItsFrame) {
     EXPECT_EQ(h.floats.at("灵敏度"), 0.3f);
     ASSERT_EQ(h.sets.size(), 1u);
 
-    const auto replayed = run([&](World& w, Input& in) {
-        in.addSource(std::make_unique<ScriptedInput>(ScriptedInput::parse(text, file.string(), *h.dt), w.time()));
-    }, 10);
+    const auto replayed = run(
+        [&](World& w, Input& in) {
+            in.addSource(std::make_unique<ScriptedInput>(ScriptedInput::parse(text, file.string(), *h.dt), w.time()));
+        },
+        10);
     ASSERT_EQ(replayed.size(), live.size());
     for (size_t i = 0; i < live.size(); ++i) EXPECT_TRUE(replayed[i] == live[i]) << "frame " << i;
     fs::remove(file);
@@ -144,7 +154,8 @@ TEST(Recording, HeaderFillsWhatTheCommandLineLeftAndNamesWhatDiffers) {
 
 TEST(Recording, HashCheckNamesTheFieldThatParts) {
     World world;
-    world.enterScene(SceneLoader(world).loadText(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})", "t"));
+    world.enterScene(
+        SceneLoader(world).loadText(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})", "t"));
     const fs::path file = fs::temp_directory_path() / ("fm-hashes-" + std::to_string(::getpid()) + ".txt");
     {
         HashLog log(file.string());
@@ -160,7 +171,8 @@ TEST(Recording, HashCheckNamesTheFieldThatParts) {
 
     // The same run again matches at every frame; one that leaves C alone parts at frame 3 on C.
     World again;
-    again.enterScene(SceneLoader(again).loadText(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})", "t"));
+    again.enterScene(
+        SceneLoader(again).loadText(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C"}]}]})", "t"));
     HashCheck check = HashCheck::read(text, "h.txt");
     EXPECT_TRUE(check.check(1, stateBreakdown(again)).empty());
     again.find("A")->setLocalPosition({1, 0, 0});

@@ -18,10 +18,10 @@ namespace {
 class 测试AI : public Component {
 public:
     FIELDS(测试AI)
-    bool 追击玩家 = false, 看见玩家 = false, 听到声音 = false, 被枪杀 = false, 被固定 = false;
+    bool 追击玩家 = false, 看见玩家 = false, 听到声音 = false, 被枪杀 = false, 被固定 = false, 发现玩家躲藏 = false;
     float 追击时间 = 8, 搜索时间 = 0;
     Ref<Object> 目标;
-    STATE(追击玩家, 看见玩家, 听到声音, 被枪杀, 被固定, 追击时间, 搜索时间, 目标)
+    STATE(追击玩家, 看见玩家, 听到声音, 被枪杀, 被固定, 发现玩家躲藏, 追击时间, 搜索时间, 目标)
     void reset() {
         追击玩家 = 看见玩家 = 听到声音 = 被枪杀 = 被固定 = false;
         追击时间 = 8;
@@ -59,11 +59,31 @@ TEST_F(AiViewTest, StateComesFromTheHuntersFields) {
     } cases[] = {
         {"nothing heard", [](测试AI&) {}, S::巡逻},
         {"a noise", [](测试AI& a) { a.听到声音 = true; }, S::去声音处},
-        {"at the noise, looking", [](测试AI& a) { a.听到声音 = true; a.搜索时间 = 1; }, S::搜索},
+        {"at the noise, looking",
+         [](测试AI& a) {
+             a.听到声音 = true;
+             a.搜索时间 = 1;
+         },
+         S::搜索},
         {"chasing", [](测试AI& a) { a.追击玩家 = true; }, S::追击},
-        {"lost the player", [](测试AI& a) { a.追击玩家 = true; a.追击时间 = -0.5f; }, S::搜索},
-        {"pinned", [](测试AI& a) { a.追击玩家 = true; a.被固定 = true; }, S::被固定},
-        {"shot while chasing", [](测试AI& a) { a.追击玩家 = true; a.被枪杀 = true; }, S::被击倒},
+        {"lost the player",
+         [](测试AI& a) {
+             a.追击玩家 = true;
+             a.追击时间 = -0.5f;
+         },
+         S::搜索},
+        {"pinned",
+         [](测试AI& a) {
+             a.追击玩家 = true;
+             a.被固定 = true;
+         },
+         S::被固定},
+        {"shot while chasing",
+         [](测试AI& a) {
+             a.追击玩家 = true;
+             a.被枪杀 = true;
+         },
+         S::被击倒},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -75,6 +95,23 @@ TEST_F(AiViewTest, StateComesFromTheHuntersFields) {
         EXPECT_EQ(hunters[0].state, c.state) << game::猎人视角::状态名(hunters[0].state);
         EXPECT_EQ(hunters[0].target, world.find("点"));
     }
+}
+
+TEST_F(AiViewTest, RemembersEachHidingPlaceAHunterCaughtThePlayerIn) {
+    loadText(R"({"name": "t", "objects": [
+      {"name": "Player", "position": [1, 0, 2]},
+      {"name": "她", "tag": "奶奶", "components": [{"type": "测试AI"}]}]})");
+    auto* ai = world.find("她")->getComponent<测试AI>();
+    step(3);
+    EXPECT_TRUE(view->记住的躲藏.empty());
+    ai->发现玩家躲藏 = true;
+    step(3);
+    ASSERT_EQ(view->记住的躲藏.size(), 1u) << "one place, however long she stands there";
+    EXPECT_EQ(view->记住的躲藏[0].position, vec3(1, 0, 2));
+    EXPECT_EQ(view->记住的躲藏[0].hunter.get(), world.find("她"));
+    world.find("Player")->setPosition({6, 0, 2});
+    step();
+    EXPECT_EQ(view->记住的躲藏.size(), 2u) << "another place is another memory";
 }
 
 TEST_F(AiViewTest, TheDeveloperPanelsButtonShowsAndHidesIt) {

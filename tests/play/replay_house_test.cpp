@@ -21,15 +21,15 @@ class ReplayHouseTest : public ::testing::Test {
 protected:
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("fm-replay-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("fm-replay-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
     Result run(const std::string& args, bool withStderr = true) {
-        const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --settings-dir " + (dir / "settings").string() + " " + args +
-                                (withStderr ? " 2>&1" : " 2>/dev/null");
+        const std::string cmd = std::string(FM_GAME_BINARY) + " --headless --settings-dir " + (dir / "settings").string() + " " +
+                                args + (withStderr ? " 2>&1" : " 2>/dev/null");
         Result r{0, ""};
         FILE* p = popen(cmd.c_str(), "r");
         char buf[4096];
@@ -69,15 +69,18 @@ const char* kWalk =
 TEST_F(ReplayHouseTest, AMinuteWithTheGrandmotherChasingReplaysToTheSameHashes) {
     std::ofstream(dir / "walk.txt") << kWalk;
     const std::string rec = (dir / "run.rec").string();
-    Result first = run("--scene Scene --frames 3600 --seed 2 --set 奶奶=1 --set 难度=3 --hash-every 60 --input " + (dir / "walk.txt").string() +
-                           " --record " + rec, false);
+    Result first = run("--scene Scene --frames 3600 --seed 2 --set 奶奶=1 --set 难度=3 --hash-every 60 --input " +
+                           (dir / "walk.txt").string() + " --record " + rec,
+                       false);
     ASSERT_EQ(first.code, 0) << first.out;
     const std::string recorded = hashLines(first.out);
     EXPECT_EQ(std::count(recorded.begin(), recorded.end(), '\n'), 60) << recorded;
     const std::string hashes = slurp(rec + ".hashes");
-    ASSERT_NE(hashes.find("奶奶AI.追击玩家\ttrue"), std::string::npos) << "she never chased in this minute; the run tests too little";
+    ASSERT_NE(hashes.find("奶奶AI.追击玩家\ttrue"), std::string::npos)
+        << "she never chased in this minute; the run tests too little";
     const std::string header = slurp(rec);
-    for (const char* line : {"# seed 2\n", "# scene Scene\n", "# set 奶奶=1\n", "# setting int 3 难度\n", "# frames 3600\n", "# scene-hash "})
+    for (const char* line :
+         {"# seed 2\n", "# scene Scene\n", "# set 奶奶=1\n", "# setting int 3 难度\n", "# frames 3600\n", "# scene-hash "})
         EXPECT_NE(header.find(line), std::string::npos) << line;
 
     // The header brings back seed, scene, frame count and settings by itself.
@@ -92,7 +95,8 @@ TEST_F(ReplayHouseTest, AMinuteWithTheGrandmotherChasingReplaysToTheSameHashes) 
     EXPECT_EQ(parted.code, 1) << parted.out;
     EXPECT_NE(parted.out.find("replay differs from the recording at frame 840 "), std::string::npos) << parted.out;
     EXPECT_NE(parted.out.find("the last frame that matched: 780"), std::string::npos) << parted.out;
-    EXPECT_TRUE(std::regex_search(parted.out, std::regex("主角/Player rotation is [-0-9.,]+, the recording had [-0-9.,]+"))) << parted.out;
+    EXPECT_TRUE(std::regex_search(parted.out, std::regex("主角/Player rotation is [-0-9.,]+, the recording had [-0-9.,]+")))
+        << parted.out;
 
     // A house changed since the recording says so in one line; another seed on the command line too.
     const std::string stale = rewrite(rec, "stale.rec", "# scene-hash ", "# scene-hash 0000000000000000\n# old-hash ");
