@@ -120,10 +120,13 @@ StateBreakdown stateBreakdown(World& world) {
             if (int n = seen[type]++; n > 0) type += "[" + std::to_string(n) + "]";
             out.push_back({path, type + ".enabled", c->enabled() ? "true" : "false"});
             EntryWriter w(out, path, type);
+            // Configured fields too: some hold what a run changes (the day count, her sight by difficulty).
+            c->reflectFields(w);
             c->reflectState(w);
             nlohmann::json extra = nlohmann::json::object();
             c->dumpState(extra);
-            for (auto& [k, v] : extra.items()) out.push_back({path, type + "." + k, v.dump()});
+            // What the engine's components show of themselves beyond their fields, apart from them.
+            for (auto& [k, v] : extra.items()) out.push_back({path, type + ":" + k, v.dump()});
         }
     }
     const Time& t = world.time();
@@ -143,6 +146,13 @@ StateBreakdown stateBreakdown(World& world) {
             },
             f.value);
     }
+    // Every entry has its own name, so two breakdowns compare entry by entry (a field listed
+    // twice by a class would otherwise hide behind its twin).
+    std::set<std::pair<std::string_view, std::string_view>> names;
+    std::vector<size_t> twins;
+    for (size_t i = 0; i < out.size(); ++i)
+        if (!names.emplace(out[i].object, out[i].field).second) twins.push_back(i);
+    for (size_t i : twins) out[i].field += "~" + std::to_string(i);
     return out;
 }
 
