@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 
+#include "engine/app/record.h"
 #include "engine/core/dump.h"
 #include "engine/core/json_text.h"
 #include "engine/core/scene.h"
@@ -110,6 +113,10 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_flag("--touch", o.touch, "Use the touch controls, with the mouse as a finger");
     cli.add_flag("--dev-overlay", o.devOverlay, "Show the developer panel (time lock, item copies) and the key panel");
     cli.add_flag("--fullscreen", o.fullscreen, "Fullscreen window");
+    cli.add_option("--record", o.recordFile, "Record the run's input (and FILE.hashes) for --input to replay");
+    cli.add_option("--hash-every", o.hashEvery, "Print the world's state hash every N frames and at exit");
+    cli.add_option("--expect-hashes", o.expectHashesFile, "Stop at the first frame whose hash differs from this recorded run's");
+    cli.add_flag("--ai-view", o.aiView, "Draw what the hunters see and think");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -160,6 +167,9 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
         o.sets.emplace_back(s.substr(0, eq), s.substr(eq + 1));
     }
     if (o.frames < -1) throw UsageError("--frames must not be negative");
+    if (o.hashEvery < 0) throw UsageError("--hash-every must not be negative");
+    for (const char* name : {"--seed", "--dt", "--frames", "--scene", "--size", "--date", "--touch", "--dev-overlay"})
+        if (cli.count(name) > 0) o.givenOptions.push_back(name);
     return -1;
 }
 
@@ -175,6 +185,15 @@ int runApp(int argc, char** argv) {
         return 2;
     }
     Log::setLevel(o.logLevel);
+    // A recording replays with the header's seed, frame time, scene, screen and settings.
+    RecordingHeader recorded;
+    if (!o.inputFile.empty()) {
+        std::ifstream in(o.inputFile, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        recorded = readRecordingHeader(ss.str());
+        for (auto& note : applyRecordingHeader(recorded, o)) std::cerr << "five-mornings: replay: " << note << "\n";
+    }
 
     try {
         World world;
@@ -189,11 +208,17 @@ int runApp(int argc, char** argv) {
         world.random().reseed(o.seed);
         world.system().date = o.date ? *o.date : today();
         world.system().streamingAssetsDir = world.assetsDir() + "/streaming";
-        world.system().launch = {o.touch, o.devOverlay};
+        world.system().launch = {o.touch, o.devOverlay, o.aiView};
+        if (std::string note = sceneChangedNote(recorded, world); !note.empty()) std::cerr << "five-mornings: " << note << "\n";
 
         const std::string dir = o.settingsDir.empty() ? Settings::defaultDir() : o.settingsDir;
-        if (std::string msg = world.settings().open(dir); !msg.empty()) logWarn(msg);
-        for (auto& line : world.settings().valueReports()) logWarn("settings file ", world.settings().file(), ": ", line);
+        // A replay starts from the recorded settings and leaves the player's own file alone.
+        if (recorded.present) {
+            applyRecordedSettings(recorded, world.settings());
+        } else {
+            if (std::string msg = world.settings().open(dir); !msg.empty()) logWarn(msg);
+            for (auto& line : world.settings().valueReports()) logWarn("settings file ", world.settings().file(), ": ", line);
+        }
         try {
             for (auto& [k, v] : o.sets) applySet(world.settings(), k, v);
         } catch (const UsageError& e) {
@@ -225,7 +250,33 @@ int runApp(int argc, char** argv) {
         input->attach(&world);
         input->setScreenSize({float(o.width), float(o.height)});
         input->mouseAsTouch = o.touch;
+        const std::map<uint64_t, double> frameLengths = recordedFrameLengths(script);
         if (!script.empty()) input->addSource(std::make_unique<ScriptedInput>(std::move(script), world.time()));
+
+        std::unique_ptr<Recorder> recorder;
+        std::unique_ptr<HashLog> hashLog;
+        std::optional<HashCheck> hashCheck;
+        try {
+            if (!o.recordFile.empty()) {
+                recorder = std::make_unique<Recorder>(o.recordFile, world, *input, o);
+                hashLog = std::make_unique<HashLog>(o.recordFile + ".hashes");
+                if (!hashLog->ok()) throw std::runtime_error("--record: cannot write " + o.recordFile + ".hashes");
+            }
+            if (!o.expectHashesFile.empty()) {
+                std::ifstream in(o.expectHashesFile, std::ios::binary);
+                if (!in) throw std::runtime_error("--expect-hashes: cannot read " + o.expectHashesFile);
+                std::stringstream ss;
+                ss << in.rdbuf();
+                hashCheck = HashCheck::read(ss.str(), o.expectHashesFile);
+            }
+        } catch (const std::runtime_error& e) {
+            std::cerr << "five-mornings: " << e.what() << "\n";
+            return 2;
+        }
+        // Recordings keep a hash a second unless asked for another rhythm.
+        const long long logEvery = o.hashEvery > 0 ? o.hashEvery : 60;
+        const bool printHashes = o.hashEvery > 0 || recorder || hashCheck;
+        int checkRc = 0;
 
         try {
             world.loadSceneNow(o.scene);
@@ -253,6 +304,8 @@ int runApp(int argc, char** argv) {
                 last = now;
                 if (f == 0) dt = o.dt;
             }
+            if (auto it = frameLengths.find(world.time().frameCount()); it != frameLengths.end()) dt = it->second;
+            if (recorder) recorder->frameLength(dt);
             world.runFrame(dt);
             if (!world.lastSceneError.empty()) {
                 // A scene that cannot load ends the run as it would at the start, not on a frozen screen.
@@ -260,11 +313,35 @@ int runApp(int argc, char** argv) {
                 for (auto& h : shutdownHooks()) h();
                 return 3;
             }
+            const uint64_t done = world.time().frameCount();
+            const bool logNow = hashLog && done % uint64_t(logEvery) == 0;
+            const bool printNow = o.hashEvery > 0 && done % uint64_t(o.hashEvery) == 0;
+            if (logNow || printNow || (hashCheck && hashCheck->wants(done))) {
+                const StateBreakdown state = stateBreakdown(world);
+                if (printNow) std::cout << "hash " << done << " " << hashHex(stateHash(state)) << std::endl;
+                if (logNow) hashLog->add(done, state);
+                if (hashCheck) {
+                    if (std::string diff = hashCheck->check(done, state); !diff.empty()) {
+                        std::cerr << "five-mornings: " << diff << "\n";
+                        checkRc = 1;
+                        break;
+                    }
+                }
+            }
             if (world.system().quitRequested) break;
         }
+        if (printHashes && checkRc == 0) {
+            const uint64_t done = world.time().frameCount();
+            const StateBreakdown state = stateBreakdown(world);
+            if (!(o.hashEvery > 0 && done % uint64_t(o.hashEvery) == 0)) std::cout << "hash " << done << " " << hashHex(stateHash(state)) << std::endl;
+            if (hashLog && done % uint64_t(logEvery) != 0) hashLog->add(done, state);
+            if (hashCheck && hashCheck->lastFrame() > done)
+                std::cerr << "five-mornings: replay: the recording goes on to frame " << hashCheck->lastFrame() << "; this run ended at frame " << done << "\n";
+        }
+        if (recorder) recorder->finish();
         world.settings().save();
 
-        int rc = 0;
+        int rc = checkRc;
         if (!o.screenshot.empty()) {
             std::string err;
             auto* renderer = world.subsystem<Renderer>();

@@ -28,6 +28,10 @@ struct AppOptions {
     std::vector<std::pair<std::string, std::string>> sets;
     std::string inputFile, dumpFile, screenshot;
     bool trace = false;
+    std::string recordFile, expectHashesFile;
+    long long hashEvery = 0;  // print the state hash every this many frames (0: only with the checks)
+    bool aiView = false;      // the hunters' view over the frame
+    std::vector<std::string> givenOptions;  // the options the command line named (a replay's header fills the rest)
     LogLevel logLevel = LogLevel::Info;
 };
 

@@ -20,6 +20,10 @@ public:
     int index(size_t count) { return count == 0 ? -1 : range(0, int(count)); }
     template <class T> T* pick(std::vector<T>& v) { int i = index(v.size()); return i < 0 ? nullptr : &v[size_t(i)]; }
 
+    // The generator's words, for the state hash.
+    uint64_t stateWord() const { return state_; }
+    uint64_t streamWord() const { return inc_; }
+
 private:
     uint64_t state_ = 0, inc_ = 0;
 };

@@ -47,6 +47,7 @@ struct LocalDate {
 struct LaunchOptions {
     bool touch = false;       // --touch: the touch controls, with the mouse as a finger
     bool devOverlay = false;  // --dev-overlay: the developer panel and the key panel
+    bool aiView = false;      // --ai-view: what the hunters see and think, over the frame
 };
 
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };

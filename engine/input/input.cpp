@@ -38,7 +38,9 @@ void Input::phase(Phase p) {
     if (p != Phase::Input) return;
     beginFrame();
     inInputPhase_ = true;
+    polling_ = true;
     for (auto& s : sources_) s->poll(*this);
+    polling_ = false;
     inInputPhase_ = false;
     // Smooth the keyboard axes toward the keys held; a stick on the same axis adds to them.
     const float dt = world_ ? world_->time().unscaledDeltaTime() : 1.0f / 60.0f;
@@ -103,17 +105,35 @@ void Input::press(Button& b, bool down) {
     }
 }
 
-void Input::setKey(Key k, bool down) { press(keys_[size_t(k)], down); }
+void Input::setKey(Key k, bool down) {
+    if (auto* t = tapping()) t->key(k, down);
+    press(keys_[size_t(k)], down);
+}
 void Input::setMouseButton(int b, bool down) {
-    if (b >= 0 && b < 3) press(mouse_[size_t(b)], down);
+    if (b < 0 || b >= 3) return;
+    if (auto* t = tapping()) t->button(b, down);
+    press(mouse_[size_t(b)], down);
 }
 void Input::addMouseMotion(vec2 px) {
+    if (auto* t = tapping()) t->mouseMotion(px);
     if (inInputPhase_) mouseDelta_ += px;
     else pendingMotion_ += px;
 }
-void Input::setDeviceAxis(const std::string& name, float value) { device_[name] = value; }
+void Input::setMousePosition(vec2 bottomLeftPixels) {
+    if (auto* t = tapping(); t && bottomLeftPixels != mousePosition_) t->pointer(bottomLeftPixels);
+    mousePosition_ = bottomLeftPixels;
+}
+void Input::setDeviceAxis(const std::string& name, float value) {
+    if (auto* t = tapping()) {
+        auto it = device_.find(name);
+        // An absent axis reads as 0, so a pad that reports 0 every frame costs the recording nothing.
+        if ((it == device_.end() ? 0.0f : it->second) != value) t->axis(name, value);
+    }
+    device_[name] = value;
+}
 
 void Input::touch(int id, TouchPhase phase, vec2 pos) {
+    if (auto* t = tapping()) t->touch(id, phase, pos);
     const int64_t f = visibleFrame();
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == id; });
     if (it == touches_.end()) {
@@ -249,6 +269,10 @@ std::vector<ScriptedInput::Event> ScriptedInput::parse(const std::string& text, 
         } else if (kind == "button") {
             if (args.size() != 2 || (args[0] != "Left" && args[0] != "Right")) fail("expected button Left|Right down|up");
             upDown(1);
+        } else if (kind == "dt") {
+            if (args.size() != 1) fail("expected dt SECONDS");
+            nums(0, 1);
+            if (double d = std::stod(args[0]); !(d > 0) || d > 1) fail("expected seconds between 0 and 1");
         } else if (kind == "touch") {
             if (args.size() != 4) fail("expected touch ID down|move|up X Y");
             if (!intNumber(args[0])) fail("expected a whole number for the finger id");

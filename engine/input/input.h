@@ -37,6 +37,19 @@ struct Touch {
 
 class Input;
 
+// Sees what the sources feed, as they feed it (the recorder). Positions are bottom-left pixels, as
+// the input holds them; an axis is reported only when its value changes.
+class InputTap {
+public:
+    virtual ~InputTap() = default;
+    virtual void key(Key k, bool down) = 0;
+    virtual void mouseMotion(vec2 pixelsYDown) = 0;
+    virtual void pointer(vec2 bottomLeftPixels) = 0;
+    virtual void button(int b, bool down) = 0;
+    virtual void axis(const std::string& name, float value) = 0;
+    virtual void touch(int id, TouchPhase phase, vec2 bottomLeftPixels) = 0;
+};
+
 // Something that feeds the input state at the start of each frame.
 class InputSource {
 public:
@@ -79,9 +92,11 @@ public:
     // --- Feeding (sources) ---
     void attach(World* w) { world_ = w; }
     void addSource(std::unique_ptr<InputSource> s) { sources_.push_back(std::move(s)); }
+    // Hears what the sources feed from now on (null: nobody). Not owned.
+    void setTap(InputTap* t) { tap_ = t; }
     void setKey(Key k, bool down);
     void addMouseMotion(vec2 pixelsYDown);
-    void setMousePosition(vec2 bottomLeftPixels) { mousePosition_ = bottomLeftPixels; }
+    void setMousePosition(vec2 bottomLeftPixels);
     void setMouseButton(int b, bool down);
     // A device axis (gamepad stick or button, scripted axis) that holds its value until changed.
     void setDeviceAxis(const std::string& name, float value);
@@ -106,6 +121,9 @@ private:
     vec2 mouseDelta_{0}, pendingMotion_{0}, mousePosition_{0}, screen_{1280, 720};
     std::vector<int64_t> touchFrames_;  // the frame each touch's phase was set for
     bool inInputPhase_ = false;
+    InputTap* tapping() const { return polling_ ? tap_ : nullptr; }
+    InputTap* tap_ = nullptr;
+    bool polling_ = false;  // the sources are feeding (not the touch made from the mouse)
     int64_t ownFrame_ = 0;  // Input phases run so far
     std::map<std::string, float, std::less<>> device_;
     float horizontal_ = 0, vertical_ = 0;
@@ -118,6 +136,7 @@ private:
 // Scripted input: one event a line, applied at the start of frame round(T / dt).
 //   T key NAME down|up     T axis NAME VALUE ("quoted names" may hold spaces)   T mouse DX DY
 //   T pointer X Y          T button Left|Right down|up     T touch ID down|move|up X Y
+//   T dt SECONDS           (that frame's length, where a recording's frames were not all alike)
 // Pointer and touch positions are window pixels from the top left, as in a screenshot; mouse
 // motion is in window pixels too (DY positive downward). '#' starts a comment.
 class ScriptedInput : public InputSource {

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/gui.h"
+#include "game/ambience/ai_view.h"
 #include "game/items/pickup.h"
 
 namespace {
@@ -84,6 +85,9 @@ void 开发者模式::画面板() {
     engine::gui::box({0.78f * W, 0, 0.22f * W, 0.6f * H});
     engine::gui::label({0.86f * W, 0, 0.23f * W, 0.6f * H}, "开发者模式");
     if (engine::gui::button({0.79f * W, 0.05f * H, 0.10f * W, 0.05f * H}, "克隆列表", "按钮")) 克隆列表打开 = !克隆列表打开;
+    if (auto* view = world().subsystem<game::猎人视角>();
+        view && engine::gui::button({0.79f * W, 0.11f * H, 0.10f * W, 0.05f * H}, view->显示 ? "猎人视角 ✓" : "猎人视角", "按钮"))
+        view->显示 = !view->显示;
     if (!克隆列表打开) return;
     engine::gui::box({0.68f * W, 0, 0.1f * W, 0.6f * H});
     engine::gui::label({0.7f * W, 0, 0.1f * W, 0.6f * H}, "克隆列表");
