@@ -1060,7 +1060,9 @@ def car():
     return {"name": "汽车座", "position": [25.0, G, 4.6], "children": [
         {"include": "scenes/house/doors.json"},
         {"name": "汽车", "tag": "car", "components": [
-            {"type": "BoxCollider", "center": [0, 0.75, 0], "size": [Wd, 1.1, L], "navStatic": True},
+            # The body below the engine bay and the cabin behind it: the bay stays open to a hand.
+            {"type": "BoxCollider", "center": [0, 0.45, 0], "size": [Wd, 0.5, L], "navStatic": True},
+            {"type": "BoxCollider", "center": [0, 1.1, 0.675], "size": [Wd, 0.8, L - 1.35], "navStatic": True},
             {"type": "Animation", "clips": ["CarReverse", "CarReverse2", "CarForward", "CarEscape"], "playAutomatically": False},
             dict(AUDIO)], "children": body + wheels + parts}]}
 
