@@ -375,7 +375,7 @@ def ghost_girl():
     root = group("Morv姐", wait, layer=0, scale=[SIZE["girl"]] * 3, components=[
         {"type": "MorvAI", "玩家": PLAYER, "玩家头部": CAMERA, "玩家相机": CAMERA, "Morv姐头部": "/Morv姐/Morv姐头部",
          "Morv姐位置修复": "/Morv姐位置修复", "Morv姐待机位置": "/Morv姐待机位置", "看向速度": 2.2, "游戏控制": "/游戏控制.2",
-         "Morv姐信息": "/Morv姐界面/Morv姐信息", "死亡时间": 3},
+         "Morv姐信息": "/Morv姐界面/Morv姐信息", "死亡时间": 3, "幽魂爷爷": "/爷爷模板/幽魂爷爷"},
     ], children=body + [light("冷光", [0, 1.6, 0.5], [0.6, 0.7, 0.9], 0.7, 3.5)])
     ui = group("Morv姐界面", components=[{"type": "Canvas", "referenceResolution": [1920, 1080], "sortingOrder": 6}], children=[
         group("Morv姐信息", components=[

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "game/house/day_controller.h"
+#include "engine/core/flags.h"
 
 void 暂停菜单::awake() {
     if (主菜单) 主菜单->addListener([this] { 主菜单按钮加载(); }, this);
@@ -34,6 +35,8 @@ void 暂停菜单::确认按钮加载() { startSequence(加载Menu协程()); }
 
 engine::Sequence 暂停菜单::加载Menu协程() {
     co_await engine::nextFrame();
+    // A game left from the pause menu is over like any other: the next one starts in a fresh house.
+    engine::FlagRegistry::instance().resetAll();
     world().loadSceneAsync("Menu1");
 }
 

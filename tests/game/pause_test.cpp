@@ -5,6 +5,7 @@
 #include "game/frontend/main_menu.h"
 #include "game/house/day_controller.h"
 #include "game/house/pause_menu.h"
+#include "game/player/zone_check.h"
 #include "game/frontend/settings_widgets.h"
 
 using namespace engine;
@@ -78,6 +79,7 @@ TEST_F(PauseTest, CancellingLeavesTheGamePausedWithThePauseView) {
 }
 
 TEST_F(PauseTest, ConfirmingLoadsTheMenuInTheBackgroundStillPausedUntilTheMenuRestoresTime) {
+    位置判断::在三楼 = true;  // something this game did
     press("/暂停菜单/主菜单");
     press("/暂停菜单/确认菜单/确认");
     EXPECT_EQ(world.sceneName(), "Scene");
@@ -87,6 +89,7 @@ TEST_F(PauseTest, ConfirmingLoadsTheMenuInTheBackgroundStillPausedUntilTheMenuRe
     EXPECT_FLOAT_EQ(world.time().timeScale(), 0.001f) << "loading leaves the paused time scale";
     step();
     EXPECT_EQ(world.sceneName(), "Menu1");
+    EXPECT_FALSE(位置判断::在三楼) << "the game left behind is over: the next starts in a fresh house";
     EXPECT_FLOAT_EQ(world.time().timeScale(), 1.0f) << "the menu restores it when it is created";
     EXPECT_TRUE(input->cursorVisible());
 }
