@@ -49,7 +49,8 @@ struct Seen {
     bool operator==(const Seen&) const = default;
 };
 
-std::vector<Seen> run(std::function<void(World&, Input&)> setup, int frames) {
+// `done` runs after the last frame, while the world still stands (a recorder must finish before its world goes).
+std::vector<Seen> run(std::function<void(World&, Input&)> setup, int frames, std::function<void()> done = {}) {
     World world;
     auto* in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
     in->attach(&world);
@@ -66,6 +67,7 @@ std::vector<Seen> run(std::function<void(World&, Input&)> setup, int frames) {
         for (auto& t : in->touches()) s.touches.emplace_back(t.fingerId, int(t.phase), t.position.x, t.position.y);
         out.push_back(s);
     }
+    if (done) done();
     return out;
 }
 
@@ -92,9 +94,10 @@ TEST(Recording, EveryDeviceComesBackInItsFrame) {
             in.addSource(std::make_unique<Devices>(w.time()));
             rec = std::make_unique<Recorder>(file.string(), w, in, o);
         },
-        10);
-    rec->finish();
-    rec.reset();
+        10, [&] {
+            rec->finish();
+            rec.reset();
+        });
     const std::string text = slurp(file);
     // A pad that reports every frame records only its changes.
     size_t axisLines = 0;
