@@ -5,10 +5,12 @@
 #include <memory>
 
 #include "engine/audio/audio.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "game/ambience/chase_music.h"
 #include "game/ambience/music_switch.h"
+#include "game/ambience/surveillance_trap.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
@@ -96,4 +98,24 @@ TEST_F(AmbienceHouseTest, ThePictureOptionsChosenInTheMenuReachTheHouse) {
         EXPECT_EQ(profile.tryGet<AmbientOcclusion>()->enabled, c.aoOn) << c.custom << c.ao;
         EXPECT_EQ(profile.tryGet<MotionBlur>()->enabled, c.blurOn) << c.blur;
     }
+}
+
+TEST_F(AmbienceHouseTest, TheSurveillanceRoomShutsBehindThePlayerAndCallsHer) {
+    world.settings().setInt(设置::奶奶, 1);
+    world.settings().setInt(设置::难度, 3);
+    open();
+    for (int i = 0; i < 60 * 20 && !world.find("Player"); ++i) world.runFrame(1.0 / 60);
+    Object* player = world.find("Player");
+    ASSERT_NE(player, nullptr);
+    auto* ai = world.findWithTag("奶奶")->getComponent<奶奶AI>();
+    ai->听到声音 = false;
+    player->setPosition(fmtest::standing(17.5f, 6.4f, 9.0f));
+    seconds(0.2);
+    auto* trap = world.scene()->findPath("三楼/监控室/监控室关门触发器")->getComponent<监控室关门触发器>();
+    EXPECT_TRUE(trap->打开 && trap->监控激活);
+    EXPECT_TRUE(ai->听到声音 || ai->追击玩家) << "the alarm's noise calls her";
+    const auto markers = world.findAllWithTag("noiseobject");
+    ASSERT_FALSE(markers.empty());
+    seconds(1.2);
+    EXPECT_EQ(world.scene()->findPath("三楼/监控室/监控室门座/监控室门")->tag(), "监控室门锁") << "the shut door is a lock now";
 }
