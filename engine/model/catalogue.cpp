@@ -254,7 +254,6 @@ Catalogues::Catalogue* Catalogues::load(std::string_view name, std::string& erro
     std::string licence;
     if (auto it = copyrightLicences_.find(name); it != copyrightLicences_.end()) licence = freeLicence(it->second);
     else if (auto p = props.find("license"); p != props.end()) licence = freeLicence(p->second);
-    std::string catLicenceText = props.count("license") ? props.at("license") : "none stated";
 
     for (int i = 1;; ++i) {
         const std::string n = "#" + std::to_string(i);
@@ -284,12 +283,8 @@ Catalogues::Catalogue* Catalogues::load(std::string_view name, std::string& erro
                     for (int c = 0; c < 3; ++c) m.rotation[c][r] = v[r * 3 + c];
             }
         }
-        m.licence = licence.empty() ? catLicenceText : licence;
+        m.licence = licence;  // empty: not a licence the game may use, and find() says so
         cat->models.emplace(m.id, std::move(m));
-    }
-    if (licence.empty()) {
-        // Kept so find() can say why, but never handed out.
-        for (auto& [id, m] : cat->models) m.licence.clear();
     }
     slot = std::move(cat);
     return slot.get();

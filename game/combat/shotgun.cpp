@@ -10,7 +10,6 @@
 #include "game/house/day_controller.h"
 #include "game/items/bear_trap.h"
 #include "game/items/pickup.h"
-#include "game/state/not_built.h"
 #include "game/state/ref_helpers.h"
 
 using namespace engine;
@@ -109,8 +108,7 @@ void 玩家开枪::命中(Object* o, vec3 point) {
     }
     if (tag == "gascan") {
         w.destroy(o);
-        if (爆炸) w.instantiate(*爆炸, point)->setActive(true);
-        game::notBuilt("炸死玩家 (the gas can's blast hurts nobody yet)");
+        if (爆炸) w.instantiate(*爆炸, point)->setActive(true);  // its 炸死玩家 does the harm
     }
     if (tag == "Spider") {
         combat::蜘蛛死亡(o);
