@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 #include "engine/core/sequence.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 
 class 奶奶AI;
@@ -22,7 +23,7 @@ public:
     engine::Ref<engine::Text> 按左键射击;  // the fire button's label; the button is on its object
     FIELDS(弩射击, 摄像机, 拾取, 弩拉开, 弩关闭, 弩上的针, 射出去的针, 射击位置, 射击声音, 按左键射击)
 
-    int 剔除图层 = -3753;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11});
     bool 有遮挡物 = false, 可以开枪 = false, 按下一次A键 = false;
     STATE(剔除图层, 有遮挡物, 可以开枪, 按下一次A键)
     OPERATIONS(手机版适配)

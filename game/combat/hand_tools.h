@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 
 class 使用辣椒面 : public engine::Component {
@@ -19,7 +20,7 @@ public:
     FIELDS(使用辣椒面, 烟雾, 声音, 进度条, 拾取, 摄像机)
 
     float 使用次数 = 10;  // never refilled
-    int 剔除图层 = -3753;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11});
     bool 可以开枪 = false;  // a spray is under way
     float 喷雾时间 = 0;
     bool 执行一次 = false, 按下一次A键 = false;

@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/physics/physics.h"
 
 class 玩家开枪 : public engine::Component {
 public:
@@ -29,7 +30,7 @@ public:
     bool 有子弹 = false;   // the single-barrelled shotgun is loaded (kept here, so it survives a drop)
     int 双管猎枪子弹 = 0;  // shells in the double-barrelled shotgun
     bool 可以开枪 = false, 开枪 = false;
-    int 剔除图层 = -3753;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 9, 10, 11});
     bool 按下一次A键 = false;
     STATE(有子弹, 双管猎枪子弹, 可以开枪, 开枪, 剔除图层, 按下一次A键)
     OPERATIONS(手机版适配)

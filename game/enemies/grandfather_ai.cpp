@@ -6,13 +6,12 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "engine/nav/nav_obstacle.h"
 #include "engine/physics/physics.h"
 #include "game/ambience/chase_music.h"
 #include "game/combat/hand_tools.h"
 #include "game/enemies/aftermath.h"
 #include "game/enemies/grandfather_shot.h"
-#include "game/fixtures/door_state.h"
+#include "game/enemies/hunter.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_control.h"
@@ -20,7 +19,6 @@
 #include "game/player/zone_check.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
-#include "game/state/texts.h"
 
 using namespace engine;
 
@@ -32,33 +30,40 @@ constexpr float kAim = 2;
 constexpr float kChaseRefill = 8;
 constexpr float kSearch = 8;
 constexpr float kIdle = 8;
-constexpr float kDoorWait = 2;
-constexpr float kUnlockMark = 2, kUnlockDone = 4;
-constexpr float kProbeLength = 2;
 constexpr float kAbsentGhost = 123;
 
 int grandfatherKey(World& w) { return w.settings().getInt(设置::爷爷); }
 
-constexpr 爷爷AI::缺席 kShot[] = {{15, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
-                                  {30, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
-                                  {60, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
-                                  {90, "Grandpa is gone for about 1min 30s", "爷爷将要消失1分钟30秒"},
-                                  {150, "Grandpa is gone for about 2min 30s", "爷爷将要消失2分钟30秒"}};
-constexpr 爷爷AI::缺席 kOther[] = {{10.5f, "Grandpa is gone for about 7.5s", "爷爷将要消失7.5秒"},
-                                   {18, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
-                                   {33, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
-                                   {63, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
-                                   {123, "Grandpa is gone for about 2min", "爷爷将要消失2分钟"}};
+constexpr game::hunter::缺席 kShot[] = {{15, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
+                                        {30, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
+                                        {60, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
+                                        {90, "Grandpa is gone for about 1min 30s", "爷爷将要消失1分钟30秒"},
+                                        {150, "Grandpa is gone for about 2min 30s", "爷爷将要消失2分钟30秒"}};
+constexpr game::hunter::缺席 kOther[] = {{10.5f, "Grandpa is gone for about 7.5s", "爷爷将要消失7.5秒"},
+                                         {18, "Grandpa is gone for about 15s", "爷爷将要消失15秒"},
+                                         {33, "Grandpa is gone for about 30s", "爷爷将要消失30秒"},
+                                         {63, "Grandpa is gone for about 1min", "爷爷将要消失1分钟"},
+                                         {123, "Grandpa is gone for about 2min", "爷爷将要消失2分钟"}};
+
+// 3 s before the return: the corpse or the statue starts to vanish.
+void vanish(Object* body, game::hunter::遗体 kind) {
+    using game::hunter::遗体;
+    if (kind == 遗体::尸体) {
+        if (auto* c = body->getComponent<爷爷尸体>()) {
+            playDefault(c->身体.get());
+            setActive(c->猎枪, false);
+            setActive(c->拐杖, false);
+        }
+    } else if (auto* s = body->getComponent<爷爷冰雕>()) {
+        for (auto* part : {&s->爷爷上半身, &s->爷爷下半身, &s->爷爷头部, &s->爷爷左手, &s->爷爷右手, &s->爷爷右腿})
+            playDefault(part->get());
+        setActive(s->撬棍, false);
+        setActive(s->猎枪, false);
+    }
+}
 }  // namespace
 
-bool 爷爷AI::难度数值(int 难度, float& 发现, float& 追击) {
-    static constexpr float sight[] = {900, 700, 500, 300, 150};
-    static constexpr float speed[] = {9, 7, 5, 4.3f, 3};
-    if (难度 < 0 || 难度 > 4) return false;
-    发现 = sight[难度];
-    追击 = speed[难度];
-    return true;
-}
+bool 爷爷AI::难度数值(int 难度, float& 发现, float& 追击) { return game::hunter::难度数值(难度, 发现, 追击); }
 
 const 爷爷AI::缺席* 爷爷AI::缺席表(bool 枪, int 难度) {
     if (难度 < 0 || 难度 > 4) return nullptr;
@@ -407,114 +412,20 @@ void 爷爷AI::巡逻分支() {
     }
 }
 
-void 爷爷AI::视力() {
-    auto* physics = world().subsystem<Physics>();
-    if (!摄像机 || !玩家相机 || !physics) return;
-    const vec3 eye = 摄像机->object()->position();
-    const vec3 target = 玩家相机->position();
-    const vec3 v = 摄像机->worldToViewportPoint(target);
-    RaycastHit hit;
-    if (!physics->linecast(eye, target, &hit)) return;
-    if (hit.object->name() != 玩家相机->name()) {
-        看见玩家 = false;
-        return;
-    }
-    const vec3 d = target - eye;
-    const bool inView = glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
-    if (!inView) 看见玩家 = false;
-    else if (!躲藏模块::躲藏) 看见玩家 = true;
-}
+void 爷爷AI::视力() { game::hunter::视力(world(), 摄像机.get(), 玩家相机.get(), 发现距离, 看见玩家); }
 
+// He rattles a locked door on every frame until the unlocking passes its mark.
 void 爷爷AI::开门() {
-    auto* physics = world().subsystem<Physics>();
-    if (!看门位置 || !physics) return;
-    const float dt = time().deltaTime();
-    RaycastHit hit;
-    if (!physics->raycast(看门位置->position(), 看门位置->forward(), kProbeLength, &hit, 剔除图层)) {
-        看到门 = 看到锁门 = false;
-        开门时间 = 0;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-        return;
-    }
-    Object* d = hit.object;
-    门 = d;
-    auto* state = d->getComponentInParent<门状态刷新>();
-    auto* anim = d->getComponent<Animation>();
-    if (!anim && state) anim = state->object()->getComponent<Animation>();
-    const std::string& tag = d->tag();
-    if (tag == "innerdoorClosed" || tag == "smalldoorClosed" || tag == "garde1Closed") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim && state) anim->play(state->开门动画);
-            停下(false);
-        }
-    } else if (tag == "innerdoorLocked") {
-        停下(true);
-        离开门 = false;
-        看到锁门 = true;
-        // He rattles on every frame until the unlocking passes its mark.
-        if (!停止开门 && state) {
-            if (anim) anim->play(state->锁门动画);
-            state->准备打开锁门 = true;
-        }
-    } else if (tag == "桑拿房关门") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim) anim->play("InnerdoorOpen");
-            if (auto* src = d->getComponent<AudioSource>()) src->playOneShot(开门声);
-            d->setTag("Untagged");
-            停下(false);
-            startSequence(桑拿房门刷新());
-        }
-    } else if (!看到锁门) {
-        开锁时间 = 开门时间 = 0;
-        停止开门 = 看到门 = 看到锁门 = false;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-    }
-
-    if (看到锁门) {
-        停下(true);
-        开锁时间 += dt;
-        if (开锁时间 >= kUnlockMark) {
-            停止开门 = true;
-            if (门) 门->setTag("正在准备开后院门");
-        }
-        if (开锁时间 >= kUnlockDone) {
-            看到锁门 = 停止开门 = false;
-            停下(false);
-            if (门 && 门->tag() == "正在准备开后院门") {
-                门->setTag("Untagged");
-                auto* s = 门->getComponentInParent<门状态刷新>();
-                auto* a = 门->getComponent<Animation>();
-                if (!a && s) a = s->object()->getComponent<Animation>();
-                if (a && s) a->play(s->开门动画);
-                if (s) s->准备打开锁门 = false;
-            }
-            开锁时间 = 0;
-        }
-    }
+    game::hunter::开门(world(), time().deltaTime(), 看门位置.get(), 剔除图层,
+                       {开门时间, 开锁时间, 看到门, 看到锁门, 离开门, 停止开门, 门},
+                       {.开门声 = &开门声,
+                        .停下 = [this](bool stop) { 停下(stop); },
+                        .桑拿房门打开 = [this] { startSequence(桑拿房门刷新()); }});
 }
 
 Sequence 爷爷AI::桑拿房门刷新() {
     co_await seconds(0.5);
-    if (!桑拿房门) co_return;
-    桑拿房门->setTag("桑拿房开门");
-    if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setCarving(true);
-    if (玩家开关门) 玩家开关门->桑拿房门打开 = true;
+    game::hunter::桑拿房门已开(桑拿房门.get(), 玩家开关门.get());
 }
 
 Sequence 爷爷AI::开枪完成() {
@@ -630,11 +541,7 @@ bool 爷爷AI::击倒(bool 枪) {
     复活时间 = kAbsentGhost;
     愤怒 = 愤怒开始计时 = false;
     if (!幽魂)
-        if (const 缺席* a = 缺席表(枪, w.settings().getInt(设置::难度))) {
-            复活时间 = a->秒;
-            if (死亡字幕)
-                if (auto t = game::按语言(w.settings(), {a->英文, a->中文})) 死亡字幕->text = std::string(*t);
-        }
+        if (const 缺席* a = 缺席表(枪, w.settings().getInt(设置::难度))) game::hunter::开始缺席(w, *a, 复活时间, 死亡字幕.get());
     复活一次 = false;
     随机巡逻();
     if (头部) {
@@ -735,47 +642,12 @@ Sequence 爷爷AI::在桑拿房() {
         if (死亡字幕) 死亡字幕->text.clear();
         co_return;
     }
-    ::玩家开关门::桑拿房被损坏 = true;
-    if (桑拿房木板) {
-        桑拿房木板->setTag("Untagged");
-        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
-        桑拿房木板->setLayer(8);
-    }
-    if (桑拿房门) {
-        桑拿房门->setTag("Untagged");
-        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
-        桑拿房门->setLayer(8);
-        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
-        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
-        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
-    }
+    game::hunter::桑拿房门被毁(桑拿房木板.get(), 桑拿房门.get(), 桑拿房被毁);
 }
 
 void 爷爷AI::缺席倒数() {
-    复活时间 -= time().deltaTime();
-    Object* body = 自己的尸体.get();
-    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (auto* c = body ? body->getComponent<爷爷尸体>() : nullptr) {
-            playDefault(c->身体.get());
-            setActive(c->猎枪, false);
-            setActive(c->拐杖, false);
-        }
-    }
-    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (auto* s = body ? body->getComponent<爷爷冰雕>() : nullptr) {
-            for (auto* part : {&s->爷爷上半身, &s->爷爷下半身, &s->爷爷头部, &s->爷爷左手, &s->爷爷右手, &s->爷爷右腿})
-                playDefault(part->get());
-            setActive(s->撬棍, false);
-            setActive(s->猎枪, false);
-        }
-    }
-    if (复活时间 <= 0) {
-        Ref<Object> corpse = 自己的尸体;
-        复活();
-        if (corpse) world().destroy(corpse.get());
-    }
+    game::hunter::缺席倒数(world(), time().deltaTime(), {复活时间, 复活一次, 自己的尸体, 被枪杀, 被弩扎, 被冰冻陷阱杀}, vanish,
+                           [this] { 复活(); });
 }
 
 void 爷爷AI::复活() {

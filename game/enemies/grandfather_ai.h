@@ -14,10 +14,12 @@
 #include "engine/core/reflect.h"
 #include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
-#include "game/fixtures/door_controller.h"
 #include "game/combat/hand_tools.h"
+#include "game/enemies/hunter.h"
+#include "game/fixtures/door_controller.h"
 #include "game/items/pickup.h"
 
 class 爷爷动画管理;
@@ -48,9 +50,9 @@ public:
     engine::Ref<::玩家开关门> 玩家开关门;
     std::vector<engine::AssetRef<engine::AudioClip>> 爷爷看见玩家语言;
     engine::Ref<engine::Object> 撬棍, 猎枪;  // 猎枪 carries the pick-up sound
-    bool 幽魂 = false;                         // a ghost grandfather (set in the ghost template)
-    engine::Ref<::使用扫帚> 扫帚;              // the broom's charge grows when a ghost is dispelled
-    engine::Ref<engine::Object> 烟雾;          // smoke left by a dispelled ghost
+    bool 幽魂 = false;                       // a ghost grandfather (set in the ghost template)
+    engine::Ref<::使用扫帚> 扫帚;            // the broom's charge grows when a ghost is dispelled
+    engine::Ref<engine::Object> 烟雾;        // smoke left by a dispelled ghost
     // Difficulty 5 keeps these as configured.
     float 追击速度 = 4.3f;
     float 发现距离 = 300;
@@ -65,7 +67,7 @@ public:
     bool 玩家在身边 = false, 看见玩家 = false;
     engine::Ref<engine::Object> 目标;
     float 待机时间 = 0;
-    int 剔除图层 = -8617;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 13});
     float 开门时间 = 0;
     bool 看到门 = false, 看到锁门 = false, 离开门 = false, 停止开门 = false;
     bool 听到声音 = false;
@@ -130,11 +132,7 @@ public:
     // His difficulty table (the hunters' shared one): squared sight range and chase speed.
     static bool 难度数值(int 难度, float& 发现, float& 追击);
     // The absence after a knock-out for "难度" 0..4: seconds and the message (English, Chinese).
-    struct 缺席 {
-        float 秒;
-        const char* 英文;
-        const char* 中文;
-    };
+    using 缺席 = game::hunter::缺席;
     static const 缺席* 缺席表(bool 枪, int 难度);
 
 private:
@@ -147,7 +145,7 @@ private:
     void 忘掉追击();
     void 清除开枪();
     void 瞄准(bool on);
-    bool 击倒(bool 枪);            // step K; false when a ghost was removed instead
+    bool 击倒(bool 枪);  // step K; false when a ghost was removed instead
     void 消失(engine::Object* 模板);
     void 缺席倒数();
     void 头部增强();

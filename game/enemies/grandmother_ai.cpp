@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "game/ambience/chase_music.h"
+#include "game/enemies/hunter.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
@@ -32,14 +33,7 @@ bool grandmotherKey(World& w, int v) { return 奶奶AI::奶奶设置(w) == v; }
 
 int 奶奶AI::奶奶设置(World& w) { return w.settings().getInt(设置::奶奶); }
 
-bool 奶奶AI::难度数值(int 难度, float& 发现, float& 追击) {
-    static constexpr float sight[] = {900, 700, 500, 300, 150};
-    static constexpr float speed[] = {9, 7, 5, 4.3f, 3};
-    if (难度 < 0 || 难度 > 4) return false;
-    发现 = sight[难度];
-    追击 = speed[难度];
-    return true;
-}
+bool 奶奶AI::难度数值(int 难度, float& 发现, float& 追击) { return game::hunter::难度数值(难度, 发现, 追击); }
 
 void 奶奶AI::按难度() {
     float s = 发现距离, c = 追击速度;
@@ -327,24 +321,7 @@ void 奶奶AI::巡逻分支() {
     }
 }
 
-void 奶奶AI::视力() {
-    auto* physics = world().subsystem<Physics>();
-    if (!摄像机 || !玩家相机 || !physics) return;
-    const vec3 eye = 摄像机->object()->position();
-    const vec3 target = 玩家相机->position();
-    const vec3 v = 摄像机->worldToViewportPoint(target);
-    RaycastHit hit;
-    if (!physics->linecast(eye, target, &hit)) return;
-    if (hit.object->name() != 玩家相机->name()) {
-        看见玩家 = false;
-        return;
-    }
-    const vec3 d = target - eye;
-    const bool inView = glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1 && v.z > 0;
-    if (!inView) 看见玩家 = false;
-    else if (!躲藏模块::躲藏) 看见玩家 = true;
-}
-
+void 奶奶AI::视力() { game::hunter::视力(world(), 摄像机.get(), 玩家相机.get(), 发现距离, 看见玩家); }
 
 void 奶奶AI::丢夹子() {
     if (追击玩家 || 听到声音) {
@@ -502,7 +479,6 @@ Sequence 奶奶AI::爬床() {
 }
 
 Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
-
 
 
 void 奶奶AI::复活() {

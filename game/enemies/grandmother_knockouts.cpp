@@ -1,22 +1,15 @@
 // 奶奶AI's four knock-outs (a shot, a crossbow bolt, a freeze trap, the sauna), her absence with
 // its subtitle, and the countdown to her return.
-#include <string>
-
 #include "engine/core/world.h"
-#include "engine/nav/nav_obstacle.h"
 #include "game/enemies/grandmother_ai.h"
+#include "game/enemies/hunter.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
-#include "game/state/texts.h"
 
 using namespace engine;
 
 namespace {
-struct Absence {
-    float seconds;
-    const char* english;
-    const char* chinese;
-};
+using Absence = game::hunter::缺席;
 // By difficulty 0..4: a shot, and a bolt, a freeze or the sauna (which leave her standing 3 s).
 constexpr Absence kShot[] = {{15, "Mauldra is gone for about 15s", "奶奶将要消失15秒"},
                              {30, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
@@ -28,6 +21,19 @@ constexpr Absence kOther[] = {{10.5f, "Mauldra is gone for about 7.5s", "奶奶�
                               {33, "Mauldra is gone for about 30s", "奶奶将要消失30秒"},
                               {63, "Mauldra is gone for about 1min", "奶奶将要消失1分钟"},
                               {123, "Mauldra is gone for about 2min", "奶奶将要消失2分钟"}};
+
+// 3 s before the return: the corpse or the statue starts to vanish.
+void vanish(Object* body, game::hunter::遗体 kind) {
+    using game::hunter::遗体;
+    if (kind == 遗体::尸体) {
+        playDefault(body->findDescendant("身体"));
+        for (const char* part : {"头发", "嘴", "棒子", "眼睛", "左腿", "右腿"})
+            if (Object* o = body->findDescendant(part)) o->setActive(false);
+    } else {
+        for (const char* part : {"上半身", "下半身", "头", "左手", "右手"}) playDefault(body->findDescendant(part));
+        if (Object* o = body->findDescendant("棒子")) o->setActive(false);
+    }
+}
 }  // namespace
 
 void 奶奶AI::击倒(bool 枪) {
@@ -37,12 +43,7 @@ void 奶奶AI::击倒(bool 枪) {
     固定时间 = 0;
     愤怒 = 愤怒开始计时 = false;
     const int d = w.settings().getInt(设置::难度);
-    if (d >= 0 && d <= 4) {
-        const Absence& a = (枪 ? kShot : kOther)[d];
-        复活时间 = a.seconds;
-        if (死亡字幕)
-            if (auto t = game::按语言(w.settings(), {a.english, a.chinese})) 死亡字幕->text = std::string(*t);
-    }
+    if (d >= 0 && d <= 4) game::hunter::开始缺席(w, (枪 ? kShot : kOther)[d], 复活时间, 死亡字幕.get());
     复活一次 = false;
     随机巡逻();
     放下追击(15);
@@ -119,45 +120,10 @@ Sequence 奶奶AI::在桑拿房() {
         co_return;
     }
     // Switched off: she breaks the door and walks on.
-    ::玩家开关门::桑拿房被损坏 = true;
-    if (桑拿房木板) {
-        桑拿房木板->setTag("Untagged");
-        if (auto* b = 桑拿房木板->getComponent<Rigidbody>()) b->isKinematic = false;
-        桑拿房木板->setLayer(8);
-    }
-    if (桑拿房门) {
-        桑拿房门->setTag("Untagged");
-        if (auto* b = 桑拿房门->getComponent<Rigidbody>()) b->isKinematic = true;
-        桑拿房门->setLayer(8);
-        if (auto* a = 桑拿房门->getComponent<Animation>()) a->play("损坏");
-        if (auto* obs = 桑拿房门->getComponent<NavMeshObstacle>()) obs->setEnabled(false);
-        if (auto* src = 桑拿房门->getComponent<AudioSource>()) src->playOneShot(桑拿房被毁);
-    }
+    game::hunter::桑拿房门被毁(桑拿房木板.get(), 桑拿房门.get(), 桑拿房被毁);
 }
 
 void 奶奶AI::缺席倒数() {
-    复活时间 -= time().deltaTime();
-    Object* body = 自己的尸体.get();
-    if ((被枪杀 || 被弩扎) && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (body) {
-            playDefault(body->findDescendant("身体"));
-            for (const char* part : {"头发", "嘴", "棒子", "眼睛", "左腿", "右腿"})
-                if (Object* o = body->findDescendant(part)) o->setActive(false);
-        }
-    }
-    if (被冰冻陷阱杀 && 复活时间 <= 3 && !复活一次) {
-        复活一次 = true;
-        if (body) {
-            for (const char* part : {"上半身", "下半身", "头", "左手", "右手"}) playDefault(body->findDescendant(part));
-            if (Object* o = body->findDescendant("棒子")) o->setActive(false);
-        }
-    }
-    if (复活时间 <= 0) {
-        Ref<Object> corpse = 自己的尸体;
-        复活();
-        if (corpse) world().destroy(corpse.get());
-    }
+    game::hunter::缺席倒数(world(), time().deltaTime(), {复活时间, 复活一次, 自己的尸体, 被枪杀, 被弩扎, 被冰冻陷阱杀}, vanish,
+                           [this] { 复活(); });
 }
-
-

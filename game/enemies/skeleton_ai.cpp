@@ -11,8 +11,8 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ambience/chase_music.h"
+#include "game/enemies/hunter.h"
 #include "game/enemies/spider_mother_ai.h"
-#include "game/fixtures/door_state.h"
 #include "game/player/hiding.h"
 #include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
@@ -23,7 +23,6 @@ using namespace engine;
 namespace {
 constexpr float kPatrol = 2.3f, kIdle = 8, kChaseRefill = 8, kSearch = 8;
 constexpr float kRecharge = 25, kDisguiseAfter = 30, kSprayRange = 3, kSprayStand = 5;
-constexpr float kDoorWait = 2, kUnlockMark = 2, kUnlockDone = 4, kProbe = 2;
 
 engine::ParticleSystem* particles(const Ref<Object>& o) {
     return o ? o->getComponentInChildren<engine::ParticleSystem>() : nullptr;
@@ -244,99 +243,13 @@ void 骷髅AI::update() {
     }
 }
 
-void 骷髅AI::骷髅视力(Camera* 眼睛) {
-    auto* physics = world().subsystem<Physics>();
-    if (!眼睛 || !玩家相机 || !physics) return;
-    const vec3 eye = 眼睛->object()->position(), target = 玩家相机->position();
-    const vec3 v = 眼睛->worldToViewportPoint(target);
-    RaycastHit hit;
-    if (!physics->linecast(eye, target, &hit)) return;
-    const vec3 d = target - eye;
-    const bool sees = hit.object->name() == 玩家相机->name() && glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 && v.y > 0 &&
-                      v.y < 1 && v.z > 0;
-    if (!sees) 看见玩家 = false;
-    else if (!躲藏模块::躲藏) 看见玩家 = true;
-}
+void 骷髅AI::骷髅视力(Camera* 眼睛) { game::hunter::视力(world(), 眼睛, 玩家相机.get(), 发现距离, 看见玩家); }
 
+// Its sauna door opens on the clip alone (it does not tell the player's door controller).
 void 骷髅AI::开门() {
-    auto* physics = world().subsystem<Physics>();
-    if (!看门位置 || !physics) return;
-    const float dt = time().deltaTime();
-    RaycastHit hit;
-    if (!physics->raycast(看门位置->position(), 看门位置->forward(), kProbe, &hit, 剔除图层)) {
-        看到门 = 看到锁门 = false;
-        开门时间 = 0;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-        return;
-    }
-    Object* d = hit.object;
-    门 = d;
-    auto* state = d->getComponentInParent<门状态刷新>();
-    auto* anim = d->getComponent<Animation>();
-    if (!anim && state) anim = state->object()->getComponent<Animation>();
-    const std::string& tag = d->tag();
-    if (tag == "innerdoorClosed" || tag == "smalldoorClosed" || tag == "garde1Closed") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim && state) anim->play(state->开门动画);
-            停下(false);
-        }
-    } else if (tag == "innerdoorLocked") {
-        停下(true);
-        离开门 = false;
-        看到锁门 = true;
-        if (!停止开门 && state) {
-            if (anim) anim->play(state->锁门动画);
-            state->准备打开锁门 = true;
-        }
-    } else if (tag == "桑拿房关门") {
-        离开门 = false;
-        看到门 = true;
-        停下(true);
-        开门时间 += dt;
-        if (开门时间 >= kDoorWait) {
-            开门时间 = 0;
-            if (anim) anim->play("InnerdoorOpen");
-            if (auto* src = d->getComponent<AudioSource>()) src->playOneShot(开门声);
-            d->setTag("Untagged");
-            停下(false);
-        }
-    } else if (!看到锁门) {
-        看到门 = 停止开门 = 看到锁门 = false;
-        开门时间 = 开锁时间 = 0;
-        if (!离开门) {
-            离开门 = true;
-            停下(false);
-        }
-    }
-    if (看到锁门) {
-        停下(true);
-        开锁时间 += dt;
-        if (开锁时间 >= kUnlockMark) {
-            停止开门 = true;
-            if (门) 门->setTag("正在准备开后院门");
-        }
-        if (开锁时间 >= kUnlockDone) {
-            看到锁门 = 停止开门 = false;
-            停下(false);
-            if (门 && 门->tag() == "正在准备开后院门") {
-                门->setTag("Untagged");
-                auto* s = 门->getComponentInParent<门状态刷新>();
-                auto* a = 门->getComponent<Animation>();
-                if (!a && s) a = s->object()->getComponent<Animation>();
-                if (a && s) a->play(s->开门动画);
-                if (s) s->准备打开锁门 = false;
-            }
-            开锁时间 = 0;
-        }
-    }
+    game::hunter::开门(world(), time().deltaTime(), 看门位置.get(), 剔除图层,
+                       {开门时间, 开锁时间, 看到门, 看到锁门, 离开门, 停止开门, 门},
+                       {.开门声 = &开门声, .停下 = [this](bool stop) { 停下(stop); }});
 }
 
 Sequence 骷髅AI::喷毒() {

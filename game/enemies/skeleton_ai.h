@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
@@ -40,7 +41,7 @@ public:
            伪装烟雾, 骷髅毒液, 毒液屏幕, 有毒液, 发现距离, 追击速度)
 
     // --- state --------------------------------------------------------------------------------
-    int 剔除图层 = -8617;
+    int 剔除图层 = engine::everyLayerExcept({3, 5, 7, 8, 13});
     float 移动速度 = 2.3f;
     engine::Ref<engine::Object> 目标;
     float 动画速度 = 0, 播放速度 = 0, 伪装速度 = 0, 待机时间 = 0;

@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "game/ambience/chase_music.h"
+#include "game/enemies/hunter.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
@@ -27,14 +28,7 @@ constexpr float kEatRange = 3, kNear = 2;
 constexpr float kStun = 3.3f;
 }  // namespace
 
-bool Morv妈AI::难度数值(int 难度, float& 发现, float& 追击) {
-    static constexpr float sight[] = {900, 700, 500, 300, 150};
-    static constexpr float speed[] = {9, 7, 5, 4.3f, 3};
-    if (难度 < 0 || 难度 > 4) return false;
-    发现 = sight[难度];
-    追击 = speed[难度];
-    return true;
-}
+bool Morv妈AI::难度数值(int 难度, float& 发现, float& 追击) { return game::hunter::难度数值(难度, 发现, 追击); }
 
 bool Morv妈AI::冰冻字幕(int 难度, int 语言, std::string& 字幕, float& 复活) {
     struct Row {
@@ -224,18 +218,7 @@ void Morv妈AI::玩家死亡反应() {
 void Morv妈AI::视力() {
     float s = 发现距离, c = 0;
     if (难度数值(world().settings().getInt(设置::难度), s, c)) 发现距离 = s;
-    auto* physics = world().subsystem<Physics>();
-    if (!摄像机 || !玩家相机 || !physics) return;
-    const vec3 eye = 摄像机->object()->position();
-    const vec3 target = 玩家相机->position();
-    const vec3 v = 摄像机->worldToViewportPoint(target);
-    RaycastHit hit;
-    if (!physics->linecast(eye, target, &hit)) return;
-    const vec3 d = target - eye;
-    const bool sees = hit.object->name() == 玩家相机->name() && 可以看到玩家 && glm::dot(d, d) < 发现距离 && v.x > 0 && v.x < 1 &&
-                      v.y > 0 && v.y < 1 && v.z > 0;
-    if (!sees) 看见玩家 = false;
-    else if (!躲藏模块::躲藏) 看见玩家 = true;
+    game::hunter::视力(world(), 摄像机.get(), 玩家相机.get(), 发现距离, 看见玩家, 可以看到玩家);
 }
 
 quat Morv妈AI::贴地方向(vec3 n) const {

@@ -1,0 +1,78 @@
+// What the hunters (grandmother, grandfather, skeleton, spider-mother) share: the difficulty table,
+// the door probe, the sight test, the absence after a knock-out and the broken sauna door. Each
+// hunter keeps the state in its own reflected fields and hands it in by reference.
+#pragma once
+#include <functional>
+
+#include "engine/audio/clip.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/render/components.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+class World;
+}
+class 玩家开关门;
+
+namespace game::hunter {
+
+// Squared sight range and chase speed for "难度" 0..4; false (nothing written) otherwise.
+bool 难度数值(int 难度, float& 发现, float& 追击);
+
+// The door probe's state, as the hunter stores it.
+struct 门状态 {
+    float& 开门时间;
+    float& 开锁时间;
+    bool& 看到门;
+    bool& 看到锁门;
+    bool& 离开门;
+    bool& 停止开门;
+    engine::Ref<engine::Object>& 门;
+};
+
+struct 开门方式 {
+    // The grandmother rattles a locked door once until she has it open; the others every frame
+    // until the unlocking passes its mark.
+    bool 锁门只响一次 = false;
+    const engine::AssetRef<engine::AudioClip>* 开门声 = nullptr;  // played by the sauna door
+    std::function<void(bool)> 停下;
+    std::function<void()> 桑拿房门打开;  // after the sauna door's clip has started; may be empty
+};
+
+// One frame of the probe from `看门位置` along its forward: wait at a closed door and open it,
+// work a locked one open, open the sauna door.
+void 开门(engine::World& w, float dt, engine::Object* 看门位置, int 图层, 门状态 s, const 开门方式& how);
+
+// The sauna door, once its opening clip has played a while: open for the player and the mesh.
+void 桑拿房门已开(engine::Object* 桑拿房门, 玩家开关门* doors);
+
+// The heater off: the hunter breaks the sauna door and its plank.
+void 桑拿房门被毁(engine::Object* 木板, engine::Object* 门, const engine::AssetRef<engine::AudioClip>& 被毁声);
+
+// The eye camera sees the player's camera: a clear line, inside its view rectangle and the squared
+// range (and `可以看到`). Seen while hiding keeps the last answer; a line meeting nothing keeps it too.
+void 视力(engine::World& w, engine::Camera* 眼睛, engine::Object* 玩家相机, float 发现距离, bool& 看见玩家, bool 可以看到 = true);
+
+// How long a knock-out keeps a hunter away, with its message (English, Chinese).
+struct 缺席 {
+    float 秒;
+    const char* 英文;
+    const char* 中文;
+};
+// Starts the absence: the seconds and the message of the row in the player's language.
+void 开始缺席(engine::World& w, const 缺席& row, float& 复活时间, engine::Text* 字幕);
+
+enum class 遗体 { 尸体, 冰雕 };
+struct 缺席状态 {
+    float& 复活时间;
+    bool& 复活一次;
+    engine::Ref<engine::Object>& 自己的尸体;
+    bool 被枪杀, 被弩扎, 被冰冻陷阱杀;  // what knocked the hunter out: a corpse, or a statue
+};
+// One frame of the absence: 3 s before the end what was left behind starts vanishing (once), at
+// the end the hunter comes back and the corpse goes.
+void 缺席倒数(engine::World& w, float dt, 缺席状态 s, void (*消去)(engine::Object* 遗留, 遗体),
+              const std::function<void()>& 复活);
+
+}  // namespace game::hunter
