@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes the grandfather (assets/scenes/house/grandpa.json) and the player's weapons
 (assets/scenes/house/weapons.json): his figure from parts with its clips, voice and steps, his
-corpse, statue, pellet and smoke templates, his patrol and respawn points; the weapons' hand
-objects, world items, drop templates, the flying bolt, and their sounds.
+corpse, statue, pellet and smoke templates, his patrol and respawn points; the weapons' controllers,
+drop templates, the flying bolt, the remote's cabinet and their sounds. The weapons' hand objects
+are built here (weapon_hands) but placed in the one hand rig `/手上的物品` by tools/house_items.py,
+and their world items lie with the other items (tools/house_items.py), so run that one too after
+changing a weapon's model.
 
 Run from the repository root: python3 tools/grandpa_weapons.py
 """
@@ -24,12 +27,7 @@ PLACES = {
                "二楼走廊": P(10, 3.2, 4), "儿童房": P(4, 3.2, 3.5), "客房": P(4, 3.2, 10.5), "浴室": P(16, 3.2, 7),
                "地下室": P(8, -3.2, 8), "地下室东": P(16, -3.2, 8)},
     "respawn": [("复活地下室", P(16, -3.2, 8)), ("复活隐藏房间", P(3, -3.2, 2)), ("复活三楼", P(4, 3.2, 10.5))],
-    # The crossbow, bolts and shells lie in the study (bolts and shells also below and above);
-    # the remote on the bedroom's bedside table side, its cabinet against the study's east wall.
-    "crossbow": P(15, 0.1, 1.4),
-    "bolts": [P(15.6, 0.06, 1.2), P(16.0, 0.06, 1.2), P(16.5, -3.14, 9)],
-    "ammo": [P(13, 0.06, 1.2), P(13.3, 0.06, 1.2), P(17, -3.14, 10), P(9.2, 3.26, 3)],
-    "remote": P(17.5, 0.06, 8.5),
+    # The remote's cabinet against the study's east wall (the remote itself lies with the items).
     "remote cabinet": P(19.6, 0, 3.5),
 }
 FIGURE_SCALE = 1.5  # as the grandmother's: his eyes meet the player's
@@ -364,7 +362,7 @@ def grandfather():
           "桑拿房门": "/地下室/桑拿房/桑拿房门框/桑拿房门", "桑拿房木板": "/地下室/桑拿房/桑拿房木板",
           "桑拿房开关": "/地下室/桑拿房/桑拿房开关", "开门声": "奶奶开门声", "桑拿房被毁": "桑拿房被毁", "玩家开关门": "/玩家交互",
           "撬棍": "/爷爷/GrandpaAnimatedTest3/身体/腰/持枪/撬棍", "猎枪": "/爷爷/GrandpaAnimatedTest3/身体/腰/持枪/猎枪",
-          "扫帚": "/武器手/手上的扫帚", "烟雾": "/爷爷模板/命中烟雾", "追击速度": 4.3, "发现距离": 300}
+          "扫帚": "/手上的物品/手上的扫帚", "烟雾": "/爷爷模板/命中烟雾", "追击速度": 4.3, "发现距离": 300}
     root = {"name": "爷爷", "tag": "爷爷", "layer": 7, "position": PLACES["start"], "rotation": [0, 180, 0],
             "scale": [FIGURE_SCALE] * 3, "components": [
         {"type": "NavMeshAgent", "speed": 2.3, "angularSpeed": 360, "acceleration": 12, "radius": 0.32, "height": 1.85},
@@ -515,7 +513,11 @@ def broom_model():
             part("帚头", "cylinder", [0, -0.09, 0.78], [0.12, 0.16, 0.12], mat([0.45, 0.36, 0.18, 1], "fabric", 0.1), [80, 0, 0])]
 
 
+RIG = "/手上的物品/"
+
+
 def weapon_hands():
+    """The weapons' hand objects, for the hand rig `/手上的物品` (tools/house_items.py puts them there)."""
     single = shotgun("模型", scale=0.8)
     single["children"] = [c for c in single["children"] if c["name"] != "枪管2"]
     double = shotgun("模型", scale=0.8)
@@ -526,11 +528,11 @@ def weapon_hands():
     # The drawn model's bolt is its own object: the crossbow shows it while loaded.
     bolt = bow[0]["children"].pop()
     bow[0]["children"].append(dict(bolt, name="弩上的针"))
-    spray = group("喷雾", [0, 0.06, 0.12], components=[
+    spray = group("喷雾", [HAND[0], HAND[1] + 0.06, HAND[2] + 0.12], components=[
         {"type": "ParticleSystem", "playOnAwake": False, "looping": True, "rate": 90, "lifetime": 0.8, "startSpeed": 7,
          "startSize": 0.06, "endSize": 0.5, "coneAngle": 9, "startColor": [0.95, 0.55, 0.3, 0.55], "endColor": [0.95, 0.6, 0.4, 0]},
         {"type": "AudioSource", "clip": "喷雾声", "spatialBlend": 0}])
-    return layer7({"name": "武器手", "components": [{"type": "手上的物品", "摄像机": CAM, "跟随位置": [0, 0, 0], "跟随速度": 14}], "children": [
+    return [layer7(o) for o in [
         hand_object("手上的猎枪", [single, group("开枪烟雾位置", [0, 0.02, 0.75])], [
             {"type": "Animation", "clips": ["Shoot", "Load", "OpenEmpty"]}, {"type": "AudioSource", "clip": "无子弹声"}]),
         hand_object("手上的双管猎枪", [double] + shells + [group("开枪烟雾位置", [0, 0.02, 0.75])], [
@@ -542,10 +544,10 @@ def weapon_hands():
              "开锁": "/遥控门/遥控锁/开锁", "关锁": "/遥控门/遥控锁/关锁", "开锁声": "/遥控门/遥控锁/开锁声"},
             {"type": "玩家可使用遥控器"}]),
         hand_object("手上的扫帚", broom_model(), [{"type": "使用扫帚", "进度条": "/手机版图标/扫帚进度条/进度"}]),
-        group("防狼喷雾", HAND, children=[spray])]})
+        spray]]
 
 
-def world_item(name, tag, pos, model, size, center=(0, 0, 0), extra=None, rot=None, path_prefix="/武器物品/"):
+def world_item(name, tag, pos, model, size, center=(0, 0, 0), extra=None, rot=None, path_prefix="/武器模板/"):
     o = {"name": name, "tag": tag, "position": pos, "children": model + [
         {"name": "触发", "layer": 7, "components": [
             {"type": "BoxCollider", "isTrigger": True, "center": list(center), "size": [s * 1.2 for s in size], "navStatic": False}]}],
@@ -562,19 +564,6 @@ def world_item(name, tag, pos, model, size, center=(0, 0, 0), extra=None, rot=No
 def bolt_model():
     return [part("杆", "cylinder", [0, 0, 0], [0.012, 0.2, 0.012], WOOD, [90, 0, 0]),
             part("头", "sphere", [0, 0, 0.2], [0.02, 0.02, 0.04], METAL)]
-
-
-def ammo_model():
-    return [part("壳", "cylinder", [0, 0, 0], [0.022, 0.035, 0.022], mat([0.7, 0.12, 0.1, 1], None, 0.4)),
-            part("底", "cylinder", [0, -0.03, 0], [0.024, 0.008, 0.024], mat([0.75, 0.6, 0.25, 1], "plain", 0.7))]
-
-
-def weapons_world():
-    items = [world_item("弩", "armborst", PLACES["crossbow"], crossbow_model("模型", False)["children"], [0.6, 0.08, 0.6], (0, 0, 0.3), rot=[0, 90, 0]),
-             world_item("遥控器", "remotecontrol", PLACES["remote"], remote_model(), [0.06, 0.04, 0.14])]
-    items += [world_item("弩针%d" % (i + 1), "arrow", p, bolt_model(), [0.05, 0.05, 0.42]) for i, p in enumerate(PLACES["bolts"])]
-    items += [world_item("子弹%d" % (i + 1), "ammo", p, ammo_model(), [0.05, 0.08, 0.05]) for i, p in enumerate(PLACES["ammo"])]
-    return group("武器物品", children=items)
 
 
 def drop_templates():
@@ -691,23 +680,23 @@ def props():
 def controls():
     return group("武器控制", components=[
         {"type": "玩家开枪", "音频播放器": "/武器控制", "开枪声音": "猎枪开枪声", "双管猎枪开枪声音": "猎枪开枪声", "无子弹声音": "无子弹声",
-         "拾取": "/玩家交互", "摄像机": CAM, "玩家头部动画": "/主角/Player/CameraShakeAnim", "手上的猎枪": "/武器手/手上的猎枪",
-         "手上的双管猎枪": "/武器手/手上的双管猎枪", "双管猎枪子弹1": "/武器手/手上的双管猎枪/双管猎枪子弹1",
-         "双管猎枪子弹2": "/武器手/手上的双管猎枪/双管猎枪子弹2", "开枪烟雾": "/武器模板/开枪烟雾",
-         "开枪烟雾位置": "/武器手/手上的双管猎枪/开枪烟雾位置", "受击烟雾": "/武器模板/受击烟雾", "力度": 400,
+         "拾取": "/玩家交互", "摄像机": CAM, "玩家头部动画": "/主角/Player/CameraShakeAnim", "手上的猎枪": RIG + "手上的猎枪",
+         "手上的双管猎枪": RIG + "手上的双管猎枪", "双管猎枪子弹1": RIG + "手上的双管猎枪/双管猎枪子弹1",
+         "双管猎枪子弹2": RIG + "手上的双管猎枪/双管猎枪子弹2", "开枪烟雾": "/武器模板/开枪烟雾",
+         "开枪烟雾位置": RIG + "手上的双管猎枪/开枪烟雾位置", "受击烟雾": "/武器模板/受击烟雾", "力度": 400,
          "噪声": NOISE, "爷爷噪声": GNOISE, "爆炸": "/武器模板/爆炸"},
-        {"type": "弩射击", "摄像机": CAM, "拾取": "/玩家交互", "弩拉开": "/武器手/手上的弩/弩拉开", "弩关闭": "/武器手/手上的弩/弩关闭",
-         "弩上的针": "/武器手/手上的弩/弩拉开/弩上的针", "射出去的针": "/武器模板/射出去的针", "射击位置": "/武器手/手上的弩/射击位置",
+        {"type": "弩射击", "摄像机": CAM, "拾取": "/玩家交互", "弩拉开": RIG + "手上的弩/弩拉开", "弩关闭": RIG + "手上的弩/弩关闭",
+         "弩上的针": RIG + "手上的弩/弩拉开/弩上的针", "射出去的针": "/武器模板/射出去的针", "射击位置": RIG + "手上的弩/射击位置",
          "射击声音": "/武器控制/弩声", "按左键射击": "/手机版图标/弩开枪/按左键射击"},
-        {"type": "使用辣椒面", "烟雾": "/武器手/防狼喷雾/喷雾", "声音": "/武器手/防狼喷雾/喷雾", "拾取": "/玩家交互", "摄像机": CAM,
+        {"type": "使用辣椒面", "烟雾": RIG + "喷雾", "声音": RIG + "喷雾", "拾取": "/玩家交互", "摄像机": CAM,
          "进度条": "/手机版图标/防狼喷雾进度条/进度"},
         {"type": "AudioSource", "spatialBlend": 0}], children=[
         group("弩声", components=[{"type": "AudioSource", "clip": "弩射击声", "spatialBlend": 0}]),
         # The touch buttons and bars of the weapons show while their weapon is in hand.
         group("触控按钮", components=[{"type": "手持按钮", "按钮": "/手机版图标/" + b, "手上": h} for b, h in (
-            ("猎枪开枪", "/武器手/手上的猎枪"), ("双管猎枪开枪", "/武器手/手上的双管猎枪"), ("双管猎枪子弹", "/武器手/手上的双管猎枪"),
-            ("弩开枪", "/武器手/手上的弩"), ("使用遥控器", "/武器手/手上的遥控器"), ("使用扫帚", "/武器手/手上的扫帚"),
-            ("扫帚进度条", "/武器手/手上的扫帚"), ("使用防狼喷雾", "/手上的物品/手上的防狼喷雾"),
+            ("猎枪开枪", RIG + "手上的猎枪"), ("双管猎枪开枪", RIG + "手上的双管猎枪"), ("双管猎枪子弹", RIG + "手上的双管猎枪"),
+            ("弩开枪", RIG + "手上的弩"), ("使用遥控器", RIG + "手上的遥控器"), ("使用扫帚", RIG + "手上的扫帚"),
+            ("扫帚进度条", RIG + "手上的扫帚"), ("使用防狼喷雾", "/手上的物品/手上的防狼喷雾"),
             ("防狼喷雾进度条", "/手上的物品/手上的防狼喷雾"))])])
 
 
@@ -724,7 +713,7 @@ def main():
         "comment": "The player's weapons and tools: hand objects, world items, drop templates, the bolt. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k not in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},
                    "sound": {k: v for k, v in SOUNDS.items() if not k.startswith("爷爷")}},
-        "objects": [controls(), weapon_hands(), weapons_world(), drop_templates(), remote_door()]})  # the 18 props are the house plan's
+        "objects": [controls(), drop_templates(), remote_door()]})  # the 18 props are the house plan's
 
 
 def write(path, data):

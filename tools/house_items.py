@@ -10,6 +10,8 @@ import re
 import struct
 import zlib
 
+import grandpa_weapons
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ITEMS = os.path.join(HERE, "..", "assets", "scenes", "house", "items.json")
 TEXTURES = os.path.join(HERE, "..", "assets", "textures")
@@ -252,8 +254,10 @@ KINDS = [("vas", "花瓶"), ("vas3", "爷爷花瓶"), ("vas2", "蓝色花瓶"), 
          ("carbattery", "汽车电池"), ("meat", "肉"), ("sparkplug", "火花塞"), ("dpadlockCode", "密码卡"), ("shedkey", "厨房钥匙"),
          ("deadrat", "老鼠"), ("shotgun", "猎枪")]
 
-# Where each world item lies: name → (x, y, z[, yaw]), y being the surface it rests on. Kinds whose
-# world item is a fixture's content (the assembled gun, the crossbow in its cabinet) are absent.
+# Kinds whose only world item is a fixture's content: the assembled gun on its panel, the crossbow
+# in its cabinet (`武器弩`).
+FIXTURE_CONTENT = {"猎枪", "弩"}
+# Where each world item lies: name → (x, y, z[, yaw]), y being the surface it rests on.
 PLACES = {
     # Ground floor (floor at 0)
     "挂锁钥匙": (0.85, 1.53, 8.5), "密码卡": (29.75, 0.85, 4.76), "遥控器": (19.55, 0.85, 4.1), "钳子": (24.0, -5.44, 19.0), "厨房钥匙": (0.85, 1.53, 7.0), "画2": (31.0, 0, 9.5), "扳手": (48.5, 0, 4.0), "爷爷花瓶": (12.0, 2.38, 23.3),
@@ -265,7 +269,12 @@ PLACES = {
     "枪管": (12.0, -5.44, 8.0), "隧道钥匙": (31.0, -5.44, 9.5), "齿轮2": (28.0, -5.44, 8.0), "井把手": (18.0, -5.44, 10.0),
     "大门钥匙": (30.0, -5.44, 18.0), "武器库钥匙": (31.0, -5.44, 12.0), "木板": (20.0, -5.44, 20.0), "汽车引擎": (48.0, 0, 12.5),
     "汽车电池": (36.5, 0, 12.0), "弩针": (23.5, -5.44, 22.0),
+    # More shells and bolts: the study, the basement's east part, the upper corridor.
+    "子弹2": (22.1, 0, 2.04), "子弹3": (28.9, -5.44, 17.0), "子弹4": (15.64, 5.44, 5.1), "弩针2": (28.05, -5.44, 15.3),
 }
+# The world items of the ammunition: (name, kind, tag).
+AMMO = [("弩针", "弩针", "arrow"), ("弩针2", "弩针", "arrow"), ("子弹", "子弹", "ammo"), ("子弹2", "子弹", "ammo"),
+        ("子弹3", "子弹", "ammo"), ("子弹4", "子弹", "ammo")]
 
 # How a world item lies on a surface (flat things on their face).
 LIE = {"字条": [90, 0, 0], "画1": [90, 0, 0], "画2": [90, 0, 0], "画3": [90, 0, 0], "画4": [90, 0, 0], "密码卡": [90, 0, 0]}
@@ -273,8 +282,8 @@ LIE = {"字条": [90, 0, 0], "画1": [90, 0, 0], "画2": [90, 0, 0], "画3": [90
 HOLD = {"字条": [-10, 15, 0], "密码卡": [-10, 15, 0], "木板": [0, 0, 0], "画1": [-10, 15, 0], "画2": [-10, 15, 0],
         "画3": [-10, 15, 0], "画4": [-10, 15, 0]}
 # Big things are held smaller, or they would fill the view.
-HOLD_SCALE = {"油桶": 0.75, "汽车引擎": 0.7, "汽车电池": 0.75, "西瓜": 0.85, "泰迪": 0.9, "木板": 1.0, "猎枪": 1.0, "弩": 1.0}
-HOLD_POS = {"木板": [0.35, -0.35, 0.5], "猎枪": [0.22, -0.22, 0.45], "弩": [0.22, -0.2, 0.5], "字条": [0.09, -0.06, 0.4],
+HOLD_SCALE = {"油桶": 0.75, "汽车引擎": 0.7, "汽车电池": 0.75, "西瓜": 0.85, "泰迪": 0.9, "木板": 1.0}
+HOLD_POS = {"木板": [0.35, -0.35, 0.5], "字条": [0.09, -0.06, 0.4],
             "密码卡": [0.14, -0.14, 0.4]}
 
 
@@ -337,9 +346,6 @@ def world_item(name, tag, x, path):
 def hand_object(x):
     o = {"name": "手上的" + x, "active": False, "layer": 7, "position": HOLD_POS.get(x, HAND_POS), "rotation": HOLD.get(x, HAND_ROT),
          "children": model(x, 7, HOLD_SCALE.get(x, HAND_SCALE), False)}
-    if x == "猎枪":
-        o["components"] = [{"type": "Animation", "clips": ["Load", "OpenEmpty", "Shoot"], "playAutomatically": False},
-                           {"type": "AudioSource"}]
     return o
 
 
@@ -558,8 +564,9 @@ def well_crank(doc, by, found):
 # --- Writing ---------------------------------------------------------------------------------------
 
 
-# Hand objects that come with the weapons' own rig, by kind.
-WEAPON_RIG = {"猎枪": "手上的猎枪", "双管猎枪": "手上的双管猎枪", "弩": "手上的弩", "遥控器": "手上的遥控器", "扫帚": "手上的扫帚"}
+# The weapons' hand objects carry the components that fire them; tools/grandpa_weapons.py builds
+# them (and their drop templates) and they join this rig.
+WEAPON_HANDS = {"猎枪", "双管猎枪", "弩", "遥控器", "扫帚"}
 
 
 def main():
@@ -577,17 +584,14 @@ def main():
     templates["children"] = []
 
     for tag, x in KINDS:
-        if x in WEAPON_RIG:
-            # The weapons carry their own hand objects (with the components that fire them) and
-            # drop templates (grandpa_weapons.py); the hand slot shows and drops those.
-            pickup["手上的" + x] = "/武器手/" + WEAPON_RIG[x]
-            pickup["丢弃" + x] = "/武器模板/丢弃" + x
-        else:
+        if x not in WEAPON_HANDS:
             rig["children"].append(hand_object(x))
             pickup["手上的" + x] = "/手上的物品/手上的" + x
             t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
             templates["children"].append(t)
             pickup["丢弃" + x] = "/物品模板/丢弃" + x
+        if x in FIXTURE_CONTENT:
+            continue
         if x in PLACES:
             place = list(PLACES[x])
             place[1] = rest_height(x, place[1])
@@ -603,16 +607,20 @@ def main():
         if any(rot):
             w["rotation"] = rot
         items["children"].append(w)
-    # The bolt lying in the world and its drop template; boxes of shells.
+    rig["children"] += grandpa_weapons.weapon_hands()
+    for x in sorted(WEAPON_HANDS):
+        pickup["手上的" + x] = "/手上的物品/手上的" + x
+        pickup["丢弃" + x] = "/武器模板/丢弃" + x
+    # The bolts lying in the world and their drop template; boxes of shells.
     pickup["丢弃弩针"] = "/武器模板/丢弃弩针"
-    for name, kind, tag in (("弩针", "弩针", "arrow"), ("子弹", "子弹", "ammo"), ("子弹2", "子弹", "ammo")):
+    for name, kind, tag in AMMO:
         if name in PLACES:
             w = world_item(name, tag, kind, "/物品/" + name)
             p = list(PLACES[name][:3])
             p[1] = rest_height(kind, p[1])
             w["position"] = r4(p)
             items["children"].append(w)
-    pickup["猎枪动画"] = "/武器手/手上的猎枪"
+    pickup["猎枪动画"] = "/手上的物品/手上的猎枪"
     # The crossbow waits, hidden, in the weapon cabinet of the third floor's play room until its
     # door is opened.
     bow = world_item("武器弩", "armborst", "弩", "/物品/武器弩")
