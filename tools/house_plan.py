@@ -903,7 +903,8 @@ def basement_extras():
          # The workbench's gun panel.
          part("拼抢面板", [17.0, B + 1.5, 13.9], [1.4, 0.6, 0.05], "dark_wood", audio=True, children=[
              part(f"枪零件{i + 1}", [-0.45 + 0.45 * i, 0, -0.04], [0.35, 0.08, 0.03], "iron", collide=False, active=False) for i in range(3)] + [
-             part("枪", [0, 0, -0.05], [1.1, 0.1, 0.04], "iron", "shotgun", collide=False, active=False)]),
+             # The assembled gun is taken off the panel by the interaction ray, so it collides.
+             part("枪", [0, 0, -0.05], [1.1, 0.1, 0.04], "iron", "shotgun", active=False)]),
          # The remote-controlled closet door in the east part's north wall.
          seat("遥控门", [18.0, B, 14.0 - WALL / 2], {"name": "木门", "tag": "smalldoorLocked", "rotation": [0, 180, 0], "components": [
              {"type": "BoxCollider", "center": [0.45, 0.95, 0.03], "size": [0.9, 1.9, 0.05], "navStatic": False},

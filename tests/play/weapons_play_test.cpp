@@ -1,8 +1,9 @@
 // The grandfather and the weapons in the real house, with scripted input and a seed: the
 // grandfather with his shotgun spots the player in the upper corridor, speaks, aims and shoots him;
-// the player takes a shotgun, loads it and shoots the grandmother, who is gone for the minute of
-// "难度" 2, leaves a corpse that vanishes 3 s before she returns; a crossbow bolt knocks a plate
-// off the kitchen wall and is used again; the remote opens the study cabinet.
+// the player walks the house for the shotgun's three parts, assembles it at the gun panel, loads it
+// from a box of shells and knocks the grandmother out; shot, she is gone for the minute of "难度" 2
+// and leaves a corpse that vanishes 3 s before she returns; a crossbow bolt knocks a plate off the
+// kitchen wall and is used again; the remote opens the study cabinet.
 // With FM_SCREENS=<dir> the runs also draw the pictures of docs/screens (grandfather aiming, the
 // player holding each weapon).
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
 #include "support/house_support.h"
+#include "support/nav_walker.h"
 
 using namespace engine;
 using fmtest::plan;
@@ -165,7 +167,7 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
     step(2);
     EXPECT_FALSE(lying) << "the gun left the floor";
     ASSERT_TRUE(pickup->有猎枪) << "picked up with E";
-    Object* shell = world.scene()->findPath("武器物品/子弹1");
+    Object* shell = world.scene()->findPath("物品/子弹2");
     ASSERT_NE(shell, nullptr);
     EXPECT_EQ(gun->装填(shell, {}, {}), 玩家开枪::装填结果::装上);
     EXPECT_TRUE(gun->有子弹);
@@ -200,8 +202,11 @@ TEST_F(WeaponsHouseTest, AShotgunLoadedAndFiredKnocksTheGrandmotherOutForAMinute
 TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     open(0, 0, 3);
     EXPECT_EQ(world.findWithTag("爷爷"), nullptr) << "with \"爷爷\" 0 he is not in the house";
-    Object* bow = world.scene()->findPath("武器物品/弩");
+    // The crossbow from the weapon cabinet (opening it is the items' business), laid in the study.
+    Object* bow = world.scene()->findPath("物品/武器弩");
     ASSERT_NE(bow, nullptr);
+    bow->setActive(true);
+    bow->setPosition(plan(15, 0.1, 1.4));
     place(player, standing(14.2, 0, 2.2), 90);
     step(30);
     aimAt(bow->position());
@@ -209,7 +214,7 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     step(2);
     ASSERT_TRUE(pickup->有弩);
     auto* crossbow = world.find("武器控制")->getComponent<弩射击>();
-    EXPECT_EQ(crossbow->装填(world.scene()->findPath("武器物品/弩针1")), 弩射击::装填结果::装上);
+    EXPECT_EQ(crossbow->装填(world.scene()->findPath("物品/弩针")), 弩射击::装填结果::装上);
     step(2);
     // In the kitchen, before the painting on its south wall.
     place(player, standing(2.2, 0, 3.0), 180);
@@ -235,15 +240,15 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
 
 TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     open(0, 0, 3);
-    Object* remote = world.scene()->findPath("武器物品/遥控器");
+    Object* remote = world.scene()->findPath("物品/遥控器");
     ASSERT_NE(remote, nullptr);
-    place(player, standing(17.5, 0, 7.5), 0);
+    place(player, standing(11.5, 0, 3.4), 180);
     step(30);
     aimAt(remote->position());
     drive->taps.push_back(Key::E);
     step(2);
     ASSERT_TRUE(pickup->有遥控器);
-    auto* control = world.scene()->findPath("武器手/手上的遥控器")->getComponent<使用遥控器>();
+    auto* control = world.scene()->findPath("手上的物品/手上的遥控器")->getComponent<使用遥控器>();
     // Too far: only the click.
     control->手机版适配();
     step();
@@ -274,7 +279,7 @@ TEST_F(WeaponsHouseTest, TheGhostGrandfatherTemplateHuntsAndTheHeldBroomDispelsI
     EXPECT_FLOAT_EQ(ai->追击速度, 2);
     EXPECT_GT(ai->幽魂存在时间, 0.4f);
     Ref<Object> alive(ghost);
-    Object* broom = world.scene()->findPath("武器手/手上的扫帚");
+    Object* broom = world.scene()->findPath("手上的物品/手上的扫帚");
     ASSERT_NE(broom, nullptr);
     broom->setActive(true);
     auto* charge = broom->getComponent<使用扫帚>();
@@ -284,6 +289,92 @@ TEST_F(WeaponsHouseTest, TheGhostGrandfatherTemplateHuntsAndTheHeldBroomDispelsI
     EXPECT_FALSE(alive) << "dispelled";
     EXPECT_NEAR(charge->扫帚蓄力条 - before, 15, 0.2);
     EXPECT_NE(world.findWithTag("爷爷"), nullptr) << "the real grandfather stays";
+}
+
+// From the wake-up the player fetches each part of the shotgun from where it lies, carries it to
+// the gun panel in the basement and puts it on with E; the assembled gun is taken off the panel,
+// loaded from the box of shells nearby and fired at the grandmother.
+TEST(WeaponsHouseWalk, TheShotgunAssembledFromItsPartsAtTheGunPanelIsLoadedAndKnocksHerOut) {
+    fmtest::NavWalker w;
+    玩家死亡::玩家死亡判断 = false;
+    w.world.settings().setInt("奶奶", 1);
+    w.world.settings().setInt("爷爷", 0);
+    w.world.settings().setInt("难度", 2);
+    w.world.settings().setInt("语言", 0);
+    w.world.random().reseed(11);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    Object* granny = w.world.findWithTag("奶奶");
+    ASSERT_NE(granny, nullptr);
+    auto* ai = granny->getComponent<奶奶AI>();
+    for (int i = 0; i < 60 * 20 && !ai->enabled(); ++i) w.step();
+    ASSERT_TRUE(ai->enabled()) << "she wakes with the morning";
+    // She waits out of the house while the player gathers the parts.
+    ai->setEnabled(false);
+    auto* agent = granny->getComponent<NavMeshAgent>();
+    agent->setEnabled(false);
+    granny->setPosition(vec3(-72, -51, -72));
+
+    // The walker cannot cross the upper floor yet: the player is carried (with what is in hand) to
+    // the mesh point nearest each thing, and walks, aims and presses E from there.
+    auto* nav = w.world.subsystem<Navigation>();
+    auto carryTo = [&](Object* o) {
+        vec3 onMesh;
+        if (!o || !nav->samplePosition(fmtest::NavWalker::aimPoint(*o), 3.0f, onMesh)) return false;
+        w.player->setPosition(onMesh + vec3(0, 0.65f, 0));
+        w.runFor(0.3);
+        return true;
+    };
+    for (auto [part, has] : {std::pair{"扳机", &拾取::有扳机}, std::pair{"枪托", &拾取::有枪托}, std::pair{"枪管", &拾取::有枪管}}) {
+        SCOPED_TRACE(part);
+        Object* lying = w.world.find(part);
+        ASSERT_TRUE(carryTo(lying)) << "where the part lies";
+        ASSERT_TRUE(w.pickUp(part, has)) << w.lastFailure;
+        EXPECT_TRUE(w.world.scene()->findPath(std::string("手上的物品/手上的") + part)->activeSelf()) << "in hand";
+        Object* panel = w.world.find("拼抢面板");
+        ASSERT_TRUE(carryTo(panel)) << "to the gun panel";
+        ASSERT_TRUE(w.use(panel)) << w.lastFailure;
+        w.runFor(0.3);
+        EXPECT_FALSE(w.pickup->*has) << "put on the panel; the ray meets " << w.underCrosshair() << ", the message line reads \""
+                                      << w.message() << "\"";
+    }
+    EXPECT_NE(w.world.find("拼抢面板完成"), nullptr) << "the panel is done";
+    Object* gun = w.world.findWithTag("shotgun");
+    ASSERT_NE(gun, nullptr) << "the assembled gun shows on the panel";
+    ASSERT_TRUE(w.use(gun)) << w.lastFailure;
+    ASSERT_TRUE(w.pickup->有猎枪) << "taken off the panel; the ray meets " << w.underCrosshair();
+    auto* shotgun = w.world.find("武器控制")->getComponent<玩家开枪>();
+    EXPECT_FALSE(shotgun->有子弹);
+    // The nearest box of shells, with the gun in hand.
+    Object* box = nullptr;
+    for (Object* o : w.world.findAllWithTag("ammo"))
+        if (!box || glm::distance(o->position(), w.player->position()) < glm::distance(box->position(), w.player->position())) box = o;
+    ASSERT_NE(box, nullptr);
+    Ref<Object> shells(box);
+    ASSERT_TRUE(w.use(box)) << w.lastFailure;
+    w.runFor(0.2);
+    EXPECT_TRUE(shotgun->有子弹) << "loaded; the ray meets " << w.underCrosshair();
+    EXPECT_FALSE(shells) << "the box is used up";
+
+    // She comes round the corner ahead; the player fires.
+    const vec3 ahead = w.player->position() + glm::normalize(vec3(w.camera->forward().x, 0, w.camera->forward().z)) * 4.0f;
+    vec3 onMesh;
+    ASSERT_TRUE(w.world.subsystem<Navigation>()->samplePosition(ahead, 2.0f, onMesh));
+    granny->setPosition(onMesh);
+    agent->setEnabled(true);
+    w.step();
+    ASSERT_TRUE(w.look(granny->position() + vec3(0, 1.6f, 0))) << w.lastFailure;
+    auto* in = w.world.subsystem<Input>();
+    in->setDeviceAxis("右食指按键", 1);
+    for (int i = 0; i < 3; ++i) w.step();
+    in->setDeviceAxis("右食指按键", 0);
+    w.step();
+    EXPECT_FALSE(shotgun->有子弹) << "fired";
+    ai->setEnabled(true);
+    for (int i = 0; i < 3; ++i) w.step();
+    EXPECT_TRUE(ai->死亡) << "the shot knocks her out";
+    EXPECT_EQ(w.world.find("奶奶消失字幕")->getComponent<Text>()->text, "Mauldra is gone for about 1min");
+    玩家死亡::玩家死亡判断 = false;
+    位置判断::在地下室 = 位置判断::在三楼 = 位置判断::在二楼 = 位置判断::在1楼 = 位置判断::在隐藏房间 = false;
 }
 
 // The pictures of docs/screens, drawn only when FM_SCREENS names a folder (software rendering makes
@@ -315,12 +406,12 @@ TEST_F(WeaponsHouseTest, Pictures) {
         const char* hand;
         const char* picture;
     };
-    for (const Tool& t : {Tool{&拾取::有猎枪, "武器手/手上的猎枪", "holding-shotgun.png"},
-                          Tool{&拾取::有双管猎枪, "武器手/手上的双管猎枪", "holding-double-barrel.png"},
-                          Tool{&拾取::有弩, "武器手/手上的弩", "holding-crossbow.png"},
+    for (const Tool& t : {Tool{&拾取::有猎枪, "手上的物品/手上的猎枪", "holding-shotgun.png"},
+                          Tool{&拾取::有双管猎枪, "手上的物品/手上的双管猎枪", "holding-double-barrel.png"},
+                          Tool{&拾取::有弩, "手上的物品/手上的弩", "holding-crossbow.png"},
                           Tool{&拾取::有防狼喷雾, "手上的物品/手上的防狼喷雾", "holding-pepper-spray.png"},
-                          Tool{&拾取::有遥控器, "武器手/手上的遥控器", "holding-remote.png"},
-                          Tool{&拾取::有扫帚, "武器手/手上的扫帚", "holding-broom.png"}}) {
+                          Tool{&拾取::有遥控器, "手上的物品/手上的遥控器", "holding-remote.png"},
+                          Tool{&拾取::有扫帚, "手上的物品/手上的扫帚", "holding-broom.png"}}) {
         SCOPED_TRACE(t.picture);
         Object* hand = world.scene()->findPath(t.hand);
         ASSERT_NE(hand, nullptr);
