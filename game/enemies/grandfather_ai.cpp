@@ -597,37 +597,29 @@ void 爷爷AI::消失(Object* 模板) {
     播放("idle", 1);
 }
 
+Sequence 爷爷AI::倒下(game::hunter::倒法 how) {
+    co_await game::hunter::倒下(
+        how, 身体, [this](bool statue) { 消失((statue ? 冰冻尸体 : 尸体).get()); }, 死亡字幕);
+}
+
 Sequence 爷爷AI::被枪打模块() {
     if (!击倒(true)) co_return;
     停下(true);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    co_await 倒下(game::hunter::倒法::立刻);
 }
 
 Sequence 爷爷AI::被弩打模块() {
     const bool stays = 击倒(false);
     播放("ArrowHitG", 0.5f);
     停下(true);
-    if (!stays) co_return;
-    co_await seconds(3);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    if (stays) co_await 倒下(game::hunter::倒法::中箭);
 }
 
 Sequence 爷爷AI::被冰冻陷阱冻() {
     const bool stays = 击倒(false);
     播放("冰冻陷阱", 1);
     停下(true);
-    if (!stays) co_return;
-    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
-    if (bodyAnim) bodyAnim->play("冰冻动画");
-    co_await seconds(3);
-    if (bodyAnim) bodyAnim->play("解冻");
-    消失(冰冻尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    if (stays) co_await 倒下(game::hunter::倒法::冰冻);
 }
 
 Sequence 爷爷AI::在桑拿房() {
@@ -637,9 +629,7 @@ Sequence 爷爷AI::在桑拿房() {
     if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
         if (!击倒(false)) co_return;
         停下(true);
-        消失(尸体.get());
-        co_await seconds(5);
-        if (死亡字幕) 死亡字幕->text.clear();
+        co_await 倒下(game::hunter::倒法::立刻);
         co_return;
     }
     game::hunter::桑拿房门被毁(桑拿房木板.get(), 桑拿房门.get(), 桑拿房被毁);

@@ -147,6 +147,7 @@ private:
     void 瞄准(bool on);
     bool 击倒(bool 枪);  // step K; false when a ghost was removed instead
     void 消失(engine::Object* 模板);
+    engine::Sequence 倒下(game::hunter::倒法 how);  // the knock-out's timing, then 消失
     void 缺席倒数();
     void 头部增强();
     void 头部减弱();

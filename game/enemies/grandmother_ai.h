@@ -19,6 +19,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
+#include "game/enemies/hunter.h"
 #include "game/fixtures/door_controller.h"
 #include "game/player/player_control.h"
 
@@ -144,6 +145,7 @@ private:
     void 结束固定();
     void 击倒(bool 枪);          // step K: the shot column, or the bolt, freeze and sauna column
     void 消失(engine::Object* 模板);  // step D: her corpse or statue stays, she is parked away
+    engine::Sequence 倒下(game::hunter::倒法 how);  // the knock-out's timing, then 消失
     void 缺席倒数();
     void 头部增强();
     void 头部减弱();

@@ -75,35 +75,29 @@ void 奶奶AI::消失(Object* 模板) {
     播放("idle", 1);
 }
 
+Sequence 奶奶AI::倒下(game::hunter::倒法 how) {
+    co_await game::hunter::倒下(
+        how, 身体, [this](bool statue) { 消失((statue ? 冰冻尸体 : 尸体).get()); }, 死亡字幕);
+}
+
 Sequence 奶奶AI::被枪打模块() {
     击倒(true);
     停下(true);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    co_await 倒下(game::hunter::倒法::立刻);
 }
 
 Sequence 奶奶AI::被弩打模块() {
     击倒(false);
     播放("arrowHit", 0.5f);
     停下(true);
-    co_await seconds(3);
-    消失(尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    co_await 倒下(game::hunter::倒法::中箭);
 }
 
 Sequence 奶奶AI::被冰冻陷阱冻() {
     击倒(false);
     播放("freezeTrap", 1);
     停下(true);
-    auto* bodyAnim = 身体 ? 身体->getComponent<Animation>() : nullptr;
-    if (bodyAnim) bodyAnim->play("冰冻动画");
-    co_await seconds(3);
-    if (bodyAnim) bodyAnim->play("解冻");
-    消失(冰冻尸体.get());
-    co_await seconds(5);
-    if (死亡字幕) 死亡字幕->text.clear();
+    co_await 倒下(game::hunter::倒法::冰冻);
 }
 
 Sequence 奶奶AI::在桑拿房() {
@@ -114,9 +108,7 @@ Sequence 奶奶AI::在桑拿房() {
         if (被固定) 结束固定();
         击倒(false);
         停下(true);
-        消失(尸体.get());
-        co_await seconds(5);
-        if (死亡字幕) 死亡字幕->text.clear();
+        co_await 倒下(game::hunter::倒法::立刻);
         co_return;
     }
     // Switched off: she breaks the door and walks on.

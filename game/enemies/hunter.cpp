@@ -11,6 +11,7 @@
 #include "game/fixtures/door_controller.h"
 #include "game/fixtures/door_state.h"
 #include "game/player/hiding.h"
+#include "game/state/ref_helpers.h"
 #include "game/state/texts.h"
 
 using namespace engine;
@@ -164,6 +165,16 @@ void 开始缺席(World& w, const 缺席& row, float& 复活时间, Text* 字幕
     复活时间 = row.秒;
     if (字幕)
         if (auto t = game::按语言(w.settings(), {row.英文, row.中文})) 字幕->text = std::string(*t);
+}
+
+Sequence 倒下(倒法 how, Ref<Object> 身体, std::function<void(bool)> 消失, Ref<Text> 字幕) {
+    const bool frozen = how == 倒法::冰冻;
+    if (frozen) playClip(身体.get(), "冰冻动画");
+    if (how != 倒法::立刻) co_await seconds(3);
+    if (frozen) playClip(身体.get(), "解冻");
+    消失(frozen);
+    co_await seconds(5);
+    if (字幕) 字幕->text.clear();
 }
 
 void 缺席倒数(World& w, float dt, 缺席状态 s, void (*消去)(Object*, 遗体), const std::function<void()>& 复活) {

@@ -7,6 +7,7 @@
 #include "engine/audio/clip.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
+#include "engine/core/sequence.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
@@ -62,6 +63,13 @@ struct 缺席 {
 };
 // Starts the absence: the seconds and the message of the row in the player's language.
 void 开始缺席(engine::World& w, const 缺席& row, float& 复活时间, engine::Text* 字幕);
+
+// The knock-out's timing once the hunter is down: a shot or the sauna leaves the corpse at once; a
+// bolt leaves the hunter standing 3 s first; a freeze 3 s frozen (the body plays "冰冻动画", then
+// "解冻") before the statue. `消失` leaves the corpse (true: the statue); the message goes 5 s after.
+enum class 倒法 { 立刻, 中箭, 冰冻 };
+engine::Sequence 倒下(倒法 how, engine::Ref<engine::Object> 身体, std::function<void(bool 冰雕)> 消失,
+                      engine::Ref<engine::Text> 字幕);
 
 enum class 遗体 { 尸体, 冰雕 };
 struct 缺席状态 {

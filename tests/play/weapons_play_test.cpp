@@ -385,8 +385,9 @@ TEST_F(WeaponsHouseTest, Pictures) {
     Object* grandpa = world.findWithTag("爷爷");
     auto* ai = grandpa->getComponent<爷爷AI>();
     ASSERT_TRUE(runUntil([&] { return ai->enabled(); }, 20));
-    place(player, standing(10, 3.2, 1.2), 0);
-    place(grandpa, plan(10, 3.2, 7.2), 180);
+    // Down the hall, where the shooting test meets him.
+    place(player, standing(10, 0, 1.2), 0);
+    place(grandpa, plan(10, 0, 7.2), 180);
     step();
     aimAt(grandpa->position() + vec3(0, 2.4f, 0));
     ASSERT_TRUE(runUntil([&] { return world.find("腰")->getComponent<LookAtConstraint>()->constraintActive; }, 6));
