@@ -2,7 +2,7 @@
 """Writes the grandfather (assets/scenes/house/grandpa.json) and the player's weapons
 (assets/scenes/house/weapons.json): his figure from parts with its clips, voice and steps, his
 corpse, statue, pellet and smoke templates, his patrol and respawn points; the weapons' controllers,
-drop templates, the flying bolt, the remote's cabinet and their sounds. The weapons' hand objects
+drop templates, the flying bolt and their sounds. The weapons' hand objects
 are built here (weapon_hands) but placed in the one hand rig `/手上的物品` by tools/house_items.py,
 and their world items lie with the other items (tools/house_items.py), so run that one too after
 changing a weapon's model.
@@ -27,8 +27,6 @@ PLACES = {
                "二楼走廊": P(10, 3.2, 4), "儿童房": P(4, 3.2, 3.5), "客房": P(4, 3.2, 10.5), "浴室": P(16, 3.2, 7),
                "地下室": P(8, -3.2, 8), "地下室东": P(16, -3.2, 8)},
     "respawn": [("复活地下室", P(16, -3.2, 8)), ("复活隐藏房间", P(3, -3.2, 2)), ("复活三楼", P(4, 3.2, 10.5))],
-    # The remote's cabinet against the study's east wall (the remote itself lies with the items).
-    "remote cabinet": P(19.6, 0, 3.5),
 }
 FIGURE_SCALE = 1.5  # as the grandmother's: his eyes meet the player's
 
@@ -514,6 +512,7 @@ def broom_model():
 
 
 RIG = "/手上的物品/"
+REMOTE_LOCK = "/地下室/地下室机关/遥控门锁"
 
 
 def weapon_hands():
@@ -540,8 +539,9 @@ def weapon_hands():
         hand_object("手上的弩", bow),
         hand_object("手上的遥控器", remote_model(), [
             {"type": "AudioSource", "clip": "遥控器点击"},
-            {"type": "使用遥控器", "门锁": "/遥控门/遥控锁", "木门": "/遥控门/木门框/木门", "绿灯": "/遥控门/遥控锁/绿灯", "红灯": "/遥控门/遥控锁/红灯",
-             "开锁": "/遥控门/遥控锁/开锁", "关锁": "/遥控门/遥控锁/关锁", "开锁声": "/遥控门/遥控锁/开锁声"},
+            # The remote-controlled closet door of the basement (tools/house_plan.py).
+            {"type": "使用遥控器", "门锁": REMOTE_LOCK, "木门": "/地下室/地下室机关/遥控门座/木门", "绿灯": REMOTE_LOCK + "/绿灯",
+             "红灯": REMOTE_LOCK + "/红灯", "开锁": REMOTE_LOCK + "/开锁", "关锁": REMOTE_LOCK + "/关锁", "开锁声": REMOTE_LOCK + "/开锁声"},
             {"type": "玩家可使用遥控器"}]),
         hand_object("手上的扫帚", broom_model(), [{"type": "使用扫帚", "进度条": "/手机版图标/扫帚进度条/进度"}]),
         spray]]
@@ -599,38 +599,6 @@ def blast():
         {"type": "炸死玩家", "主物体": "."}]
     b["layer"] = 7
     return b
-
-
-def remote_door():
-    """A wall cabinet whose small door the remote-controlled lock holds shut."""
-    lamp = lambda n, c, on: part(n, "sphere", [0.12 if n == "绿灯" else -0.12, 0.22, 0.05], [0.05, 0.05, 0.05],
-                                 mat(c, None, 0.5, c), active=on)
-    door = {"name": "木门", "tag": "smalldoorLocked", "components": [
-        {"type": "BoxCollider", "center": [0.476, 0.595, 0.034], "size": [0.952, 1.19, 0.051], "navStatic": False},
-        {"type": "Animation", "clips": ["HingeLOpen", "HingeLClose", "HingeRattle"], "playAutomatically": False},
-        {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 25},
-        {"type": "门状态刷新", "开门标签": "smalldoorOpen", "关门标签": "smalldoorClosed", "锁门标签": "smalldoorLocked",
-         "开门动画": "HingeLOpen", "关门动画": "HingeLClose", "锁门动画": "HingeRattle", "开门": "door_creak", "关门": "door_slam",
-         "上锁的门": "door_locked_rattle", "开门刷新数字": 0, "关门刷新数字": 0, "这是上锁的门": True}], "children": [
-        part("板", "box", [0.476, 0.595, 0.034], [0.952, 1.19, 0.051], WOOD),
-        part("把手", "box", [0.782, 0.595, 0.085], [0.085, 0.085, 0.085], METAL)]}
-    body = [part("背板", "box", [0.48, 0.6, -0.45], [1.0, 1.25, 0.04], WOOD),
-            part("顶板", "box", [0.48, 1.24, -0.22], [1.0, 0.04, 0.5], WOOD),
-            part("底板", "box", [0.48, -0.04, -0.22], [1.0, 0.04, 0.5], WOOD),
-            part("左板", "box", [-0.02, 0.6, -0.22], [0.04, 1.25, 0.5], WOOD),
-            part("右板", "box", [0.98, 0.6, -0.22], [0.04, 1.25, 0.5], WOOD)]
-    lock = {"name": "遥控锁", "tag": "remoteLock", "position": [0.78, 0.85, 0.12], "components": [
-        {"type": "BoxCollider", "size": [0.4, 0.55, 0.1], "navStatic": False}, {"type": "开锁修复", "门": "/遥控门/木门框/木门",
-                                                                               "锁门标签": "smalldoorLocked", "关门标签": "smalldoorClosed"}],
-        "children": [part("锁体", "box", [0, 0, 0], [0.34, 0.46, 0.07], METAL),
-                     lamp("绿灯", [0.05, 0.9, 0.1, 1], False), lamp("红灯", [0.9, 0.05, 0.05, 1], True),
-                     part("开锁", "box", [0, -0.1, 0.05], [0.08, 0.04, 0.04], METAL, [0, 0, 90], active=False),
-                     part("关锁", "box", [-0.12, -0.1, 0.05], [0.3, 0.04, 0.04], METAL),
-                     group("开锁声", active=False, components=[{"type": "AudioSource", "clip": "遥控器开锁", "playOnAwake": True,
-                                                                "spatialBlend": 1}])]}
-    pos = PLACES["remote cabinet"]
-    return group("遥控门", [pos[0], 1.4, pos[2] - 0.8], rot=[0, -90, 0], children=body + [
-        group("木门框", [0, 0, 0.02], children=[door]), lock])
 
 
 # The loose props a shot or a bolt knocks down, in plan metres: where each hangs, its size, and the
@@ -713,7 +681,7 @@ def main():
         "comment": "The player's weapons and tools: hand objects, world items, drop templates, the bolt. Written by tools/grandpa_weapons.py.",
         "assets": {"clip": {k: v for k, v in CLIPS.items() if k not in ("walk", "开枪2", "attack", "underbed", "爷爷眼瞎", "ArrowHitG", "冰冻陷阱")},
                    "sound": {k: v for k, v in SOUNDS.items() if not k.startswith("爷爷")}},
-        "objects": [controls(), drop_templates(), remote_door()]})  # the 18 props are the house plan's
+        "objects": [controls(), drop_templates()]})  # the 18 props are the house plan's
 
 
 def write(path, data):

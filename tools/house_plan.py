@@ -917,7 +917,9 @@ def basement_extras():
              {"type": "开锁修复", "门": "/地下室/地下室机关/遥控门座/木门", "锁门标签": "smalldoorLocked", "关门标签": "smalldoorClosed"}], children=[
              part("绿灯", [0, 0.1, -0.06], [0.04, 0.04, 0.02], "lamp_green", collide=False, active=False),
              part("红灯", [0, 0.05, -0.06], [0.04, 0.04, 0.02], "lamp_red", collide=False),
-             marker("开锁", [0, 0, 0], active=False), marker("关锁", [0, 0, 0]), sound("开锁声", active=False)]),
+             marker("开锁", [0, 0, 0], active=False), marker("关锁", [0, 0, 0]),
+             # The remote's click is heard as the lock is shown.
+             {"name": "开锁声", "active": False, "position": [0, 0, 0], "components": [dict(AUDIO, clip="遥控器开锁", playOnAwake=True)]}]),
          part("LjusstakeCellar", [15.3, B + 1.0, 13.4], [0.08, 0.2, 0.08], "metal", body=True)]
     return {"name": "地下室机关", "children": o}
 

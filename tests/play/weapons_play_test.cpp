@@ -3,7 +3,7 @@
 // the player walks the house for the shotgun's three parts, assembles it at the gun panel, loads it
 // from a box of shells and knocks the grandmother out; shot, she is gone for the minute of "难度" 2
 // and leaves a corpse that vanishes 3 s before she returns; a crossbow bolt knocks a plate off the
-// kitchen wall and is used again; the remote opens the study cabinet.
+// kitchen wall and is used again; the remote opens the basement's closet door.
 // With FM_SCREENS=<dir> the runs also draw the pictures of docs/screens (grandfather aiming, the
 // player holding each weapon).
 #include <gtest/gtest.h>
@@ -238,7 +238,7 @@ TEST_F(WeaponsHouseTest, ABoltKnocksAPaintingOffTheKitchenWallAndIsUsedAgain) {
     EXPECT_TRUE(pickup->有弩针);
 }
 
-TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
+TEST_F(WeaponsHouseTest, TheRemoteOpensTheBasementClosetDoorOnceFromNearby) {
     open(0, 0, 3);
     Object* remote = world.scene()->findPath("物品/遥控器");
     ASSERT_NE(remote, nullptr);
@@ -253,13 +253,18 @@ TEST_F(WeaponsHouseTest, TheRemoteOpensTheStudyCabinetAndEachToolIsHeld) {
     control->手机版适配();
     step();
     EXPECT_FALSE(control->开锁完成);
-    place(player, standing(17.8, 0, 3.5), 90);
+    // In the basement, a few steps from the closet door's lock.
+    place(player, standing(17.3, -3.2, 12.0), 0);
     step(3);
+    Object* lamp = world.scene()->findPath("地下室/地下室机关/遥控门锁/绿灯");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FALSE(lamp->activeSelf());
     control->手机版适配();
     step();
     EXPECT_TRUE(control->开锁完成);
-    EXPECT_EQ(world.scene()->findPath("遥控门/木门框/木门")->tag(), "smalldoorClosed") << "an ordinary closed door now";
-
+    EXPECT_TRUE(lamp->activeSelf()) << "the green lamp";
+    EXPECT_TRUE(world.scene()->findPath("地下室/地下室机关/遥控门锁/开锁声")->getComponent<AudioSource>()->isPlaying()) << "its click";
+    EXPECT_EQ(world.scene()->findPath("地下室/地下室机关/遥控门座/木门")->tag(), "smalldoorClosed") << "an ordinary closed door now";
 }
 
 // The ghost girl's summoning copies the ghost template: it walks at 2, and the broom in the
