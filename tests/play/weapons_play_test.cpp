@@ -382,6 +382,37 @@ TEST(WeaponsHouseWalk, TheShotgunAssembledFromItsPartsAtTheGunPanelIsLoadedAndKn
     位置判断::在地下室 = 位置判断::在三楼 = 位置判断::在二楼 = 位置判断::在1楼 = 位置判断::在隐藏房间 = false;
 }
 
+// The crossbow lies only in the weapon cabinet of the third floor: the player brings the cabinet's
+// key from the basement, opens it with E and takes the crossbow out.
+TEST(WeaponsHouseWalk, TheCrossbowIsTakenFromTheWeaponCabinetOpenedWithItsKey) {
+    fmtest::NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    w.world.settings().setInt("爷爷", 0);
+    w.world.random().reseed(11);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    auto* nav = w.world.subsystem<Navigation>();
+    auto carryTo = [&](Object* o) {
+        vec3 onMesh;
+        if (!o || !nav->samplePosition(fmtest::NavWalker::aimPoint(*o), 3.0f, onMesh)) return false;
+        w.player->setPosition(onMesh + vec3(0, 0.65f, 0));
+        w.runFor(0.3);
+        return true;
+    };
+    Object* bow = w.world.scene()->findPath("物品/武器弩");
+    ASSERT_NE(bow, nullptr);
+    EXPECT_FALSE(bow->activeSelf()) << "hidden until the cabinet opens";
+    ASSERT_TRUE(carryTo(w.world.find("武器库钥匙")));
+    ASSERT_TRUE(w.pickUp("武器库钥匙", &拾取::有武器库钥匙)) << w.lastFailure;
+    Object* door = w.world.findWithTag("vapenskopdoor");
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(carryTo(door));
+    ASSERT_TRUE(w.use(door)) << w.lastFailure;
+    w.runFor(1.0);
+    ASSERT_TRUE(bow->activeSelf()) << "the ray meets " << w.underCrosshair() << ", the message line reads \"" << w.message() << "\"";
+    ASSERT_TRUE(w.pickUp("武器弩", &拾取::有弩)) << w.lastFailure;
+    EXPECT_TRUE(w.world.scene()->findPath("手上的物品/手上的弩")->activeSelf());
+}
+
 // The pictures of docs/screens, drawn only when FM_SCREENS names a folder (software rendering makes
 // every frame slow, so the other runs draw nothing).
 TEST_F(WeaponsHouseTest, Pictures) {
