@@ -348,7 +348,8 @@ def upper_floor():
     objs.append(door("二楼儿童房门", U, (8, 0), (8, D), 3.5, tag="innerdoorClosed"))
     # The guest room stays locked: it only rattles (a hunter may open it; it closes and relocks).
     objs.append(door("二楼客房门", U, (8, 0), (8, D), 10.5, tag="innerdoorLocked", locked=True))
-    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5, tag="innerdoorClosed"))
+    # Into the bathroom: swung into the corridor, the leaf would close the way past the third-floor stairs.
+    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5, swing=-1, tag="innerdoorClosed"))
     objs.append(box("二楼栏杆", [10.35, U + 0.5, 10.5], [0.08, 1.0, 4.6], "dark_wood"))
     # Up to the third floor from the middle of the corridor.
     objs.append(stairs("三楼楼梯", [(THIRD_STAIRS[0] + THIRD_STAIRS[2]) / 2, U + STOREY / 2, (THIRD_STAIRS[1] + THIRD_STAIRS[3]) / 2],
