@@ -947,8 +947,11 @@ def backyard():
     o.append(trig("窗户检测后院", [wx, G + 0.9, wz + 0.9], [1.8, 2.0, 1.2], extra=[{"type": "窗户检测", "在后院确认": True}]))
     o.append(box("窗台", [wx, G + WIN_SILL - 0.03, wz + 0.15], [1.4, 0.06, 0.3], "dark_wood", collide=False))
     # Breaker box on the house wall outside the hall: a cover held by four screws over the switch.
+    # The screws sit on the cover's face, where the ray meets them; each answers a little round its
+    # head (a 4 cm head is hard to hold in the crosshair).
     bx, by, bz = 10.0, 1.5, D + WALL / 2
-    screws = [moving(f"后院螺丝{i + 1}", [sx, sy, 0.05], [0.04, 0.04, 0.03], "metal", "后院螺丝", clips=("ScrewOut",))
+    screws = [moving(f"后院螺丝{i + 1}", [sx, sy, 0.16], [0.04, 0.04, 0.03], "metal", "后院螺丝", clips=("ScrewOut",), collide=False,
+                     extra=[{"type": "BoxCollider", "size": [0.1, 0.1, 0.04], "navStatic": False}])
               for i, (sx, sy) in enumerate([(-0.22, 0.27), (0.22, 0.27), (-0.22, -0.27), (0.22, -0.27)])]
     o.append({"name": "后院电匝", "position": [bx, by, bz], "children": [
         box("电匝箱", [0, 0, 0.06], [0.6, 0.7, 0.12], "iron"),
