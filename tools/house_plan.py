@@ -727,13 +727,14 @@ def third_floor():
             part("PSdoor", [3.0, T + 0.45, 3.83], [0.1, 0.1, 0.02], "metal", body=True),
             moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
     objs.append({"name": "玩具房", "children": play})
-    crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
-            part("乌鸦识别碰撞器", [11.2, T + 0.6, 13.2], [0.9, 1.1, 0.9], "iron", "crowbur", collide=True),
-            moving("乌鸦笼子门", [10.68, T + 0.6, 13.2], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True),
-            part("笼子里的乌鸦", [11.2, T + 0.35, 13.2], [0.25, 0.3, 0.4], "rubber", collide=False, clips=("CrowEat 1",), audio=True),
-            {"name": "飞行", "components": [{"type": "Animation", "clips": ["CrowEat 1"], "playAutomatically": False}], "children": [
-                marker("飞向碗乌鸦", [10.0, T + 0.5, 12.0], active=False), marker("吃食的乌鸦", [9.6, T + 0.2, 11.4], active=False) | {"tag": "croweat"},
-                marker("飞回来乌鸦", [10.8, T + 0.5, 12.6], active=False)]},
+    # The cage is bars round a tray (the crow, /乌鸦 of the residents, shows through them); an
+    # invisible box inside keeps the player out and answers the ray.
+    door_leaf = moving("乌鸦笼子门", [10.68, T + 0.6, 13.2], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True)
+    door_leaf["children"][1]["children"] = cage_bars((0.02, 1.0, 0.8), "x") + door_leaf["children"][1]["children"][1:]
+    crow = [{"name": "乌鸦笼子", "position": [11.2, T + 0.6, 13.2], "children": cage_bars((1.0, 1.2, 1.0), "cage")},
+            {"name": "乌鸦识别碰撞器", "tag": "crowbur", "position": [11.2, T + 0.6, 13.2],
+             "components": [{"type": "BoxCollider", "size": [0.9, 1.1, 0.9], "navStatic": False}]},
+            door_leaf,
             part("饲料碗", [9.6, T + 0.05, 11.4], [0.4, 0.1, 0.4], "metal", "birdseedplate", mesh="cylinder"),
             part("倒出来的饲料", [9.6, T + 0.11, 11.4], [0.3, 0.02, 0.3], "paper", collide=False, active=False),
             part("饲料羽毛", [9.7, T + 0.02, 11.2], [0.2, 0.01, 0.1], "rubber", collide=False, active=False),
@@ -752,6 +753,40 @@ def third_floor():
         lamp("阁楼灯", [4.0, T + 2.7, 10.5], colour=(1.0, 0.5, 0.3), intensity=0.1),
         lamp("监控室灯", [17.5, T + 2.7, 10.5], colour=(0.6, 0.8, 1.0), intensity=0.1)]})
     return {"name": "三楼", "children": objs}
+
+
+def cage_bars(size, kind, bar=0.015, gap=0.11):
+    """Thin iron boxes: for kind "cage" a tray, four corner posts, rails and bars on every side but
+    the west (the door's); for "x" a door panel in the x = 0 plane (frame and upright bars)."""
+    w, h, d = size
+    out = []
+    b = lambda n, at, sz: out.append(box(n, at, sz, "iron", collide=False))
+    if kind == "x":
+        for y in (-h / 2 + bar, h / 2 - bar):
+            b("门框", [0, y, 0], [bar, bar, d])
+        for z in (-d / 2, d / 2):
+            b("门框", [0, 0, z], [bar, h, bar])
+        n = int(d / gap)
+        for i in range(1, n):
+            b("门栏", [0, 0, -d / 2 + i * d / n], [bar, h, bar])
+        return out
+    out.append(box("笼底", [0, -h / 2 + 0.015, 0], [w, 0.03, d], "wood_pale", collide=False))  # pale: the black bird shows on it
+    for x in (-w / 2, w / 2):
+        for z in (-d / 2, d / 2):
+            b("笼柱", [x, 0, z], [bar * 2, h, bar * 2])
+    for y in (h / 2 - bar, 0.0):
+        for z in (-d / 2, d / 2):
+            b("笼横杆", [0, y, z], [w, bar, bar])
+        for x in (-w / 2, w / 2):
+            b("笼横杆", [x, y, 0], [bar, bar, d])
+    n = int(w / gap)
+    for i in range(1, n):
+        t = -w / 2 + i * w / n
+        b("笼栏", [t, 0, -d / 2], [bar, h, bar])      # south
+        b("笼栏", [t, 0, d / 2], [bar, h, bar])       # north
+        b("笼栏", [w / 2, 0, t], [bar, h, bar])       # east
+        b("笼顶栏", [t, h / 2 - bar, 0], [bar, bar, d])  # top
+    return out
 
 
 def third_floor_slab_hole():

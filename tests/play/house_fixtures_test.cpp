@@ -2,10 +2,13 @@
 // item HUD, the crow behind its cage's bars, the kitchen hatch's way down, the front door's planks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/fixtures/small_mechanisms.h"
 #include "support/input_feed.h"
@@ -43,6 +46,39 @@ TEST(HouseFixtures, ThePointerStickFollowsAFingerAndSpringsBack) {
     finger(engine::TouchPhase::Ended, centre + engine::vec2(0, 300));
     EXPECT_EQ(stick->距离中心距离, engine::vec2(0));
     EXPECT_NEAR(glm::distance(knob->screenPosition(), centre), 0, 1.0f) << "back in the middle";
+}
+
+}  // namespace
+
+namespace {
+
+// The crow's cage is bars: the crow is seen through them, yet the player walking into the cage
+// stops at it and the ray aimed at the crow meets the cage's collider (its rows answer there).
+TEST(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* cage = w.world.find("乌鸦笼子");
+    engine::Object* keep = w.world.findWithTag("crowbur");
+    ASSERT_TRUE(cage && keep);
+    for (engine::Object* bar : cage->children())
+        if (auto* r = bar->getComponent<engine::MeshRenderer>(); r && bar->name() != "笼底") {
+            const engine::vec3 s = bar->localScale();
+            EXPECT_LT(std::min({s.x, s.y, s.z}) * 2, std::max({s.x, s.y, s.z}) * 0.2f) << bar->name() << " is a bar, not a wall";
+        }
+    w.player->setPosition(fmtest::standing(9.6f, 6.4f, 13.2f));
+    w.runFor(0.4);
+    w.drive->forward = true;
+    for (int i = 0; i < 120; ++i) {
+        fmtest::aimAt(*w.drive, *w.camera, engine::vec3(plan(11.2f), w.camera->position().y, plan(13.2f)), 5);
+        w.step();
+    }
+    w.drive->forward = false;
+    EXPECT_GT(w.player->position().x, plan(10.1f)) << "walked up to the cage";
+    EXPECT_LT(w.player->position().x, plan(10.7f)) << "and stopped at its west side";
+    ASSERT_TRUE(w.look(plan(11.2f, 6.4f + 0.4f, 13.2f)));
+    const std::string hit = w.underCrosshair();
+    EXPECT_TRUE(hit.find("乌鸦识别碰撞器") != std::string::npos || hit.find("乌鸦笼子门") != std::string::npos) << hit;
 }
 
 }  // namespace
