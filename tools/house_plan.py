@@ -95,9 +95,9 @@ def wall(name, y, a, b, mat, openings=(), height=STOREY - SLAB):
     along_x = z0 == z1
     parts = []
     cuts = []
-    for t, kind in openings:
+    for t, kind, *span in openings:
         w = DOOR_W + 0.1 if kind == "door" else 1.2
-        lo, hi = (0, DOOR_H) if kind == "door" else (WIN_SILL, WIN_TOP)
+        lo, hi = span if span else ((0, DOOR_H) if kind == "door" else (WIN_SILL, WIN_TOP))
         cuts.append((t - w / 2, t + w / 2, lo, hi))
     cuts.sort()
 
@@ -238,14 +238,20 @@ W, D = 20.0, 14.0
 G, U, B = 0.0, STOREY, -STOREY   # floor levels: ground, upper, basement
 
 UP_STAIRS = (10.4, 8.2, 12.0, 12.8)      # hall, rising north to the upper floor
+# The kitchen's way down to the tunnel: a walled stair well under the kitchen floor, falling west
+# from x 4.6 to 0.9 between z 4.63 and 5.47, its hatch over the upper part (where a head needs the room).
+KITCHEN_STAIRS = (0.9, 4.63, 4.6, 5.47)
+KITCHEN_HATCH = (2.0, 4.63, 4.6, 5.47)
 DOWN_STAIRS = (8.0, 8.2, 9.6, 12.8)      # hall, falling north to the basement
 
 
 def ground_floor():
     objs = []
-    objs += slab("1楼地板", G, (0, 0, W, D), [DOWN_STAIRS], "wood_floor")
-    # Kitchen floor reads as tiles: an inlay on top of the boards.
-    objs.append(box("厨房地砖", [4, G + 0.005, 3.5], [7.8, 0.01, 6.8], "tiles", "golv", collide=False))
+    objs += slab("1楼地板", G, (0, 0, W, D), [DOWN_STAIRS, KITCHEN_HATCH], "wood_floor")
+    # Kitchen floor reads as tiles: an inlay on top of the boards (round the tunnel hatch's hole).
+    for k, q in enumerate(rect_minus((0.1, 0.1, 7.9, 6.9), [KITCHEN_HATCH])):
+        objs.append(box(f"厨房地砖{k}" if k else "厨房地砖", [(q[0] + q[2]) / 2, G + 0.005, (q[1] + q[3]) / 2],
+                        [q[2] - q[0], 0.01, q[3] - q[1]], "tiles", "golv", collide=False))
     # Outer walls.
     objs += wall("南墙", G, (0, 0), (W, 0), "wallpaper", [(10.0, "door"), (3.0, "window"), (16.0, "window")])
     objs += wall("北墙", G, (0, D), (W, D), "wallpaper", [(4.0, "window"), (16.0, "window")])
@@ -377,7 +383,9 @@ def basement():
     objs += slab("地下室地面", B, (0, 0, W, D), [], "stone", "golv")
     for name, a, b in [("地下室南墙", (0, 0), (W, 0)), ("地下室北墙", (0, D), (W, D)), ("地下室东墙", (W, 0), (W, D))]:
         objs += wall(name, B, a, b, "stone")
-    objs += wall("地下室西墙", B, (0, 0), (0, D), "stone", [((TUNNEL_Z[0] + TUNNEL_Z[1]) / 2, "door")])
+    objs += wall("地下室西墙", B, (0, 0), (0, D), "stone", [((KITCHEN_STAIRS[1] + KITCHEN_STAIRS[3]) / 2, "door"),
+                                                             ((TUNNEL_Z[0] + TUNNEL_Z[1]) / 2, "door")])
+    objs.append(kitchen_well())
     objs += wall("地下室隔墙", B, (12, 0), (12, D), "stone", [(10.5, "door")])
     objs += wall("隐藏房间墙", B, (0, 4), (6, 4), "stone", [(3.0, "door")])
     objs.append(door("地下室房门", B, (12, 0), (12, D), 10.5, tag="smalldoorClosed",
@@ -867,6 +875,38 @@ def front_door():
         "children": [{"include": "scenes/house/doors.json"}, panel, knob] + locks}
 
 
+def kitchen_hatch():
+    """The tunnel hatch: a lid over the stair well's hole, hinged on its south edge (its clip swings
+    it up and over to the south). Baked into the navigation closed: the hunters keep to the house."""
+    x0, z0, x1, z1 = KITCHEN_HATCH
+    w, d = x1 - x0, z1 - z0
+    lid = {"name": "厨房隧道入口", "tag": "Untagged", "components": [
+        {"type": "BoxCollider", "center": [0, 0, d / 2], "size": [w, 0.04, d]},
+        {"type": "Animation", "clips": ["厨房隧道开锁"], "playAutomatically": False}],
+        "children": [box("外形", [0, 0, d / 2], [w, 0.04, d], "wood_floor", collide=False),
+                     box("拉环", [0, 0.025, d - 0.12], [0.12, 0.01, 0.06], "iron", collide=False)]}
+    return seat("厨房隧道入口", [(x0 + x1) / 2, G - 0.01, z0], lid)
+
+
+def kitchen_well():
+    """Under the kitchen: the stair well (walled off from the basement) and, through the basement's
+    west wall, the passage north into the tunnel's stair, between its board and its stone."""
+    x0, z0, x1, z1 = KITCHEN_STAIRS
+    zs, zn = z0 - WALL / 2, z1 + WALL / 2
+    o = [stairs("厨房隧道楼梯", [(x0 + x1) / 2, B + STOREY / 2, (z0 + z1) / 2], z1 - z0, STOREY, x1 - x0, 90, "stone")]
+    o += wall("厨房隧道井南墙", B, (0, zs), (x1 + 0.1, zs), "stone")
+    o += wall("厨房隧道井北墙", B, (0, zn), (x1 + 0.1, zn), "stone")
+    o += wall("厨房隧道井东墙", B, (x1 + 0.1, zs), (x1 + 0.1, zn), "stone")
+    px = -1.3                        # the passage west of the basement, under the ground outside
+    top = -0.1 - SLAB
+    o += slab("厨房隧道通道地面", B, (px, zs, 0, TUNNEL_Z[0]), [], "stone")
+    o += slab("厨房隧道通道顶", top, (px, zs, 0, TUNNEL_Z[0]), [], "stone", "Untagged")
+    o += wall("厨房隧道通道南墙", B, (px, zs), (0, zs), "stone", height=top - SLAB - B)
+    o += wall("厨房隧道通道西墙", B, (px, zs), (px, TUNNEL_Z[0]), "stone", height=top - SLAB - B)
+    o.append(lamp("厨房隧道灯", [-0.6, B + 2.2, 5.6], colour=(1.0, 0.7, 0.4), intensity=0.12, rng=5.0))
+    return {"name": "厨房隧道", "children": o}
+
+
 def ground_extras():
     """What the ground floor's puzzles need besides its doors: kitchen, living room, study, hall."""
     o = [
@@ -874,7 +914,7 @@ def ground_extras():
         part("微波炉", [0.5, G + 1.08, 2.0], [0.5, 0.35, 0.45], "metal", children=[
             marker("微波炉发声位置", [0, 0, 0]), part("微波炉火花", [0, 0, 0], [0.1, 0.1, 0.1], "lamp_on", collide=False, active=False)]),
         moving("微波炉门", [0.77, G + 1.08, 2.0], [0.03, 0.32, 0.4], "glass", "microdoor", clips=("Open",)),
-        moving("厨房隧道入口", [6.5, G + 0.01, 1.2], [0.9, 0.04, 0.9], "wood_floor", clips=("厨房隧道开锁",)),
+        kitchen_hatch(),
         part("TavlaKitchen", [2.2, G + 1.7, 0.1], [0.5, 0.4, 0.03], "paper", body=True),
         part("LjusstakeHall", [11.5, G + 0.6, 2.6], [0.08, 0.2, 0.08], "metal", body=True),
         part("LjusstakeHall2", [11.5, G + 0.6, 3.4], [0.08, 0.2, 0.08], "metal", body=True),
@@ -1129,7 +1169,7 @@ def cellar():
     # The tunnel: a short stair down from the basement, then west to the cellar.
     o += slab("隧道地面", C, (-8.0, za, -3.0, zb), [], "stone", "golv")
     o.append(stairs("隧道楼梯", [-1.5, B - 0.4, zm], zb - za, 0.8, 3.0, 90, "stone"))
-    o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", height=h)
+    o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", [(7.35, "door", B - C - 0.35, h)], height=h)
     o += wall("隧道北墙", C, (-8.0, zb), (0.0, zb), "stone", height=h)
     o += slab("隧道顶", top, (-8.0, za, 0.0, zb), [], "stone", "Untagged")
     o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", MECH, clips=("DropAway",), audio=True))

@@ -82,3 +82,31 @@ TEST(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
 }
 
 }  // namespace
+
+namespace {
+
+// The kitchen's tunnel hatch: the key opens it, and the stair under it leads down through the
+// passage west of the basement onto the tunnel's stair.
+TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* lid = w.world.find("厨房隧道入口");
+    ASSERT_NE(lid, nullptr);
+    ASSERT_TRUE(w.pickUp("厨房钥匙", &拾取::有厨房钥匙)) << w.lastFailure;
+    ASSERT_TRUE(w.use(lid)) << w.lastFailure;
+    w.runFor(1.2);
+    EXPECT_EQ(lid->name(), "Untagged") << "the hatch opened; the ray meets " << w.underCrosshair() << ", the message reads \"" << w.message() << "\"";
+    EXPECT_GT(lid->transformPoint(engine::vec3(0, 0, plan(0.8f))).y, plan(0.5f)) << "the lid stands up out of the hole";
+    // Into the hole from its east end, down the stair westward, out through the basement's west wall
+    // and north into the tunnel.
+    const struct {
+        float x, z;
+    } route[] = {{5.2f, 5.05f}, {0.45f, 5.05f}, {-0.65f, 5.05f}, {-0.65f, 7.3f}};
+    for (const auto& p : route) ASSERT_TRUE(w.walkTo(plan(p.x), plan(p.z), 0.3f, 12, 0)) << w.lastFailure;
+    const engine::vec3 at = w.player->position();
+    EXPECT_LT(at.y, fmtest::standing(0, -3.2f, 0).y) << "below the basement floor, on the tunnel's stair";
+    EXPECT_GT(at.z, plan(6.4f)) << "inside the tunnel";
+}
+
+}  // namespace
