@@ -840,6 +840,11 @@ def surveillance():
     return {"name": "监控室", "children": objs}
 
 
+def plank_nail(x):
+    """A hinge to the world at a nail x along a plank, about the door's normal."""
+    return {"type": "HingeJoint", "anchor": [x, 0, 0], "axis": [0, 0, 1]}
+
+
 def front_door():
     """The front door (tag "exitdoor") and, as its children, the places of its seven locks. Local
     frame: origin at the door's foot in the middle of the opening, +z into the hall."""
@@ -858,8 +863,13 @@ def front_door():
         part("大门电线", [-0.9, 1.7, z], [0.03, 0.5, 0.03], "cable_blue", collide=False, active=False),
         part("大门挂锁扣", [0.3, 1.3, z], [0.14, 0.08, 0.06], "iron", "hanglock", body=True),
         part("挂锁", [0.3, 1.22, z + 0.03], [0.1, 0.12, 0.04], "iron", body=True, collide=False),
-        part("大门木板", [0, 1.45, z + 0.04], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True),
-        part("大门木板2", [0, 0.7, z + 0.04], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True),
+        # The planks stand clear of the locks behind them and hang by one nail each: the first blow
+        # frees them to swing down on it, the next pulls the nail and they fall. The lower one is
+        # nailed over the upper, so the upper swings down behind it.
+        part("大门木板", [0, 1.45, z + 0.08], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True,
+             extra=[plank_nail(-0.6)]),
+        part("大门木板2", [0, 0.7, z + 0.14], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True,
+             extra=[plank_nail(0.6)]),
         part("密码锁", [0.3, 0.85, z], [0.12, 0.16, 0.06], "iron", "dpadlock", body=True, children=[
             part("密码卡锁", [0, 0, 0.04], [0.1, 0.04, 0.02], "metal", collide=False, clips=("Press",))]),
         part("电匝锁", [-0.3, 1.1, z], [0.14, 0.14, 0.06], "iron", "lockmotor", children=[
@@ -1324,7 +1334,7 @@ def elevator():
 # Component fields that are lengths in their object's frame.
 _LENGTHS = {"BoxCollider": ("center", "size"), "SphereCollider": ("center", "radius"),
             "CapsuleCollider": ("center", "radius", "height"), "NavMeshObstacle": ("center", "size"),
-            "Light": ("range",), "ParticleSystem": ("startSpeed", "startSize", "endSize", "radius")}
+            "Light": ("range",), "HingeJoint": ("anchor",), "ParticleSystem": ("startSpeed", "startSize", "endSize", "radius")}
 
 
 def _mul(v, k=None):

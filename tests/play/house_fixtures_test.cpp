@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/fixtures/small_mechanisms.h"
@@ -107,6 +108,36 @@ TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
     const engine::vec3 at = w.player->position();
     EXPECT_LT(at.y, fmtest::standing(0, -3.2f, 0).y) << "below the basement floor, on the tunnel's stair";
     EXPECT_GT(at.z, plan(6.4f)) << "inside the tunnel";
+}
+
+}  // namespace
+
+namespace {
+
+// The front door's top plank: the first blow frees it to swing down on its nail, the second pulls
+// the nail and it falls to the floor.
+TEST(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* plank = w.world.find("大门木板");
+    ASSERT_TRUE(plank && plank->getComponent<engine::HingeJoint>());
+    const engine::vec3 nail = plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor);
+    const engine::vec3 middle = plank->position();
+    ASSERT_TRUE(w.pickUp("锤子", &拾取::有锤子)) << w.lastFailure;
+    ASSERT_TRUE(w.use(plank)) << w.lastFailure;
+    w.runFor(2.0);
+    EXPECT_FALSE(plank->getComponent<engine::Rigidbody>()->isKinematic) << "loose after the first blow";
+    EXPECT_LT(glm::distance(plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor), nail), 0.1f) << "still on its nail";
+    EXPECT_LT(plank->position().y, middle.y - plan(0.3f)) << "swung down about it";
+    EXPECT_GT(plank->position().y, nail.y - plan(0.8f)) << "hanging, not fallen";
+    // Aimed near the nail: lower down it hangs behind the other plank.
+    ASSERT_TRUE(w.look(plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor * 0.4f)));
+    ASSERT_NE(w.underCrosshair().find("/大门木板 (tag"), std::string::npos) << w.underCrosshair();
+    w.pressE();
+    w.runFor(2.0);
+    EXPECT_EQ(plank->getComponent<engine::HingeJoint>(), nullptr) << "the nail is out";
+    EXPECT_LT(plank->position().y, plan(0.3f)) << "and the plank lies on the floor";
 }
 
 }  // namespace
