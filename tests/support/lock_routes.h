@@ -73,7 +73,21 @@ inline Errands breakerErrands() {
              w.runFor(3.0);
              return w.player->position().z > plan(14.0f) ? true : w.fail("still inside the house");
          }},
+        {"stand in front of the breaker box", [](NavWalker& w) {
+             // From the side the ray grazes the cover and meets it before a screw.
+             engine::Object* box = w.world.find("后院电匝");
+             if (!box) return w.fail("no breaker box 后院电匝");
+             const engine::vec3 front = box->transformPoint(engine::vec3(0, 0, 1.2f));
+             return w.goNear(engine::vec3(front.x, w.player->position().y, front.z), 0.4f);
+         }},
         screwsStep("后院螺丝", 4),
+        {"let the loose cover fall past the switch", [](NavWalker& w) {
+             engine::Object* cover = w.world.find("后院电匝盖板");
+             engine::Object* box = w.world.find("后院电匝");
+             if (!cover || !box) return w.fail("no breaker cover");
+             for (int i = 0; i < 30 && cover->position().y > box->position().y - plan(0.5f); ++i) w.runFor(0.1);
+             return cover->position().y < box->position().y - plan(0.5f) ? true : w.fail("the cover still hangs in front of the switch");
+         }},
         useTaggedStep("spak", [](NavWalker&) { return 尝试通关::电匝; }),
     };
 }

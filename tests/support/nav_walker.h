@@ -97,13 +97,13 @@ public:
     }
 
     // A closed door between the player and (x, z), within reach: opened with E.
-    bool openDoorAhead(float x, float z) {
+    bool openDoorAhead(float x, float z, float reach = 4.5f) {
         auto* physics = world.subsystem<engine::Physics>();
         if (!physics) return false;
         const engine::vec3 c = camera->position();
         const engine::vec3 dir = glm::normalize(engine::vec3(x - c.x, 0, z - c.z));
         engine::RaycastHit hit;
-        if (!physics->raycast(c - dir * 0.2f, dir, 4.5f, &hit, engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13})) || !hit.object) return false;
+        if (!physics->raycast(c - dir * 0.2f, dir, reach, &hit, engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13})) || !hit.object) return false;
         const std::string tag = hit.object->tag();
         if (tag.find("Closed") == std::string::npos && tag.find("closed") == std::string::npos) return false;
         if (!look(hit.point)) return false;
@@ -118,9 +118,14 @@ public:
     bool goNear(engine::vec3 target, float within = 2.0f, double limit = 90) {
         auto* nav = world.subsystem<engine::Navigation>();
         if (!nav) return fail("no navigation in the house");
-        while (storeyOf(player->position().y) != storeyOf(target.y))
-            if (!takeStairs(storeyOf(target.y) > storeyOf(player->position().y) ? 1 : -1)) return false;
-        return goNearSameStorey(target, within, limit);
+        // A slip down a stairwell's edge lands on another storey: the stairs are taken again.
+        for (int tries = 0; tries < 3; ++tries) {
+            while (storeyOf(player->position().y) != storeyOf(target.y))
+                if (!takeStairs(storeyOf(target.y) > storeyOf(player->position().y) ? 1 : -1)) return false;
+            if (goNearSameStorey(target, within, limit)) return true;
+            if (storeyOf(player->position().y) == storeyOf(target.y)) return false;
+        }
+        return false;
     }
     bool goNearSameStorey(engine::vec3 target, float within, double limit = 90) {
         auto* nav = world.subsystem<engine::Navigation>();
@@ -132,7 +137,8 @@ public:
                 const engine::vec3 p = player->position();
                 engine::vec3 c = corners[i];
                 const float d = std::hypot(c.x - p.x, c.z - p.z);
-                float near = 0.6f;
+                // Corners are met closely: cutting one beside a stairwell's rail drops the player in.
+                float near = 0.3f;
                 if (i + 1 == corners.size() && whole) {
                     if (d <= within && sameStorey(target)) return true;
                     // Stop short of the target itself (it may stand on a table or in a wall).
@@ -140,7 +146,11 @@ public:
                     c = engine::vec3(p.x + (c.x - p.x) * t, c.y, p.z + (c.z - p.z) * t);
                     near = within * 0.4f;
                 }
-                if (!walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()))) {
+                // The mesh runs through closed doors (the hunters open them): one on this leg is opened first.
+                if (std::hypot(c.x - p.x, c.z - p.z) > 0.3f) openDoorAhead(c.x, c.z, std::min(4.5f, std::hypot(c.x - p.x, c.z - p.z) + 0.5f));
+                const bool there = walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()));
+                if (storeyOf(player->position().y) != storeyOf(target.y)) return fail("fell off the storey at " + where());
+                if (!there) {
                     // Stuck on the way: a closed door the mesh did not know about, most likely.
                     if (!openNearestDoor(6.0f)) return false;
                     break;
