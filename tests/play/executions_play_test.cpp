@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/anim/animation.h"
 #include "engine/app/app.h"
 #include "engine/audio/audio.h"
 #include "engine/core/flags.h"
@@ -165,6 +166,11 @@ TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLa
     ASSERT_TRUE(until([&] { return world.find("Player") != nullptr; }, 8));
     step();
     EXPECT_TRUE(musicSounds()) << "the music returns with the player";
+    // The player comes to on the floor and gets up: the camera starts low and ends at its rest pose.
+    Object* eye = world.find("Main Camera");
+    ASSERT_NE(eye->getComponent<Animation>(), nullptr) << "the rig's 玩家动画";
+    EXPECT_TRUE(eye->getComponent<Animation>()->isPlaying("第六天处刑"));
+    EXPECT_LT(eye->localPosition().y, -1.0f) << "lying on the floor";
     Object* player = world.find("Player");
     const vec3 spot = world.find("第六天玩家位置")->position();
     EXPECT_LT(glm::distance(player->position(), spot), 0.5f) << "the player stands in the basement";
@@ -174,6 +180,9 @@ TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLa
     EXPECT_LT(player->position().y, fmtest::plan(-1.5f)) << "still in the basement";
     EXPECT_TRUE(player->getComponent<CharacterController>()->isGrounded());
     EXPECT_EQ(drawingCameras(world).back()->object()->name(), "Main Camera");
+    EXPECT_FALSE(eye->getComponent<Animation>()->isPlaying("第六天处刑"));
+    EXPECT_LT(glm::length(eye->localPosition()), 1e-3f) << "standing";
+    EXPECT_GT(std::abs(eye->localRotation().w), 0.99999f) << "looking ahead";
     death->死亡模块();
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 45)) << "the catch after the sixth day ends the game";
 }
@@ -214,12 +223,17 @@ TEST_P(EachExecution, ItsSetTakesTheScreenAndTheGameEndsInTheMenu) {
         ASSERT_FALSE(cams.empty());
         EXPECT_EQ(cams.back()->object()->name(), x.camera) << "what the screen shows";
         const double start = world.time().time();
-        bool heard = false;
+        bool heard = false, rushed = false;
+        Object* spider = world.scene()->findPath("/下水道结局/处刑Morv妈/MomSpiderHead6");
+        ASSERT_NE(spider, nullptr);
         ASSERT_TRUE(until([&] {
             heard = heard || musicSounds();
-            return world.sceneName() == "Menu1";
+            if (world.sceneName() == "Menu1") return true;
+            rushed = rushed || spider->getComponent<Animation>()->isPlaying("walk");
+            return false;
         }, 40));
         EXPECT_FALSE(heard) << "the music stays silent until the menu";
+        EXPECT_EQ(rushed, std::string(x.name) == "下水道处刑") << "the spider-mother walks at the end of the sewer's";
         EXPECT_NEAR(world.time().time() - start, x.seconds, 0.1);
     }
 }
