@@ -528,6 +528,71 @@ def falling_picture(doc):
         {"name": "框", "scale": [0.75, 0.6, 0.04], "components": [{"type": "MeshRenderer", "mesh": "box", "material": DARK_WOOD}]}]})
 
 
+def freeze_trap(t):
+    """The freeze trap's drop template made a working trap: dropped on a floor it arms (its plate
+    lights up), the first creature or player on it sets off the frost cloud, and the cloud freezes
+    whoever is inside. The world item lying in the house stays a plain item until it is dropped.
+    The trap's renderer and its tag must be on one object (the trap retags the renderer's object
+    while its cloud is up), so the body is the iron plate itself, scaled, with the rest under it
+    scaled back."""
+    path = "/物品模板/" + t["name"]
+    plate = MODELS["冰冻陷阱"][0]
+    bs = [c * S for c in plate["size"]]
+    back = lambda v: r4([v[i] / bs[i] for i in range(3)])
+    t["scale"] = r4(bs)
+    for c in t["components"]:
+        if c["type"] == "BoxCollider":
+            c["center"], c["size"] = back(c["center"]), back(c["size"])
+    t["components"] += [
+        {"type": "MeshRenderer", "mesh": plate["mesh"], "material": mat((0.75, 0.8, 0.85), "metal", 0.4, 0.6, texture="冰冻陷阱未触发")},
+        {"type": "冰冻陷阱", "触发冰冻陷阱碰撞器": path + "/冰冻触发器", "冰冻陷阱贴图": path,
+         "未触发冰冻陷阱": "冰冻陷阱未触发", "触发冰冻陷阱": "冰冻陷阱触发"}]
+    kids = []
+    for c in t["children"]:
+        if c["name"] == "模型":
+            continue  # the plate, now the body's own
+        if "position" in c: c["position"] = back(c["position"])
+        if "scale" in c: c["scale"] = back(c["scale"])
+        for k in c.get("components", []):
+            if k["type"] == "BoxCollider":
+                k["center"], k["size"] = back(k["center"]), back(k["size"])
+        kids.append(c)
+    unit = back([1, 1, 1])
+    # Stepped on: only what walks over the plate itself, so the player who drops it in front of
+    # their feet is not caught by their own trap.
+    kids.append({"name": "冰冻触发器", "active": False, "scale": unit, "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.3, 0], "size": [0.5, 0.6, 0.5], "navStatic": False},
+        {"type": "有人触发冰冻陷阱", "烟雾": path + "/冰冻烟雾", "碰撞识别": path + "/冰冻范围", "冰冻陷阱": path,
+         "未触发": "冰冻陷阱未触发"},
+        {"type": "触发冰冻陷阱"}]})
+    kids.append({"name": "冰冻烟雾", "active": False, "scale": unit, "components": [
+        {"type": "ParticleSystem", "rate": 60, "lifetime": 2.2, "startSpeed": 1.1, "startSize": 0.5, "endSize": 1.6,
+         "startColor": [0.8, 0.92, 1, 0.55], "endColor": [0.7, 0.85, 1, 0], "coneAngle": 70, "radius": 0.4, "gravity": -0.05,
+         "maxParticles": 300}]})
+    # The cloud: wide enough to hold a hunter standing on the trap, as tall as the house's people.
+    kids.append({"name": "冰冻范围", "active": False, "scale": unit, "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.4, 0], "size": [3.0, 2.8, 3.0], "navStatic": False},
+        {"type": "玩家在冰冻陷阱内", "冰冻陷阱": path + "/冰冻触发器"},
+        {"type": "冰冻陷阱检测范围修正"}]})
+    t["children"] = kids
+
+
+def frost_plates():
+    """The freeze trap's plate, dull while unarmed and glowing once armed."""
+    import math
+    for name, rim, core in (("冰冻陷阱未触发", (0.25, 0.27, 0.3), (0.35, 0.42, 0.5)),
+                            ("冰冻陷阱触发", (0.2, 0.5, 0.85), (0.75, 0.95, 1.0))):
+        n, px = 64, []
+        for y in range(n):
+            for x in range(n):
+                r = math.hypot(x - n / 2 + 0.5, y - n / 2 + 0.5) / (n / 2)
+                ring = 1.0 if abs(r - 0.62) < 0.05 or abs(r - 0.3) < 0.04 else 0.0
+                t = min(1.0, r)
+                c = [rim[i] * t + core[i] * (1 - t) + ring * 0.15 for i in range(3)]
+                px.append(bytes([max(0, min(255, int(v * 255))) for v in c] + [255]))
+        write_png(os.path.join(TEXTURES, name + ".png"), n, n, px)
+
+
 def well_crank(doc, by, found):
     """The well's winding: its hold prompt, progress bar and touch button on the item HUD, and the
     crank component pointed at the house's rope and mounted handle."""
@@ -586,6 +651,8 @@ def main():
             rig["children"].append(hand_object(x))
             pickup["手上的" + x] = "/手上的物品/手上的" + x
             t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
+            if x == "冰冻陷阱":
+                freeze_trap(t)
             templates["children"].append(t)
             pickup["丢弃" + x] = "/物品模板/丢弃" + x
         if x in PLACES:
@@ -649,6 +716,7 @@ def main():
     with open(ITEMS, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     textures()
+    frost_plates()
     item_map(items, found)
 
 
