@@ -577,6 +577,36 @@ def freeze_trap(t):
     t["children"] = kids
 
 
+def bell(doc):
+    """A brass bell hung over the head of the basement stairs (plan 8.8, 8.4): whoever brushes past
+    on the way down sets it swinging, and she hears it."""
+    doc["objects"] = [o for o in doc["objects"] if o["name"] != "铃铛"]
+    k = 1.7
+    at = [8.8 * k, 0, 8.45 * k]
+    swing = {"length": 2.4, "wrap": "once", "curves": [{"property": "rotation", "keys": [
+        [0, [0, 0, 0]], [0.25, [22, 0, 6]], [0.6, [-16, 0, -4]], [0.95, [11, 0, 3]], [1.3, [-7, 0, -2]],
+        [1.7, [4, 0, 1]], [2.05, [-2, 0, 0]], [2.4, [0, 0, 0]]]}]}
+    doc["assets"].setdefault("clip", {})["铃铛摆动"] = swing
+    brass = BRASS
+    doc["objects"].append({"name": "铃铛", "position": r4(at), "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2 * k, 0], "size": r4([1.6 * k, 2.2 * k, 0.5 * k]),
+         "navStatic": False},
+        {"type": "碰到铃铛", "发声物品": "/铃铛/铃铛挂钩", "音频资源": "bell_ring", "铃铛": True, "噪声": "/奶奶模板/噪声",
+         "奶奶可以听到": True}], "children": [
+        # The hook under the ceiling is the pivot the bell swings from.
+        {"name": "铃铛挂钩", "position": r4([0, 2.98 * k, 0]), "components": [
+            {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 30},
+            {"type": "Animation", "clips": ["铃铛摆动"], "defaultClip": "铃铛摆动", "playAutomatically": False}], "children": [
+            {"name": "绳", "position": r4([0, -0.12 * k, 0]), "scale": r4([0.01 * k, 0.12 * k, 0.01 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": mat((0.3, 0.25, 0.2), "fabric", 0.0)}]},
+            {"name": "铃身", "position": r4([0, -0.3 * k, 0]), "scale": r4([0.12 * k, 0.07 * k, 0.12 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": brass}]},
+            {"name": "铃口", "position": r4([0, -0.37 * k, 0]), "scale": r4([0.16 * k, 0.015 * k, 0.16 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": brass}]},
+            {"name": "铃舌", "position": r4([0, -0.4 * k, 0]), "scale": r4([0.035 * k, 0.035 * k, 0.035 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": DARK_IRON}]}]}]})
+
+
 def frost_plates():
     """The freeze trap's plate, dull while unarmed and glowing once armed."""
     import math
@@ -710,6 +740,7 @@ def main():
                 print(f"house_items: {a} and {b} lie on top of each other")
     well_crank(doc, by, found)
     falling_picture(doc)
+    bell(doc)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
     # Vectors on one line, so the file reads (and diffs) by object rather than by number.
     text = re.sub(r"\[\s*(-?[\d.e-]+(?:,\s*-?[\d.e-]+)*)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)

@@ -1,5 +1,6 @@
 // The house's hazards in play: a freeze trap carried, dropped on a floor, set off by the player
-// who walks onto it, freezing the grandmother who comes by, and picked up again once it has cooled.
+// who walks onto it, freezing the grandmother who comes by, and picked up again once it has cooled;
+// the bell over the basement stairs that rings as the player goes down and calls her.
 #include <gtest/gtest.h>
 
 #include "engine/core/flags.h"
@@ -95,6 +96,30 @@ TEST_F(HazardsHouseTest, AFreezeTrapDroppedOnTheFloorHoldsThePlayerFreezesHerAnd
     EXPECT_LT(frozenTurn * 5, turn()) << "the frost slows the look";
     ASSERT_TRUE(w.use(trap)) << w.lastFailure;
     EXPECT_TRUE(w.pickup->有冰冻陷阱) << "picked up again once cooled";
+}
+
+// Down the basement stairs for the pliers: the bell over their head rings, leaves a noise marker
+// there, and she hears it only when she is the one hunting ("奶奶" exactly 1).
+TEST_F(HazardsHouseTest, TheBellOverTheBasementStairsRingsAndCallsHer) {
+    for (int grandmother : {1, 2}) {
+        SCOPED_TRACE(grandmother);
+        FlagRegistry::instance().resetAll();
+        fmtest::NavWalker walker;
+        walker.world.settings().setInt(设置::奶奶, grandmother);
+        ASSERT_TRUE(walker.wake()) << walker.lastFailure;
+        Object* granny = walker.world.findWithTag("奶奶");
+        ASSERT_NE(granny, nullptr);
+        auto* ai = granny->getComponent<奶奶AI>();
+        ai->setEnabled(false);  // so what she heard stays to be read
+        ai->听到声音 = false;
+        Object* bell = walker.world.find("铃铛");
+        ASSERT_NE(bell, nullptr);
+        ASSERT_TRUE(walker.pickUp("钳子", &拾取::有钳子)) << walker.lastFailure;
+        Object* marker = walker.world.findWithTag("noiseobject");
+        ASSERT_NE(marker, nullptr) << "no noise marker: the bell never rang";
+        EXPECT_LT(glm::distance(marker->position(), bell->position()), 0.5f) << "the marker lies where the bell hangs";
+        EXPECT_EQ(ai->听到声音, grandmother == 1);
+    }
 }
 
 }  // namespace
