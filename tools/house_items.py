@@ -566,9 +566,9 @@ def freeze_trap(t):
          "未触发": "冰冻陷阱未触发"},
         {"type": "触发冰冻陷阱"}]})
     kids.append({"name": "冰冻烟雾", "active": False, "scale": unit, "components": [
-        {"type": "ParticleSystem", "rate": 60, "lifetime": 2.2, "startSpeed": 1.1, "startSize": 0.5, "endSize": 1.6,
-         "startColor": [0.8, 0.92, 1, 0.55], "endColor": [0.7, 0.85, 1, 0], "coneAngle": 70, "radius": 0.4, "gravity": -0.05,
-         "maxParticles": 300}]})
+        {"type": "ParticleSystem", "rate": 40, "lifetime": 2.2, "startSpeed": 1.1, "startSize": 0.4, "endSize": 1.1,
+         "startColor": [0.8, 0.92, 1, 0.35], "endColor": [0.7, 0.85, 1, 0], "coneAngle": 70, "radius": 0.4, "gravity": -0.05,
+         "maxParticles": 200}]})
     # The cloud: wide enough to hold a hunter standing on the trap, as tall as the house's people.
     kids.append({"name": "冰冻范围", "active": False, "scale": unit, "components": [
         {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.4, 0], "size": [3.0, 2.8, 3.0], "navStatic": False},
@@ -608,7 +608,7 @@ def bell(doc):
 
 
 def frost_plates():
-    """The freeze trap's plate, dull while unarmed and glowing once armed."""
+    """The freeze trap's plate, dull while unarmed and glowing once armed; the frost over the view."""
     import math
     for name, rim, core in (("冰冻陷阱未触发", (0.25, 0.27, 0.3), (0.35, 0.42, 0.5)),
                             ("冰冻陷阱触发", (0.2, 0.5, 0.85), (0.75, 0.95, 1.0))):
@@ -621,6 +621,22 @@ def frost_plates():
                 c = [rim[i] * t + core[i] * (1 - t) + ring * 0.15 for i in range(3)]
                 px.append(bytes([max(0, min(255, int(v * 255))) for v in c] + [255]))
         write_png(os.path.join(TEXTURES, name + ".png"), n, n, px)
+    # The frost over the view inside the cloud (the HUD's 冰冻 panel): clear in the middle, rimed
+    # at the edges.
+    import random
+    rnd = random.Random(23)
+    w, h = 256, 144
+    px = []
+    for y in range(h):
+        for x in range(w):
+            u, v = (x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1
+            r = math.sqrt(u * u * 0.8 + v * v * 1.2) / math.sqrt(2.0)
+            a = max(0.0, min(1.0, (r - 0.38) / 0.42)) ** 1.6
+            # Soft ripples of thicker and thinner rime rather than grain.
+            a *= 0.8 + 0.12 * math.sin(x * 0.23 + y * 0.11) * math.sin(y * 0.19 - x * 0.07) + 0.08 * rnd.random()
+            c = (0.86, 0.94, 1.0)
+            px.append(bytes([int(c[0] * 255), int(c[1] * 255), int(c[2] * 255), int(min(1.0, a) * 255)]))
+    write_png(os.path.join(TEXTURES, "冰冻边框.png"), w, h, px)
 
 
 def well_crank(doc, by, found):

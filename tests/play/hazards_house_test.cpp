@@ -3,7 +3,15 @@
 // the bell over the basement stairs that rings as the player goes down and calls her.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
+
+#include "engine/app/app.h"
 #include "engine/core/flags.h"
+#include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "engine/nav/nav_agent.h"
 #include "game/combat/freeze_trap.h"
 #include "game/enemies/grandmother_ai.h"
@@ -120,6 +128,46 @@ TEST_F(HazardsHouseTest, TheBellOverTheBasementStairsRingsAndCallsHer) {
         EXPECT_LT(glm::distance(marker->position(), bell->position()), 0.5f) << "the marker lies where the bell hangs";
         EXPECT_EQ(ai->听到声音, grandmother == 1);
     }
+}
+
+// Not part of the suite: writes docs/screens/freeze-trap-armed.png and freeze-trap-cloud.png (run
+// with --gtest_also_run_disabled_tests).
+TEST(HazardsHouseScreens, DISABLED_TheFreezeTrapArmedAndItsCloud) {
+    FlagRegistry::instance().resetAll();
+    World world;
+    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    world.settings().setInt(设置::快速起床, 1);
+    world.settings().setInt(设置::手电筒, 1);
+    AppOptions o;
+    o.headless = true;
+    o.screenshot = "wanted";
+    installSubsystems(world, o);
+    auto d = std::make_unique<fmtest::HouseDriver>();
+    fmtest::HouseDriver* drive = d.get();
+    auto* in = world.subsystem<Input>();
+    if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
+    in->attach(&world);
+    in->addSource(std::move(d));
+    world.loadSceneNow("Scene");
+    const double dt = 0.1;
+    for (int i = 0; i < 300 && !(world.find("Player") && !玩家死亡::玩家死亡判断); ++i) world.runFrame(dt);
+    Object* player = world.find("Player");
+    Object* camera = world.find("Main Camera");
+    ASSERT_TRUE(player && camera);
+    vec3 ahead = camera->forward();
+    ahead.y = 0;
+    const vec3 at = player->position() + glm::normalize(ahead) * 1.8f + vec3(0, -0.3f, 0);
+    Object* trap = world.instantiate(*world.scene()->findPath("/物品模板/丢弃冰冻陷阱"), at, quat(1, 0, 0, 0));
+    for (int i = 0; i < 15; ++i) world.runFrame(dt);
+    for (int i = 0; i < 60 && !fmtest::aimAt(*drive, *camera, trap->position()); ++i) world.runFrame(1.0 / 30);
+    drive->mouse = vec2(0);
+    world.runFrame(dt);
+    const std::filesystem::path dir = std::filesystem::path(FM_SOURCE_DIR) / "docs/screens";
+    std::string err;
+    EXPECT_TRUE(world.subsystem<Renderer>()->writeScreenshot((dir / "freeze-trap-armed.png").string(), err)) << err;
+    trap->findChild("冰冻触发器")->getComponent<有人触发冰冻陷阱>()->触发 = true;
+    for (int i = 0; i < 15; ++i) world.runFrame(dt);
+    EXPECT_TRUE(world.subsystem<Renderer>()->writeScreenshot((dir / "freeze-trap-cloud.png").string(), err)) << err;
 }
 
 }  // namespace
