@@ -534,6 +534,117 @@ def falling_picture(doc):
         {"name": "框", "scale": [0.75, 0.6, 0.04], "components": [{"type": "MeshRenderer", "mesh": "box", "material": DARK_WOOD}]}]})
 
 
+def freeze_trap(t):
+    """The freeze trap's drop template made a working trap: dropped on a floor it arms (its plate
+    lights up), the first creature or player on it sets off the frost cloud, and the cloud freezes
+    whoever is inside. The world item lying in the house stays a plain item until it is dropped.
+    The trap's renderer and its tag must be on one object (the trap retags the renderer's object
+    while its cloud is up), so the body is the iron plate itself, scaled, with the rest under it
+    scaled back."""
+    path = "/物品模板/" + t["name"]
+    plate = MODELS["冰冻陷阱"][0]
+    bs = [c * S for c in plate["size"]]
+    back = lambda v: r4([v[i] / bs[i] for i in range(3)])
+    t["scale"] = r4(bs)
+    for c in t["components"]:
+        if c["type"] == "BoxCollider":
+            c["center"], c["size"] = back(c["center"]), back(c["size"])
+    t["components"] += [
+        {"type": "MeshRenderer", "mesh": plate["mesh"], "material": mat((0.75, 0.8, 0.85), "metal", 0.4, 0.6, texture="冰冻陷阱未触发")},
+        {"type": "冰冻陷阱", "触发冰冻陷阱碰撞器": path + "/冰冻触发器", "冰冻陷阱贴图": path,
+         "未触发冰冻陷阱": "冰冻陷阱未触发", "触发冰冻陷阱": "冰冻陷阱触发"}]
+    kids = []
+    for c in t["children"]:
+        if c["name"] == "模型":
+            continue  # the plate, now the body's own
+        if "position" in c: c["position"] = back(c["position"])
+        if "scale" in c: c["scale"] = back(c["scale"])
+        for k in c.get("components", []):
+            if k["type"] == "BoxCollider":
+                k["center"], k["size"] = back(k["center"]), back(k["size"])
+        kids.append(c)
+    unit = back([1, 1, 1])
+    # Stepped on: only what walks over the plate itself, so the player who drops it in front of
+    # their feet is not caught by their own trap.
+    kids.append({"name": "冰冻触发器", "active": False, "scale": unit, "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.3, 0], "size": [0.5, 0.6, 0.5], "navStatic": False},
+        {"type": "有人触发冰冻陷阱", "烟雾": path + "/冰冻烟雾", "碰撞识别": path + "/冰冻范围", "冰冻陷阱": path,
+         "未触发": "冰冻陷阱未触发"},
+        {"type": "触发冰冻陷阱"}]})
+    kids.append({"name": "冰冻烟雾", "active": False, "scale": unit, "components": [
+        {"type": "ParticleSystem", "rate": 40, "lifetime": 2.2, "startSpeed": 1.1, "startSize": 0.4, "endSize": 1.1,
+         "startColor": [0.8, 0.92, 1, 0.35], "endColor": [0.7, 0.85, 1, 0], "coneAngle": 70, "radius": 0.4, "gravity": -0.05,
+         "maxParticles": 200}]})
+    # The cloud: wide enough to hold a hunter standing on the trap, as tall as the house's people.
+    kids.append({"name": "冰冻范围", "active": False, "scale": unit, "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.4, 0], "size": [3.0, 2.8, 3.0], "navStatic": False},
+        {"type": "玩家在冰冻陷阱内", "冰冻陷阱": path + "/冰冻触发器"},
+        {"type": "冰冻陷阱检测范围修正"}]})
+    t["children"] = kids
+
+
+def bell(doc):
+    """A brass bell hung over the head of the basement stairs (plan 8.8, 8.4): whoever brushes past
+    on the way down sets it swinging, and she hears it."""
+    doc["objects"] = [o for o in doc["objects"] if o["name"] != "铃铛"]
+    k = 1.7
+    at = [8.8 * k, 0, 8.45 * k]
+    swing = {"length": 2.4, "wrap": "once", "curves": [{"property": "rotation", "keys": [
+        [0, [0, 0, 0]], [0.25, [22, 0, 6]], [0.6, [-16, 0, -4]], [0.95, [11, 0, 3]], [1.3, [-7, 0, -2]],
+        [1.7, [4, 0, 1]], [2.05, [-2, 0, 0]], [2.4, [0, 0, 0]]]}]}
+    doc["assets"].setdefault("clip", {})["铃铛摆动"] = swing
+    brass = BRASS
+    doc["objects"].append({"name": "铃铛", "position": r4(at), "components": [
+        {"type": "BoxCollider", "isTrigger": True, "center": [0, 1.2 * k, 0], "size": r4([1.6 * k, 2.2 * k, 0.5 * k]),
+         "navStatic": False},
+        {"type": "碰到铃铛", "发声物品": "/铃铛/铃铛挂钩", "音频资源": "bell_ring", "铃铛": True, "噪声": "/奶奶模板/噪声",
+         "奶奶可以听到": True}], "children": [
+        # The hook under the ceiling is the pivot the bell swings from.
+        {"name": "铃铛挂钩", "position": r4([0, 2.98 * k, 0]), "components": [
+            {"type": "AudioSource", "spatialBlend": 1, "minDistance": 1, "maxDistance": 30},
+            {"type": "Animation", "clips": ["铃铛摆动"], "defaultClip": "铃铛摆动", "playAutomatically": False}], "children": [
+            {"name": "绳", "position": r4([0, -0.12 * k, 0]), "scale": r4([0.01 * k, 0.12 * k, 0.01 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": mat((0.3, 0.25, 0.2), "fabric", 0.0)}]},
+            {"name": "铃身", "position": r4([0, -0.3 * k, 0]), "scale": r4([0.12 * k, 0.07 * k, 0.12 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": brass}]},
+            {"name": "铃口", "position": r4([0, -0.37 * k, 0]), "scale": r4([0.16 * k, 0.015 * k, 0.16 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "cylinder", "material": brass}]},
+            {"name": "铃舌", "position": r4([0, -0.4 * k, 0]), "scale": r4([0.035 * k, 0.035 * k, 0.035 * k]),
+             "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": DARK_IRON}]}]}]})
+
+
+def frost_plates():
+    """The freeze trap's plate, dull while unarmed and glowing once armed; the frost over the view."""
+    import math
+    for name, rim, core in (("冰冻陷阱未触发", (0.25, 0.27, 0.3), (0.35, 0.42, 0.5)),
+                            ("冰冻陷阱触发", (0.2, 0.5, 0.85), (0.75, 0.95, 1.0))):
+        n, px = 64, []
+        for y in range(n):
+            for x in range(n):
+                r = math.hypot(x - n / 2 + 0.5, y - n / 2 + 0.5) / (n / 2)
+                ring = 1.0 if abs(r - 0.62) < 0.05 or abs(r - 0.3) < 0.04 else 0.0
+                t = min(1.0, r)
+                c = [rim[i] * t + core[i] * (1 - t) + ring * 0.15 for i in range(3)]
+                px.append(bytes([max(0, min(255, int(v * 255))) for v in c] + [255]))
+        write_png(os.path.join(TEXTURES, name + ".png"), n, n, px)
+    # The frost over the view inside the cloud (the HUD's 冰冻 panel): clear in the middle, rimed
+    # at the edges.
+    import random
+    rnd = random.Random(23)
+    w, h = 256, 144
+    px = []
+    for y in range(h):
+        for x in range(w):
+            u, v = (x + 0.5) / w * 2 - 1, (y + 0.5) / h * 2 - 1
+            r = math.sqrt(u * u * 0.8 + v * v * 1.2) / math.sqrt(2.0)
+            a = max(0.0, min(1.0, (r - 0.38) / 0.42)) ** 1.6
+            # Soft ripples of thicker and thinner rime rather than grain.
+            a *= 0.8 + 0.12 * math.sin(x * 0.23 + y * 0.11) * math.sin(y * 0.19 - x * 0.07) + 0.08 * rnd.random()
+            c = (0.86, 0.94, 1.0)
+            px.append(bytes([int(c[0] * 255), int(c[1] * 255), int(c[2] * 255), int(min(1.0, a) * 255)]))
+    write_png(os.path.join(TEXTURES, "冰冻边框.png"), w, h, px)
+
+
 def well_crank(doc, by, found):
     """The well's winding: its hold prompt, progress bar and touch button on the item HUD, and the
     crank component pointed at the house's rope and mounted handle."""
@@ -601,6 +712,8 @@ def main():
             rig["children"].append(hand_object(x))
             pickup["手上的" + x] = "/手上的物品/手上的" + x
             t = world_item("丢弃" + x, tag, x, "/物品模板/丢弃" + x)
+            if x == "冰冻陷阱":
+                freeze_trap(t)
             templates["children"].append(t)
             pickup["丢弃" + x] = "/物品模板/丢弃" + x
         if x in FIXTURE_CONTENT:
@@ -665,12 +778,14 @@ def main():
     well_crank(doc, by, found)
     pointer_stick(by)
     falling_picture(doc)
+    bell(doc)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
     # Vectors on one line, so the file reads (and diffs) by object rather than by number.
     text = re.sub(r"\[\s*(-?[\d.e-]+(?:,\s*-?[\d.e-]+)*)\s*\]", lambda m: "[" + ", ".join(m.group(1).split()).replace(",,", ",") + "]", text)
     with open(ITEMS, "w", encoding="utf-8") as f:
         f.write(text + "\n")
     textures()
+    frost_plates()
     item_map(items, found)
 
 

@@ -15,9 +15,9 @@ constexpr double kFixedEpsilon = 1e-9;
 constexpr double kSettingsSaveInterval = 0.5;  // real seconds between writes while options change
 }  // namespace
 
-void SystemServices::openUrl(const std::string& url) {
+bool SystemServices::openUrl(const std::string& url) {
     openedUrls.push_back(url);
-    if (openUrlHandler) openUrlHandler(url);
+    return openUrlHandler && openUrlHandler(url);
 }
 
 void SystemServices::setScreen(const ScreenPolicy& p) {

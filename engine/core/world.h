@@ -70,7 +70,8 @@ struct SystemServices {
     std::string streamingAssetsDir;
     std::vector<std::string> openedUrls;  // what was asked of the browser (headless runs record only)
     bool (*openUrlHandler)(const std::string& url) = nullptr;
-    void openUrl(const std::string& url);
+    // True when a browser took the address (false without one: headless runs, no opener).
+    bool openUrl(const std::string& url);
     const ScreenPolicy& screen() const { return screen_; }
     // Records the policy; the handler hears of it only when it changed, so asking every frame is free.
     void setScreen(const ScreenPolicy& p);

@@ -4,6 +4,7 @@
 #include "engine/anim/particles.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/rigidbody.h"
 #include "game/enemies/grandfather_ai.h"
 #include "game/enemies/grandmother_ai.h"
 #include "game/enemies/spider_ai.h"
@@ -16,6 +17,9 @@ void 冰冻陷阱::onCollisionEnter(const engine::Collision& c) {
     触发冰冻陷阱b = true;
     if (冰冻陷阱贴图) 冰冻陷阱贴图->setTexture(触发冰冻陷阱);
     setActive(触发冰冻陷阱碰撞器, true);
+    // Armed, it stays where it landed: a foot stepping onto the plate would otherwise kick it away
+    // before it could go off.
+    if (auto* body = object()->getComponent<engine::Rigidbody>()) body->isKinematic = true;
 }
 
 void 有人触发冰冻陷阱::onTriggerEnter(engine::Collider& other) {

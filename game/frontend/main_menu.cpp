@@ -56,6 +56,16 @@ void 主菜单控制::awake() {
     if (进入Scene) 进入Scene->addListener([this] { 进入Scene按钮加载(); }, this);
     if (回到开始界面) 回到开始界面->addListener([this] { 回到主界面按钮加载(); }, this);
     if (退出游戏) 退出游戏->addListener([this] { 退出游戏按钮加载(); }, this);
+    // A store never written means every option reads 0, which makes a first game an empty dark
+    // house: say what is in force and where to change it.
+    const auto& s = world().settings();
+    bool neverWritten = s.floats().empty();
+    for (const auto& [key, value] : s.ints()) neverWritten = neverWritten && key == 设置::版本;  // the picture options stamp it
+    if (消息 && neverWritten)
+        消息->setText(std::string(game::按语言或英文(s,
+                                      "First game: nobody hunts, the hardest difficulty, no light, the lowest quality and no music. "
+                                      "Press Start to choose in the options.",
+                                      "第一次游戏: 没有敌人, 最高难度, 没有灯光, 最低画质, 没有音乐. 点击开始在选项里选择.")));
 }
 
 void 主菜单控制::进入游戏按钮加载() {
@@ -70,9 +80,15 @@ void 主菜单控制::回到主界面按钮加载() {
 
 void 主菜单控制::退出游戏按钮加载() { world().system().quitRequested = true; }
 
-void 主菜单控制::跳转Tizo主页() { world().system().openUrl(Tizo主页); }
-void 主菜单控制::跳转Marn主页() { world().system().openUrl(Marn主页); }
-void 主菜单控制::跳转Zeppa主页() { world().system().openUrl(Zeppa主页); }
+void 主菜单控制::跳转Tizo主页() { 打开主页(Tizo主页); }
+void 主菜单控制::跳转Marn主页() { 打开主页(Marn主页); }
+void 主菜单控制::跳转Zeppa主页() { 打开主页(Zeppa主页); }
+
+void 主菜单控制::打开主页(const char* 地址) {
+    if (world().system().openUrl(地址)) return;
+    // Nothing opened it: say so, with the address to type in elsewhere.
+    if (消息) 消息->setText(std::string(game::按语言或英文(world().settings(), "No web browser to open ", "没有可以打开的浏览器: ")) + 地址);
+}
 
 void 主菜单控制::进入Scene按钮加载() { startSequence(进入Scene按钮加载协程()); }
 

@@ -41,11 +41,12 @@ public:
     engine::Color 万圣节颜色{1};
     engine::Ref<engine::Object> 奶奶巫师帽, 奶奶鼻子, 奶奶扫帚, 奶奶棍子;
     engine::Ref<engine::Object> Morv姐手里的灯笼;
+    engine::Ref<engine::Text> 消息;  // the start panel's message line
     FIELDS(主菜单控制, 开始游戏, 进入Scene, 回到开始界面, 退出游戏, 加载中, 进入游戏, 选项菜单, 主菜单音乐, 主菜单音乐噩梦,
            主菜单音乐万圣节, 普通夹子, 噩梦夹子, 奶奶, NOS, 骷髅, Morv姐, 手电筒, 煤油灯, 无手电筒, 无手电筒卓越, 无手电筒超高,
            迷雾, 难度名称, 难度说明, marn图片, 正常marn, 噩梦marn, zeppa图片, 正常zeppa, 噩梦zeppa, tizo图片, 正常tizo,
            噩梦tizo, Morv妈, 老鼠, 帧率限制, 爷爷, 爷爷的枪, 爷爷的拐杖, 南瓜, post数值, 万圣节颜色, 奶奶巫师帽, 奶奶鼻子,
-           奶奶扫帚, 奶奶棍子, Morv姐手里的灯笼)
+           奶奶扫帚, 奶奶棍子, Morv姐手里的灯笼, 消息)
     OPERATIONS(进入游戏按钮加载, 进入Scene按钮加载, 回到主界面按钮加载, 退出游戏按钮加载, 跳转Tizo主页, 跳转Marn主页,
                跳转Zeppa主页, 难度)
 
@@ -73,6 +74,7 @@ private:
     void 敌人模型();
     void 光源();
     void 噩梦装饰(int 噩梦值);
+    void 打开主页(const char* 地址);
 };
 
 class 主菜单夹子 : public engine::Component {

@@ -82,6 +82,7 @@ TEST_F(HazardTest, FreezeTrapArmsOnlyOnAFloor) {
         if (arms) {
             EXPECT_EQ(trap->getComponent<MeshRenderer>()->material().texture, "热");
         }
+        EXPECT_EQ(trap->getComponent<Rigidbody>()->isKinematic, arms) << tag << ": an armed trap stays where it landed";
     }
 }
 

@@ -2,10 +2,12 @@
 // main menu; the car fuelled, started from its seat and driven through the wall; the sewer's far end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/app/app.h"
 #include "engine/core/flags.h"
 #include "engine/input/input.h"
@@ -21,6 +23,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
+#include "support/nav_walker.h"
 
 using namespace engine;
 
@@ -54,29 +57,37 @@ protected:
     bool awake() { return world.find("Player") && !玩家死亡::玩家死亡判断; }
 };
 
-TEST_F(WayOut, TheFrontDoorFromAFreshMorningThroughTheEndingSceneToTheMenu) {
-    open();
-    ASSERT_TRUE(until([&] { return awake(); }, 20));
-    // The locks a game undoes (their fixtures are not in the house yet): the three extra ones are
-    // off in a fresh store, so the four fixed ones are all it takes.
+// The house key fetched from where it lies and used on the front door by the walker, as a player
+// would: first with a lock still on (refused, nothing changes), then with every lock undone.
+TEST(FrontDoorHouse, TheHouseKeyOnTheDoorFromAFreshMorningThroughTheEndingSceneToTheMenu) {
+    FlagRegistry::instance().resetAll();
+    fmtest::NavWalker w;
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    // The three extra locks are off in a fresh store. The others are undone by hand in the lock
+    // routes' test; here all but the padlock are taken as done.
     EXPECT_FALSE(尝试通关::全部解锁());
-    尝试通关::剪线1 = 尝试通关::剪线2 = 尝试通关::挂锁 = 尝试通关::木板 = true;
-    // Into the hall and up to the front door (plan x 10, z 0).
-    Object* player = world.find("Player");
-    player->setPosition(fmtest::plan(10.0f, 0.0f, 2.2f) + vec3(0, 0.6f, 0));
-    Object* camera = world.find("Main Camera");
-    ASSERT_TRUE(until([&] { return fmtest::aimAt(*drive, *camera, fmtest::plan(10.0f, 1.0f, 0.0f)); }, 3));
-    drive->forward = true;
-    until([&] { return player->position().z < fmtest::plan(1.2f); }, 3);
-    drive->forward = false;
-    EXPECT_LT(player->position().z, fmtest::plan(1.3f)) << "walked up to the door";
-    // The house key on the door.
-    world.find("游戏控制.2")->getComponent<尝试通关>()->大门尝试通关();
-    EXPECT_FALSE(player->getComponent<玩家控制>()->enabled());
-    EXPECT_EQ(world.find("大门")->findChild("门锁")->tag(), "Untagged") << "the lock lets go";
-    ASSERT_TRUE(until([&] { return world.sceneName() == "EndScene"; }, 4.2));
-    ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 16)) << "Unbreakable, no teddy: the 14.7 s ending";
+    尝试通关::剪线1 = 尝试通关::剪线2 = 尝试通关::木板 = true;
+    ASSERT_TRUE(w.pickUp("大门钥匙", &拾取::有大门钥匙)) << w.lastFailure << " (at " << w.where() << ")";
+
+    ASSERT_TRUE(w.useTagged("exitdoor")) << w.lastFailure << " (at " << w.where() << ")";
+    w.runFor(0.2);
+    EXPECT_EQ(w.message(), "I can't go out now.") << "the padlock is still on";
+    EXPECT_TRUE(w.player->getComponent<玩家控制>()->enabled());
+    EXPECT_TRUE(w.pickup->有大门钥匙) << "the key stays in hand";
+
+    尝试通关::挂锁 = true;
+    ASSERT_TRUE(w.look(fmtest::NavWalker::aimPoint(*w.world.findWithTag("exitdoor")))) << w.lastFailure;
+    w.pressE();
+    EXPECT_FALSE(w.player->getComponent<玩家控制>()->enabled()) << "the escape has begun";
+    auto until = [&](auto done, double limit) {
+        const double end = w.world.time().time() + limit;
+        while (!done() && w.world.time().time() <= end) w.step();
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return w.world.sceneName() == "EndScene"; }, 4.2));
+    ASSERT_TRUE(until([&] { return w.world.sceneName() == "Menu1"; }, 16)) << "Unbreakable, no teddy: the 14.7 s ending";
     EXPECT_FALSE(尝试通关::剪线1) << "the next game starts with every lock shut";
+    FlagRegistry::instance().resetAll();
 }
 
 TEST_F(WayOut, TheSewersFarEndEndsTheGameInNineteenAndAHalfSeconds) {
@@ -86,6 +97,9 @@ TEST_F(WayOut, TheSewersFarEndEndsTheGameInNineteenAndAHalfSeconds) {
     Object* player = world.find("Player");
     Object* volume = world.find("下水道通关");
     ASSERT_NE(volume, nullptr);
+    int sets = 0;
+    for (const auto& o : world.scene()->objects()) sets += o->name() == "下水道通关结局";
+    EXPECT_EQ(sets, 1) << "one ending set, so a lookup by its name finds the one that plays";
     player->setPosition(volume->position() + vec3(0, 0.2f, 0));
     const double start = world.time().time();
     ASSERT_TRUE(until([&] { return world.find("下水道通关结局") != nullptr; }, 1.5));
@@ -138,15 +152,26 @@ TEST_F(WayOut, TheCarFromTheSeatThroughTheWallToTheMenu) {
     drive->taps.push_back(Key::E);
     ASSERT_TRUE(until([&] { return car->开车; }, 2)) << "the engine did not start";
     world.find("玩家交互")->getComponent<玩家开关门>()->车库门打开 = true;
+    // The driver's head is thrown back as the car stops behind and forward at each ram.
+    Object* head = world.find("CameraShakeAnim");
+    auto* headClips = head->getComponent<Animation>();
+    float back = 0, forward = 0;  // the largest pitch of the head each way
+    auto watchHead = [&] {
+        const float pitch = fmtest::wrap180(head->localEuler().x);
+        if (headClips->isPlaying("HeadBackward")) back = std::min(back, pitch);
+        if (headClips->isPlaying("HeadForward")) forward = std::max(forward, pitch);
+    };
     for (int ram = 1; ram <= 3; ++ram) {
         drive->taps.push_back(Key::S);
-        ASSERT_TRUE(until([&] { return car->车在后面; }, 4)) << "ram " << ram;
+        ASSERT_TRUE(until([&] { watchHead(); return car->车在后面; }, 4)) << "ram " << ram;
         drive->taps.push_back(Key::S);
-        ASSERT_TRUE(until([&] { return car->汽车运行中; }, 1));
+        ASSERT_TRUE(until([&] { watchHead(); return car->汽车运行中; }, 1));
         if (ram < 3) {
-            ASSERT_TRUE(until([&] { return car->车载前面; }, 3));
+            ASSERT_TRUE(until([&] { watchHead(); return car->车载前面; }, 3));
         }
     }
+    EXPECT_LT(back, -5.0f) << "thrown back when the car stops behind";
+    EXPECT_GT(forward, 10.0f) << "thrown forward at a ram";
     ASSERT_TRUE(until([&] { return world.find("石墙破碎") != nullptr; }, 2)) << "the wall did not break";
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 14));
 }

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/anim/animation.h"
 #include "engine/app/app.h"
+#include "engine/audio/audio.h"
 #include "engine/core/flags.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
@@ -59,6 +61,16 @@ protected:
     vec3 positionOf(const char* name) {
         Object* o = world.find(name);
         return o ? o->position() : vec3(-999);
+    }
+    // Whether any of the house's music tracks sounds (the day controller switches them on each frame).
+    bool musicSounds() {
+        Object* control = world.find("游戏控制.2");
+        auto* d = control ? control->getComponent<开始新一天>() : nullptr;
+        if (!d) return false;
+        for (const Ref<Object>& track : {d->背景音乐普通, d->背景音乐万圣节, d->背景音乐噩梦, d->触发Morv妈音乐, d->未触发Morv妈音乐})
+            if (auto* a = track ? track->getComponent<AudioSource>() : nullptr; a && track->activeInHierarchy() && a->isPlaying())
+                return true;
+        return false;
     }
 };
 
@@ -132,6 +144,7 @@ const Shown kShown[] = {
 
 // The painting assembled: the fifth catch opens the basement sixth day, which is played to its end.
 TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLast) {
+    world.settings().setInt("音乐", 1);
     fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
     world.random().reseed(11);
     ASSERT_TRUE(until([&] { return awake(); }, 20));
@@ -148,7 +161,16 @@ TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLa
     ASSERT_TRUE(until([&] { return day()->天数 == 6; }, 4));
     ASSERT_TRUE(until([&] { return world.find("第六天开始相机") != nullptr; }, 3)) << "the opening camera";
     EXPECT_EQ(drawingCameras(world).back()->object()->name(), "第六天开始相机");
+    step();
+    EXPECT_FALSE(musicSounds()) << "the opening is silent";
     ASSERT_TRUE(until([&] { return world.find("Player") != nullptr; }, 8));
+    step();
+    EXPECT_TRUE(musicSounds()) << "the music returns with the player";
+    // The player comes to on the floor and gets up: the camera starts low and ends at its rest pose.
+    Object* eye = world.find("Main Camera");
+    ASSERT_NE(eye->getComponent<Animation>(), nullptr) << "the rig's 玩家动画";
+    EXPECT_TRUE(eye->getComponent<Animation>()->isPlaying("第六天处刑"));
+    EXPECT_LT(eye->localPosition().y, -1.0f) << "lying on the floor";
     Object* player = world.find("Player");
     const vec3 spot = world.find("第六天玩家位置")->position();
     EXPECT_LT(glm::distance(player->position(), spot), 0.5f) << "the player stands in the basement";
@@ -158,6 +180,9 @@ TEST_F(LostGame, WithThePaintingTheSixthDayStartsInTheBasementAndItsCatchIsTheLa
     EXPECT_LT(player->position().y, fmtest::plan(-1.5f)) << "still in the basement";
     EXPECT_TRUE(player->getComponent<CharacterController>()->isGrounded());
     EXPECT_EQ(drawingCameras(world).back()->object()->name(), "Main Camera");
+    EXPECT_FALSE(eye->getComponent<Animation>()->isPlaying("第六天处刑"));
+    EXPECT_LT(glm::length(eye->localPosition()), 1e-3f) << "standing";
+    EXPECT_GT(std::abs(eye->localRotation().w), 0.99999f) << "looking ahead";
     death->死亡模块();
     ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 45)) << "the catch after the sixth day ends the game";
 }
@@ -185,8 +210,10 @@ TEST_P(EachExecution, ItsSetTakesTheScreenAndTheGameEndsInTheMenu) {
     {
         const Shown& x = kShown[GetParam()];
         SCOPED_TRACE(x.name);
+        world.settings().setInt("音乐", 1);
         fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
         ASSERT_TRUE(until([&] { return awake(); }, 20));
+        ASSERT_TRUE(musicSounds()) << "the house music plays before";
         world.find("Player")->setActive(false);  // as after the last catch
         auto* endings = world.find("游戏控制.2")->getComponent<死亡结局>();
         endings->startSequence(x.start(*endings));
@@ -196,7 +223,17 @@ TEST_P(EachExecution, ItsSetTakesTheScreenAndTheGameEndsInTheMenu) {
         ASSERT_FALSE(cams.empty());
         EXPECT_EQ(cams.back()->object()->name(), x.camera) << "what the screen shows";
         const double start = world.time().time();
-        ASSERT_TRUE(until([&] { return world.sceneName() == "Menu1"; }, 40));
+        bool heard = false, rushed = false;
+        Object* spider = world.scene()->findPath("/下水道结局/处刑Morv妈/MomSpiderHead6");
+        ASSERT_NE(spider, nullptr);
+        ASSERT_TRUE(until([&] {
+            heard = heard || musicSounds();
+            if (world.sceneName() == "Menu1") return true;
+            rushed = rushed || spider->getComponent<Animation>()->isPlaying("walk");
+            return false;
+        }, 40));
+        EXPECT_FALSE(heard) << "the music stays silent until the menu";
+        EXPECT_EQ(rushed, std::string(x.name) == "下水道处刑") << "the spider-mother walks at the end of the sewer's";
         EXPECT_NEAR(world.time().time() - start, x.seconds, 0.1);
     }
 }
