@@ -21,6 +21,11 @@ public:
     void readControllers(Input& input);
 
     static std::optional<Key> keyFromScancode(SDL_Scancode sc);
+    // A stick's raw reading as -1..1, nothing inside the dead zone and the rest stretched to fill.
+    static float stickValue(int raw, float deadZone);
+    static PadType padTypeOf(int sdlControllerType);
+    // The named buttons the game reads, from Input::padHeld through the bindings.
+    static void writePadButtons(Input& input);
 
 private:
     vec2 pixelScale(const Input& input) const;  // window points to drawable pixels

@@ -101,7 +101,7 @@ void 尝试开车逃离::手柄适配() {
             按下一次S键 = false;
         }
         // S always drives toward the other end.
-        if (in->getKeyDown(engine::Key::S)) {
+        if (in->getActionDown(engine::Action::Back)) {
             if (车载前面) 车辆后退 = true;
             else if (车在后面) 车辆前进 = true;
         }
@@ -117,7 +117,7 @@ void 尝试开车逃离::update() {
         if (!paused() && !开车) {
             setActive(手机版启动汽车, true);
             写说明(0);
-            if (in && in->getKeyDown(engine::Key::E)) 尝试开车 = true;
+            if (in && in->getActionDown(engine::Action::Interact)) 尝试开车 = true;
         }
     } else if (!paused()) {
         setActive(物品, true);

@@ -454,7 +454,7 @@ void 开始新一天::update() {
 
     if (s.getInt(设置::按B重开) == 1) {
         setActive(按B重开手机版, true);
-        if (in && in->getKeyDown(engine::Key::B)) w.loadScene("Scene");
+        if (in && in->getActionDown(engine::Action::Restart)) w.loadScene("Scene");
     } else {
         setActive(按B重开手机版, false);
     }
@@ -478,7 +478,7 @@ void 开始新一天::update() {
         r->setVSyncCount(s.getInt(设置::垂直同步));
     }
 
-    if (in && in->getKeyDown(engine::Key::Escape)) 暂停切换();
+    if (in && in->getActionDown(engine::Action::Pause)) 暂停切换();
 
     auto setVolume = [&](const Ref<Object>& o) {
         if (!o) return;

@@ -124,9 +124,9 @@ void 拾取::update() {
 
     if (准备拾取物品 && !暂停()) {
         setActive(拾取手, links::touchMode());
-        if (in && in->getKeyDown(engine::Key::E)) 按下拾取 = true;
+        if (in && in->getActionDown(engine::Action::Interact)) 按下拾取 = true;
     }
-    if (in && in->getKeyDown(engine::Key::Space) && !暂停()) 丢弃物品 = true;
+    if (in && in->getActionDown(engine::Action::Drop) && !暂停()) 丢弃物品 = true;
 
     auto* physics = world().subsystem<engine::Physics>();
     if (eye && physics) {

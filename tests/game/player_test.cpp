@@ -8,7 +8,9 @@
 #include "engine/ui/ui.h"
 #include "game/ambience/developer_mode.h"
 #include "game/day_support.h"
+#include "game/frontend/controls.h"
 #include "game/frontend/touch_stick.h"
+#include "game/state/settings_keys.h"
 #include "game/house/day_controller.h"
 #include "game/player/crouch_fix.h"
 #include "game/player/hiding.h"
@@ -20,6 +22,12 @@ using namespace engine;
 using P = 玩家控制;
 
 namespace {
+
+float wrapped(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
 
 class 记录死亡 : public 玩家死亡 {
 public:
@@ -419,6 +427,49 @@ TEST_F(PlayerTest, CurseInvertsTheKeys) {
     hold(Key::W, false);
     step(1);
     EXPECT_LT(player->position().z, at.z - 1) << "W walks backwards while cursed";
+}
+
+TEST_F(PlayerTest, ARemappedKeyWalksAndTheOldOneNoLonger) {
+    ASSERT_EQ(game::改键(world, Action::Forward, Key::I), std::nullopt);
+    auto walk = [&](Key k) {
+        const vec3 at = player->position();
+        hold(k, true);
+        step(20);
+        hold(k, false);
+        step(40);  // the smoothed axis runs down
+        return player->position().z - at.z;
+    };
+    EXPECT_GT(walk(Key::I), 1.0f);
+    EXPECT_NEAR(walk(Key::W), 0.0f, 1e-3f);
+    world.settings().setInt("平滑移动", 1);
+    EXPECT_GT(walk(Key::I), 1.0f) << "the smoothed axis follows the binding too";
+    EXPECT_NEAR(walk(Key::W), 0.0f, 1e-3f);
+}
+
+TEST_F(PlayerTest, InvertAndLookSpeedsReachTheCamera) {
+    auto look = [&](vec2 pixels) {
+        const float yaw = player->localEuler().y, pitch = control->竖直Y1;
+        feed->next.push_back([pixels](Input& in) { in.addMouseMotion(pixels); });
+        step(1);
+        return vec2(wrapped(player->localEuler().y - yaw), control->竖直Y1 - pitch);
+    };
+    const vec2 plain = look({10, 10});
+    EXPECT_NEAR(plain.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(plain.y, 2.0f, 1e-3f) << "mouse down looks down";
+    world.settings().setInt(设置::反转Y轴, 1);
+    world.settings().setFloat(设置::水平视角速度, 50);
+    world.settings().setFloat(设置::竖直视角速度, 150);
+    const vec2 changed = look({10, 10});
+    EXPECT_NEAR(changed.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(changed.y, -3.0f, 1e-3f);
+    EXPECT_NEAR(wrapped(camera->localEuler().x), control->竖直Y1, 1e-3f);
+    // The right stick looks too.
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("RightStickX", 1); });
+    const float yaw = player->localEuler().y;
+    step(1);
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("RightStickX", 0); });
+    step(1);
+    EXPECT_GT(wrapped(player->localEuler().y - yaw), 0.5f);
 }
 
 TEST_F(PlayerTest, GamepadCrouchButtonActsOncePerPress) {
