@@ -92,6 +92,9 @@ public:
     PadType padType = PadType::Xbox;
     int padsConnected = 0;
     std::array<bool, size_t(PadButton::Count)> padHeld{};
+    // The window mode the game asks for (-1: leave it; 0 windowed; 1 fullscreen), applied by the
+    // device source.
+    int fullscreenWanted = -1;
     // Counted up by the device source; the game pauses on a change it did not see before.
     int focusLosses = 0, padsLost = 0;
     // Treat the mouse as a finger (to try touch controls on a desktop).

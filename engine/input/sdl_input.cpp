@@ -207,6 +207,10 @@ void SdlInput::poll(Input& input) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         appliedVisible_ = visible;
     }
+    if (window_ && input.fullscreenWanted >= 0 && input.fullscreenWanted != appliedFullscreen_) {
+        SDL_SetWindowFullscreen(window_, input.fullscreenWanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        appliedFullscreen_ = input.fullscreenWanted;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, input);
     readControllers(input);

@@ -38,7 +38,7 @@ private:
     SDL_Window* window_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_FingerID, int> fingers_;
-    int appliedVisible_ = -1, appliedLocked_ = -1;
+    int appliedVisible_ = -1, appliedLocked_ = -1, appliedFullscreen_ = -1;
     bool padsSeen_ = false;
 };
 

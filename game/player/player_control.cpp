@@ -82,6 +82,8 @@ void 玩家控制::update() {
     }
 
     if (冰冻) {
+        // Switched off, the frost still slows the player; only its picture goes.
+        冰冻->setEnabled(设置::读整数(w.settings(), 设置::屏幕冰霜) != 0);
         const float a = 冰冻->alpha();
         float next = a;
         if (在冰冻陷阱内 && a < 1) next = a + dt;
@@ -367,7 +369,7 @@ Sequence 玩家控制::摔伤() {
     }
     case 落地结果::摔伤: {
         摄像机视角 = 竖直Y1;
-        if (auto* a = 动画(摔倒动画)) a->play("playerLandBad");
+        if (auto* a = 动画(摔倒动画); a && 设置::读整数(world().settings(), 设置::镜头震动) != 0) a->play("playerLandBad");
         if (落地音频 && 摔伤音频) 落地音频->playOneShot(摔伤音频);
         if (滑动视角) 滑动视角->垂直角度 = 0;
         正在摔伤 = true;
@@ -388,7 +390,7 @@ Sequence 玩家控制::摔伤() {
     case 落地结果::普通:
         if (可以起立()) {
             if (蹲下) 起立(false);
-            if (auto* a = 动画(摔倒动画)) a->play("playerLand");
+            if (auto* a = 动画(摔倒动画); a && 设置::读整数(world().settings(), 设置::镜头震动) != 0) a->play("playerLand");
             if (落地音频 && 落地) 落地音频->playOneShot(落地);
         }
         break;
