@@ -81,7 +81,10 @@ def controls_page():
     rows.append({"name": "列头", "components": [rect((0, -20), (1600, 30), (0.5, 1)),
                  {"type": "Text", "text": "Click a key, then press the new one", "fontSize": 22, "color": [0.7, 0.68, 0.64, 1],
                   "alignment": "MiddleCenter", "wrap": False},
-                 {"type": "文字语言切换", "语言": "Click a key, then press the new one", "语言中文": "点击按键，再按下新的键"}]})
+                 # In gamepad mode the hint speaks of the pad's buttons.
+                 {"type": "手柄模式文字", "语言切换": True,
+                  "正常文字": "Click a key, then press the new one", "正常文字中文": "点击按键，再按下新的键",
+                  "手柄文字": "Click a button, then press the new one on the pad", "手柄文字中文": "点击按钮，再按下手柄上新的键"}]})
     return {"name": "操作", "active": False, "components": [rect((0, -70), (0, -140), (0, 0), (1, 1))], "children": rows}
 
 

@@ -20,6 +20,7 @@
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 #include "game/frontend/long_press.h"
+#include "game/frontend/controls.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -71,7 +72,7 @@ void 尝试开车逃离::写说明(int 情况) {
     const int lang = s.getInt(设置::语言), pad = s.getInt(设置::手柄);
     // Other values of either setting leave the line as it is.
     if (开车逃离文字 && lang >= 0 && lang <= 1 && pad >= 0 && pad <= 1)
-        开车逃离文字->text = std::string(说明(情况, lang, pad));
+        开车逃离文字->text = game::手柄提示(world(), 说明(情况, lang, pad));
 }
 
 void 尝试开车逃离::消息(std::string_view 英文, std::string_view 中文) {
@@ -320,7 +321,7 @@ void 汽车加油::update() {
             playClip(油桶盖, "tanklockOpen");
             if (给汽车加油) {
                 if (pad != 1) 给汽车加油->text.clear();
-                else if (auto t = game::按语言(w.settings(), {"Hold (LB) to add gasoline", "长按(LB)给汽车加油"})) 给汽车加油->text = std::string(*t);
+                else if (auto t = game::按语言(w.settings(), {"Hold (LB) to add gasoline", "长按(LB)给汽车加油"})) 给汽车加油->text = game::手柄提示(w, *t);
             }
             setActive(进度条, true);
         }

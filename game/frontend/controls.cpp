@@ -140,12 +140,12 @@ vec2 视角输入(const Settings& s, vec2 raw) {
 }
 
 std::string 键盘提示(const World& w, std::string_view text) {
-    const Input* in = const_cast<World&>(w).subsystem<Input>();
+    const Input* in = w.subsystem<Input>();
     return in ? in->bindings().relabelKeys(text) : std::string(text);
 }
 
 std::string 手柄提示(const World& w, std::string_view text) {
-    const Input* in = const_cast<World&>(w).subsystem<Input>();
+    const Input* in = w.subsystem<Input>();
     return in ? in->bindings().relabelPad(text, in->padType) : std::string(text);
 }
 

@@ -69,7 +69,7 @@ void 手柄模式文字::update() {
     } else {
         auto* text = object()->getComponent<Text>();
         if (!text) return;
-        text->setText(gamepad ? pick(手柄文字, 手柄文字中文) : pick(正常文字, 正常文字中文));
+        text->setText(gamepad ? game::手柄提示(world(), pick(手柄文字, 手柄文字中文)) : game::键盘提示(world(), pick(正常文字, 正常文字中文)));
     }
 }
 

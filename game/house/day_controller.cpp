@@ -34,6 +34,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/frontend/controls.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -433,7 +434,7 @@ void 开始新一天::手柄适配() {
             "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity",
             "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
             "增加灵敏度\r\n(RT) = 减小灵敏度"};
-        if (auto t = game::按语言(s, keys)) 提示文字->setText(std::string(*t));
+        if (auto t = game::按语言(s, keys)) 提示文字->setText(game::手柄提示(world(), *t));
     }
 }
 

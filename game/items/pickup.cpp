@@ -16,6 +16,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/frontend/controls.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -284,7 +285,7 @@ void 拾取::写丢弃文字() {
     const int pad = world().settings().getInt(设置::手柄);
     if (pad != 0 && pad != 1) return;
     const game::双语 text = pad == 0 ? game::双语{"drop", "丢弃"} : game::双语{"(A) to drop", "(A) 丢弃"};
-    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, *t);
+    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, game::手柄提示(world(), *t));
 }
 
 void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {

@@ -44,8 +44,10 @@ protected:
           {"name": "画布", "components": [{"type": "Canvas"}], "children": [
             {"name": "血幕", "components": [{"type": "UiRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
               {"type": "FadePanel", "color": [0.7, 0, 0, 0]}]}]},
-          {"name": "游戏控制", "components": [{"type": "玩家死亡", "血幕": "/画布/血幕"}]}
-        ]})");
+          {"name": "头", "components": [{"type": "Animation", "clips": ["playerHurt"], "playAutomatically": false}]},
+          {"name": "游戏控制", "components": [{"type": "玩家死亡", "血幕": "/画布/血幕", "玩家摄像头动画": "/头"}]}
+        ], "assets": {"clip": {"playerHurt": {"length": 0.4, "curves": [
+          {"property": "position", "keys": [[0, [0, 0, 0]], [0.1, [0.2, -0.1, 0]], [0.4, [0, 0, 0]]]}]}}}})");
         volume = world.find("post")->getComponent<PostProcessVolume>();
     }
     std::vector<uint8_t> frame() {
@@ -83,6 +85,24 @@ TEST_F(ComfortTest, BloodOnTheScreenSwitchedOffIsNeverDrawn) {
     world.settings().setInt(设置::屏幕血迹, 1);
     death->startSequence(death->受伤延迟());
     EXPECT_NE(frame(), plain) << "on, the hit reddens the screen";
+}
+
+TEST_F(ComfortTest, CameraShakeSwitchedOffLeavesTheHeadStill) {
+    auto* death = world.find("游戏控制")->getComponent<玩家死亡>();
+    Object* head = world.find("头");
+    auto shake = [&] {
+        death->startSequence(death->受伤延迟());
+        float most = 0;
+        for (int i = 0; i < 20; ++i) {
+            step();
+            most = std::max(most, glm::length(head->localPosition()));
+        }
+        return most;
+    };
+    EXPECT_GT(shake(), 0.05f);
+    step(30);  // the shake runs out
+    world.settings().setInt(设置::镜头震动, 0);
+    EXPECT_EQ(shake(), 0.0f);
 }
 
 TEST_F(ComfortTest, BrightnessLiftsTheDarkEndAndTheCalibrationShowsTheSameCurve) {
