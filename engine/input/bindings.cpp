@@ -108,6 +108,8 @@ std::optional<Action> Bindings::bindPad(Action a, PadButton b) {
 }
 
 std::string Bindings::relabelKeys(std::string_view text) const {
+    // Most texts on screen have no hint at all: those cost a search, not a table.
+    if (text.find('[') == std::string_view::npos) return std::string(text);
     std::map<std::string, std::string, std::less<>> to;
     for (const ActionInfo& a : kActions)
         if (a.key && keys_[size_t(a.action)]) to[keyName(*a.key)] = keyName(*keys_[size_t(a.action)]);
@@ -115,6 +117,7 @@ std::string Bindings::relabelKeys(std::string_view text) const {
 }
 
 std::string Bindings::relabelPad(std::string_view text, PadType type) const {
+    if (text.find('(') == std::string_view::npos) return std::string(text);
     std::map<std::string, std::string, std::less<>> to;
     for (const ActionInfo& a : kActions)
         if (a.pad && pads_[size_t(a.action)]) to[padButtonLabel(*a.pad, PadType::Xbox)] = padButtonLabel(*pads_[size_t(a.action)], type);
