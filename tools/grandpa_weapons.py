@@ -321,6 +321,18 @@ SOUNDS = {
         tone(300, 220, None, 0.3, "triangle", env={"attack": 0.001, "decay": 0.25, "sustain": 0, "release": 0.05})]},
 }
 
+# What each sound says in the captions; the game shows it with the sound's direction.
+FOOTSTEPS = {"en": "Grandpa's footsteps", "zh": "爷爷的脚步声"}
+CAPTIONS = {
+    "爷爷脚步声1": FOOTSTEPS, "爷爷脚步声2": FOOTSTEPS, "爷爷水上脚步声": FOOTSTEPS, "爷爷泥土脚步声": FOOTSTEPS,
+    "爷爷语言1": {"en": 'Grandpa: "Hmph. Nobody here."', "zh": "爷爷：“哼，没人。”"},
+    "爷爷语言2": {"en": 'Grandpa: "I\'ll find you."', "zh": "爷爷：“我会找到你的。”"},
+    "爷爷语言3": {"en": 'Grandpa: "Stay out of my house!"', "zh": "爷爷：“别进我的房子！”"},
+    "爷爷看见玩家1": {"en": 'Grandpa: "There you are!"', "zh": "爷爷：“找到你了！”"},
+    "爷爷看见玩家2": {"en": 'Grandpa: "Got you now!"', "zh": "爷爷：“这下跑不掉了！”"},
+}
+SOUNDS = {k: ({"caption": CAPTIONS[k], **v} if k in CAPTIONS else v) for k, v in SOUNDS.items()}
+
 
 def smoke(name, tag, size, color, count, life, remove):
     return group(name, tag=tag, components=[

@@ -58,6 +58,33 @@ void Audio::listenerPose(vec3& position, quat& rotation) const {
     }
 }
 
+void Audio::setVolumes(float master, float effects, float music) {
+    auto unit = [](float v) { return std::isfinite(v) ? std::clamp(v, 0.f, 1.f) : 1.f; };
+    master_ = unit(master);
+    effects_ = unit(effects);
+    music_ = unit(music);
+}
+
+float Audio::busGain(AudioBus bus) const { return master_ * (bus == AudioBus::Music ? music_ : effects_); }
+
+void Audio::noteHeard(const AudioSource& s, const AudioClip& clip, float gain, vec3 position, bool positional) {
+    if (!clip.caption || gain < kHeardGain) return;
+    // Shown for the sound's length, and long enough to read.
+    constexpr double kMinShown = 2.0;
+    const double now = world_.time().unscaledTime();
+    const double until = now + std::max(kMinShown, double(clip.length()));
+    for (HeardSound& h : heard_)
+        if (h.source == s.object() && h.caption.english == clip.caption->english) {
+            h.position = position;
+            h.positional = positional;
+            h.gain = gain;
+            h.heardAt = now;
+            h.until = std::max(h.until, until);
+            return;
+        }
+    heard_.push_back({*clip.caption, s.object(), position, positional, gain, now, until});
+}
+
 void Audio::phase(Phase p) {
     // After the late steps, so the listener has followed the camera this frame.
     if (p != Phase::Render) return;
@@ -69,6 +96,8 @@ void Audio::phase(Phase p) {
     quat lr;
     listenerPose(lp, lr);
     const double dt = world_.time().unscaledDeltaTime();
+    const double now = world_.time().unscaledTime();
+    heard_.erase(std::remove_if(heard_.begin(), heard_.end(), [&](const HeardSound& h) { return h.until <= now; }), heard_.end());
     const size_t n = sources_.size();
     for (size_t i = 0; i < n && i < sources_.size(); ++i)
         if (AudioSource* s = sources_[i]) s->advance(dt, lp, lr);
@@ -107,7 +136,8 @@ VoiceParams AudioSource::params(const Voice& v, vec3 lp, quat lr) const {
         atten = lo / std::clamp(dist, lo, hi);
         p.direction = dist > 1e-5f ? glm::inverse(lr) * (d / dist) * blend : vec3(0);
     }
-    p.gain = mute ? 0.f : getVolume() * v.scale * (1 - blend + blend * atten);
+    const Audio* a = const_cast<AudioSource*>(this)->world().subsystem<Audio>();
+    p.gain = mute ? 0.f : getVolume() * v.scale * (1 - blend + blend * atten) * (a ? a->busGain(bus_) : 1.f);
     return p;
 }
 
@@ -125,7 +155,11 @@ void AudioSource::start(Voice& v) {
     vec3 lp;
     quat lr;
     a->listenerPose(lp, lr);
-    v.id = a->backend().play(v.clip, params(v, lp, lr), v.loop, 0);
+    const VoiceParams p = params(v, lp, lr);
+    v.id = a->backend().play(v.clip, p, v.loop, 0);
+    // Heard as loud as it reaches the player before the volume options, which are not hearing.
+    const float busGain = a->busGain(bus_);
+    if (v.clip) a->noteHeard(*this, *v.clip, busGain > 0 ? p.gain / busGain : p.gain, object()->position(), spatialBlend > 0);
 }
 
 void AudioSource::end(Voice& v) {

@@ -25,6 +25,19 @@ namespace engine {
 class AudioSource;
 class AudioListener;
 
+// Music and everything else, each with its own volume under the master volume.
+enum class AudioBus { Effects, Music };
+
+// A captioned sound that was heard: where it came from and how loud it reached the listener.
+struct HeardSound {
+    Caption caption;
+    const Object* source = nullptr;  // may be gone by the time it is read; only compared
+    vec3 position{0};
+    bool positional = false;
+    float gain = 0;
+    double heardAt = 0, until = 0;  // real time
+};
+
 class Audio final : public Subsystem {
 public:
     Audio(World& world, std::unique_ptr<AudioBackend> backend);
@@ -42,11 +55,23 @@ public:
     // Where the sound is heard from: the listener's object, else the origin looking along +z.
     void listenerPose(vec3& position, quat& rotation) const;
 
+    // The player's volumes, applied to every voice as it is mixed (0..1).
+    void setVolumes(float master, float effects, float music = 1);
+    float busGain(AudioBus bus) const;
+
+    // Captioned sounds heard recently (quieter than `kHeardGain` at the listener: not heard). A
+    // sound repeated by the same source refreshes its line.
+    static constexpr float kHeardGain = 0.05f;
+    const std::vector<HeardSound>& heard() const { return heard_; }
+    void noteHeard(const AudioSource& s, const AudioClip& clip, float gain, vec3 position, bool positional);
+
 private:
     World& world_;
     std::unique_ptr<AudioBackend> backend_;
     std::vector<AudioSource*> sources_;
     std::vector<AudioListener*> listeners_;
+    std::vector<HeardSound> heard_;
+    float master_ = 1, effects_ = 1, music_ = 1;
     bool dirty_ = false;
 };
 
@@ -70,6 +95,8 @@ public:
     void setDistances(float minD, float maxD) { minDistance = minD; maxDistance = maxD; }
     bool getMute() const { return mute; }
     void setMute(bool m) { mute = m; }
+    AudioBus bus() const { return bus_; }
+    void setBus(AudioBus b) { bus_ = b; }
 
     // From the start of `clip`.
     void play();
@@ -96,6 +123,7 @@ private:
     float minDistance = 1;
     float maxDistance = 500;
     bool mute = false;
+    AudioBus bus_ = AudioBus::Effects;
 
     struct Voice {
         std::shared_ptr<AudioClip> clip;

@@ -298,6 +298,23 @@ std::shared_ptr<AudioClip> SoundLibrary::find(const std::string& name) {
     return clip;
 }
 
+namespace {
+Caption captionOf(const json& c) {
+    static constexpr size_t kMaxCaption = 200;
+    if (!c.is_object()) throw std::runtime_error("caption: expected {\"en\": ..., \"zh\": ...}");
+    Caption out;
+    for (auto& [k, v] : c.items()) {
+        if (k != "en" && k != "zh") throw std::runtime_error("caption: unknown key \"" + k + "\"");
+        if (!v.is_string() || v.get<std::string>().size() > kMaxCaption)
+            throw std::runtime_error("caption." + k + ": expected a text of at most 200 bytes");
+        (k == "en" ? out.english : out.chinese) = v.get<std::string>();
+    }
+    if (out.english.empty()) throw std::runtime_error("caption.en: missing");
+    if (out.chinese.empty()) out.chinese = out.english;
+    return out;
+}
+}  // namespace
+
 std::shared_ptr<AudioClip> SoundLibrary::make(const json& def, const std::string& name) {
     if (def.is_string()) {
         auto c = find(def.get<std::string>());
@@ -310,9 +327,17 @@ std::shared_ptr<AudioClip> SoundLibrary::make(const json& def, const std::string
     }
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    const std::string cached = cacheFile(def);
+    // The caption is the recipe's words, not its sound: it is neither synthesised nor cached.
+    std::optional<Caption> caption;
+    json recipe = def;
+    if (def.is_object() && def.contains("caption")) {
+        caption = captionOf(def["caption"]);
+        recipe.erase("caption");
+    }
+    clip->caption = caption;
+    const std::string cached = cacheFile(recipe);
     if (!cached.empty() && readCached(cached, clip->samples)) return clip;
-    clip->samples = synthesize(def);
+    clip->samples = synthesize(recipe);
     if (!cached.empty()) writeCached(cached, clip->samples);
     return clip;
 }

@@ -6,6 +6,7 @@
 // defines is looked up in the library. The recipe language is described in synth.h.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,18 @@
 
 namespace engine {
 
+// What a sound says to a player who cannot hear it, in English and Chinese. A recipe carries it as
+// "caption": {"en": "...", "zh": "..."} beside its layers.
+struct Caption {
+    std::string english, chinese;
+};
+
 class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
     std::string name;
     std::vector<float> samples;
+    std::optional<Caption> caption;
 
     float length() const { return float(samples.size()) / float(kSampleRate); }
 };

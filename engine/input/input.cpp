@@ -44,15 +44,12 @@ void Input::phase(Phase p) {
     inInputPhase_ = false;
     // Smooth the keyboard axes toward the keys held; a stick on the same axis adds to them.
     const float dt = world_ ? world_->time().unscaledDeltaTime() : 1.0f / 60.0f;
-    auto target = [&](Key pos, Key neg, Key pos2, Key neg2) {
-        return float((getKey(pos) || getKey(pos2)) - (getKey(neg) || getKey(neg2)));
-    };
     auto approach = [&](float& v, float t) {
         if (t != 0 && v != 0 && (t > 0) != (v > 0)) v = 0;  // snap through zero on reversal
         v = moveTowards(v, t, kAxisSensitivity * dt);
     };
-    approach(horizontal_, target(Key::D, Key::A, Key::Right, Key::Left));
-    approach(vertical_, target(Key::W, Key::S, Key::Up, Key::Down));
+    approach(horizontal_, moveTarget(Action::Right, Action::Left, Key::Right, Key::Left));
+    approach(vertical_, moveTarget(Action::Forward, Action::Back, Key::Up, Key::Down));
     if (mouseAsTouch) {
         // One finger follows the left button.
         static const int kMouseFinger = 0;
@@ -154,6 +151,21 @@ void Input::touch(int id, TouchPhase phase, vec2 pos) {
     if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended || phase == TouchPhase::Canceled) it->phase = phase;
 }
 
+// The arrows move too, unless the player gave one to another action.
+bool Input::moveHeld(Action a, Key arrow) const {
+    return getAction(a) || (getKey(arrow) && !bindings_.actionOfKey(arrow));
+}
+
+float Input::moveTarget(Action pos, Action neg, Key pos2, Key neg2) const {
+    return float(int(moveHeld(pos, pos2)) - int(moveHeld(neg, neg2)));
+}
+
+std::optional<Key> Input::keyPressedThisFrame() const {
+    for (size_t i = 0; i < keys_.size(); ++i)
+        if (isDown(keys_[i])) return Key(i);
+    return std::nullopt;
+}
+
 bool Input::anyKeyDown() const {
     return std::any_of(keys_.begin(), keys_.end(), [&](const Button& b) { return isDown(b); }) ||
            std::any_of(mouse_.begin(), mouse_.end(), [&](const Button& b) { return isDown(b); });
@@ -172,8 +184,8 @@ float Input::getAxis(std::string_view name) const {
 
 float Input::getAxisRaw(std::string_view name) const {
     float v = 0;
-    if (name == "Horizontal") v = float((getKey(Key::D) || getKey(Key::Right)) - (getKey(Key::A) || getKey(Key::Left)));
-    else if (name == "Vertical") v = float((getKey(Key::W) || getKey(Key::Up)) - (getKey(Key::S) || getKey(Key::Down)));
+    if (name == "Horizontal") v = moveTarget(Action::Right, Action::Left, Key::Right, Key::Left);
+    else if (name == "Vertical") v = moveTarget(Action::Forward, Action::Back, Key::Up, Key::Down);
     else return getAxis(name);
     if (auto it = device_.find(name); it != device_.end()) v += it->second;
     return std::clamp(v, -1.0f, 1.0f);

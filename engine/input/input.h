@@ -12,19 +12,11 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/input/bindings.h"
+#include "engine/input/input_keys.h"
 
 namespace engine {
 
-enum class Key : int {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Space, Escape, Return, LeftShift, LeftCtrl, Tab,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-    Up, Down, Left, Right,
-    Count
-};
-std::optional<Key> keyFromName(std::string_view name);
-const char* keyName(Key k);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -69,6 +61,14 @@ public:
     bool getKeyDown(Key k) const { return isDown(keys_[size_t(k)]); }
     bool getKeyUp(Key k) const { return isUp(keys_[size_t(k)]); }
     bool anyKeyDown() const;
+    // The key bound to the action (nothing bound: never held).
+    bool getAction(Action a) const { auto k = bindings_.key(a); return k && getKey(*k); }
+    bool getActionDown(Action a) const { auto k = bindings_.key(a); return k && getKeyDown(*k); }
+    bool getActionUp(Action a) const { auto k = bindings_.key(a); return k && getKeyUp(*k); }
+    // The first key that went down this frame, if any (binding a key by pressing it).
+    std::optional<Key> keyPressedThisFrame() const;
+    Bindings& bindings() { return bindings_; }
+    const Bindings& bindings() const { return bindings_; }
     // "Mouse X"/"Mouse Y" (pixels × 0.1, y up), "Horizontal"/"Vertical" (smoothed), and every
     // gamepad axis or button name ("扳机", "A按键"...; buttons read exactly 1 while held).
     float getAxis(std::string_view name) const;
@@ -86,6 +86,17 @@ public:
     void setCursorLocked(bool l) { cursorLocked_ = l; }
     vec2 screenSize() const { return screen_; }
     void setScreenSize(vec2 s) { screen_ = s; }
+    // Gamepads: the stick dead zone (0..0.9 of the throw), the connected pad's family, and the
+    // pad's physical buttons held this frame (binding a button by pressing it).
+    float stickDeadZone = 0.15f;
+    PadType padType = PadType::Xbox;
+    int padsConnected = 0;
+    std::array<bool, size_t(PadButton::Count)> padHeld{};
+    // The window mode the game asks for (-1: leave it; 0 windowed; 1 fullscreen), applied by the
+    // device source.
+    int fullscreenWanted = -1;
+    // Counted up by the device source; the game pauses on a change it did not see before.
+    int focusLosses = 0, padsLost = 0;
     // Treat the mouse as a finger (to try touch controls on a desktop).
     bool mouseAsTouch = false;
 
@@ -110,6 +121,8 @@ private:
         int64_t downFrame = -1, upFrame = -1;
     };
     void beginFrame();
+    bool moveHeld(Action a, Key arrow) const;
+    float moveTarget(Action pos, Action neg, Key pos2, Key neg2) const;
     void press(Button& b, bool down);
     int64_t frame() const;
     int64_t visibleFrame() const;
@@ -131,6 +144,7 @@ private:
     std::vector<std::unique_ptr<InputSource>> sources_;
     bool cursorVisible_ = true, cursorLocked_ = false;
     World* world_ = nullptr;
+    Bindings bindings_;
 };
 
 // Scripted input: one event a line, applied at the start of frame round(T / dt).

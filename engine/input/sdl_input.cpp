@@ -9,26 +9,29 @@
 namespace engine {
 
 namespace {
-constexpr float kStickDeadZone = 0.15f;
+static_assert(int(PadButton::DPadRight) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT && int(PadButton::A) == SDL_CONTROLLER_BUTTON_A &&
+              int(PadButton::LeftShoulder) == SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+}  // namespace
 
-float stick(Sint16 raw) {
+float SdlInput::stickValue(int raw, float deadZone) {
+    deadZone = std::clamp(deadZone, 0.0f, 0.9f);
     const float v = std::clamp(float(raw) / 32767.0f, -1.0f, 1.0f);
-    if (std::abs(v) < kStickDeadZone) return 0;
-    return std::copysign((std::abs(v) - kStickDeadZone) / (1 - kStickDeadZone), v);
+    if (std::abs(v) < deadZone) return 0;
+    return std::copysign((std::abs(v) - deadZone) / (1 - deadZone), v);
 }
 
-struct PadButton {
-    SDL_GameControllerButton button;
-    const char* axis;
-};
-// The names the game's scripts ask for; a held button reads exactly 1.
-const PadButton kButtons[] = {
-    {SDL_CONTROLLER_BUTTON_START, "菜单按键"},        {SDL_CONTROLLER_BUTTON_A, "A按键"},
-    {SDL_CONTROLLER_BUTTON_B, "B按键"},               {SDL_CONTROLLER_BUTTON_X, "X按键"},
-    {SDL_CONTROLLER_BUTTON_Y, "Y按键"},               {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "左食指按键"},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "右食指按键"},
-};
-}  // namespace
+PadType SdlInput::padTypeOf(int sdlControllerType) {
+    switch (sdlControllerType) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5: return PadType::PlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR: return PadType::Nintendo;
+    default: return PadType::Xbox;
+    }
+}
 
 SdlInput::SdlInput(World& world, SDL_Window* window) : world_(world), window_(window) {}
 
@@ -130,11 +133,14 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
     }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && window_) input.setScreenSize(drawableSize());
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ++input.focusLosses;
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_IsGameController(e.cdevice.which)) {
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+                input.padType = padTypeOf(int(SDL_GameControllerGetType(pad)));
+                input.padsConnected = int(pads_.size());
                 logInfo("game controller connected: ", SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?");
             }
         }
@@ -143,6 +149,8 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
+            input.padsConnected = int(pads_.size());
+            ++input.padsLost;
             logInfo("game controller disconnected");
         }
         break;
@@ -155,24 +163,37 @@ void SdlInput::readControllers(Input& input) {
     // With several pads, the strongest push on each axis wins and any held button counts.
     float lx = 0, ly = 0, rx = 0, ry = 0, lt = 0, rt = 0;
     auto strongest = [](float& acc, float v) { if (std::abs(v) > std::abs(acc)) acc = v; };
-    bool held[std::size(kButtons)] = {};
+    const float dz = input.stickDeadZone;
+    auto axis = [](SDL_GameController* pad, SDL_GameControllerAxis a) { return int(SDL_GameControllerGetAxis(pad, a)); };
+    input.padHeld.fill(false);
     for (auto& [id, pad] : pads_) {
-        strongest(lx, stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX)));
-        strongest(ly, -stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY)));
-        strongest(rx, stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX)));
-        strongest(ry, -stick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY)));
-        lt = std::max(lt, std::clamp(float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f, 0.0f, 1.0f));
-        rt = std::max(rt, std::clamp(float(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f, 0.0f, 1.0f));
-        for (size_t i = 0; i < std::size(kButtons); ++i) held[i] = held[i] || SDL_GameControllerGetButton(pad, kButtons[i].button);
+        strongest(lx, stickValue(axis(pad, SDL_CONTROLLER_AXIS_LEFTX), dz));
+        strongest(ly, -stickValue(axis(pad, SDL_CONTROLLER_AXIS_LEFTY), dz));
+        strongest(rx, stickValue(axis(pad, SDL_CONTROLLER_AXIS_RIGHTX), dz));
+        strongest(ry, -stickValue(axis(pad, SDL_CONTROLLER_AXIS_RIGHTY), dz));
+        lt = std::max(lt, std::clamp(float(axis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT)) / 32767.0f, 0.0f, 1.0f));
+        rt = std::max(rt, std::clamp(float(axis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f, 0.0f, 1.0f));
+        for (int b = 0; b < int(PadButton::Count); ++b)
+            input.padHeld[size_t(b)] = input.padHeld[size_t(b)] || SDL_GameControllerGetButton(pad, SDL_GameControllerButton(b));
     }
     input.setDeviceAxis("Horizontal", lx);
     input.setDeviceAxis("Vertical", ly);
     input.setDeviceAxis("RightStickX", rx);
     input.setDeviceAxis("RightStickY", ry);
     input.setDeviceAxis("扳机", lt - rt);
-    for (size_t i = 0; i < std::size(kButtons); ++i) input.setDeviceAxis(kButtons[i].axis, held[i] ? 1.0f : 0.0f);
+    writePadButtons(input);
     // After the last pad goes, the zeros above were written once; nothing more to do.
     padsSeen_ = !pads_.empty();
+}
+
+void SdlInput::writePadButtons(Input& input) {
+    // The game reads each button by its name; the bindings say which physical button that is.
+    for (int a = 0; a < int(Action::Count); ++a) {
+        const ActionInfo& info = actionInfo(Action(a));
+        if (!info.padAxis) continue;
+        const auto b = input.bindings().pad(Action(a));
+        input.setDeviceAxis(info.padAxis, b && input.padHeld[size_t(*b)] ? 1.0f : 0.0f);
+    }
 }
 
 void SdlInput::poll(Input& input) {
@@ -185,6 +206,10 @@ void SdlInput::poll(Input& input) {
     if (visible != appliedVisible_) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
         appliedVisible_ = visible;
+    }
+    if (window_ && input.fullscreenWanted >= 0 && input.fullscreenWanted != appliedFullscreen_) {
+        SDL_SetWindowFullscreen(window_, input.fullscreenWanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        appliedFullscreen_ = input.fullscreenWanted;
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e, input);

@@ -21,6 +21,11 @@ public:
     void readControllers(Input& input);
 
     static std::optional<Key> keyFromScancode(SDL_Scancode sc);
+    // A stick's raw reading as -1..1, nothing inside the dead zone and the rest stretched to fill.
+    static float stickValue(int raw, float deadZone);
+    static PadType padTypeOf(int sdlControllerType);
+    // The named buttons the game reads, from Input::padHeld through the bindings.
+    static void writePadButtons(Input& input);
 
 private:
     vec2 pixelScale(const Input& input) const;  // window points to drawable pixels
@@ -33,7 +38,7 @@ private:
     SDL_Window* window_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     std::map<SDL_FingerID, int> fingers_;
-    int appliedVisible_ = -1, appliedLocked_ = -1;
+    int appliedVisible_ = -1, appliedLocked_ = -1, appliedFullscreen_ = -1;
     bool padsSeen_ = false;
 };
 

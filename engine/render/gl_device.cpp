@@ -808,6 +808,9 @@ GlDevice::PostState GlDevice::gatherPost(World& world, Camera* showing) {
         if (auto* vg = p.tryGet<Vignette>()) s.vignette = vg->enabled ? std::clamp(vg->intensity, 0.0f, 1.0f) : 0;
         if (auto* gr = p.tryGet<Grain>()) s.grain = gr->enabled ? std::clamp(gr->intensity, 0.0f, 1.0f) : 0;
     }
+    // The player may switch the flash off; on, it still flashes at most three times a second.
+    if (!renderer_.playerPicture().chromaticFlash) s.ca = 0;
+    s.ca = renderer_.caFlash_.limit(s.ca, world.time().unscaledTime());
     const Quality& q = kQuality[renderer_.qualityLevel()];
     s.bloom = s.bloom && q.bloom && s.bloomIntensity > 0;
     s.ao = s.ao && q.ao && s.aoIntensity > 0;
@@ -896,6 +899,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glUniform1f(p.loc("uPostExposure"), post.postExposure);
     glUniform1f(p.loc("uVignette"), post.vignette);
     glUniform1f(p.loc("uGrain"), post.grain);
+    glUniform1f(p.loc("uBrightness"), std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f));
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     if (scaled) {

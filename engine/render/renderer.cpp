@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -175,6 +176,24 @@ bool Renderer::setSky(const std::string& name) {
     }
     settings_.sky = it->second;
     return true;
+}
+
+float Renderer::brightened(float v, float brightness) {
+    if (brightness == 1 || !(brightness > 0)) return v;
+    return std::pow(std::clamp(v, 0.0f, 1.0f), 1 / brightness);
+}
+
+float FlashLimiter::limit(float value, double now) {
+    constexpr float kHigh = 0.5f, kHeld = 0.2f;
+    if (value < kHigh) {
+        high_ = false;
+        return value;
+    }
+    if (high_) return value;  // the same flash, still up
+    if (now - lastOnset_ < kMinGap) return std::min(value, kHeld);
+    high_ = true;
+    lastOnset_ = now;
+    return value;
 }
 
 void Renderer::setVSyncCount(int n) {

@@ -79,6 +79,18 @@ public:
     virtual void cleanup(Camera&) {}
 };
 
+// Lets an effect flash at most three times a second: a rise to full from low that comes sooner
+// than a third of a second after the last one is held low until that time has passed.
+class FlashLimiter {
+public:
+    static constexpr double kMinGap = 1.0 / 3.0;
+    float limit(float value, double now);
+
+private:
+    double lastOnset_ = -1e9;
+    bool high_ = false;
+};
+
 class Renderer : public Subsystem {
 public:
     // Off-screen GL of the given size; throws std::runtime_error when no GL context can be made.
@@ -110,6 +122,15 @@ public:
     int qualityLevel() const { return quality_; }
 
     RenderSettings& settings() { return settings_; }
+    // The player's picture options, over whatever the scene's volumes say: brightness lifts the
+    // dark end of the finished picture (1: as drawn), and the chromatic flash can be off.
+    struct PlayerPicture {
+        float brightness = 1;
+        bool chromaticFlash = true;
+    };
+    PlayerPicture& playerPicture() { return playerPicture_; }
+    // The finished picture's value v (0..1) at a brightness: what the calibration picture shows.
+    static float brightened(float v, float brightness);
     const Sky& sky() const { return settings_.sky; }
     void setSky(const Sky& s) { settings_.sky = s; }
     // A sky named in the scene's "skies"; false (and the sky unchanged) if there is none.
@@ -156,6 +177,8 @@ private:
     std::unique_ptr<GlDevice> device_;
     std::unique_ptr<UiDrawBackend> ui_;
     RenderSettings settings_;
+    PlayerPicture playerPicture_;
+    FlashLimiter caFlash_;
     vec2 screen_;
     int vSync_ = 1, targetFps_ = 0, quality_ = 3, drawn_ = 0;
     bool frameDrawn_ = false;

@@ -383,6 +383,7 @@ uniform float uSaturation;
 uniform float uPostExposure;
 uniform float uVignette;
 uniform float uGrain;
+uniform float uBrightness;
 )" FM_NOISE R"(
 float linearDepth(vec2 uv) {
     float d = texture(uDepth, uv).r;
@@ -462,6 +463,7 @@ void main() {
 #endif
     col = aces(col);
     col = pow(col, vec3(1.0 / 2.2));
+    if (uBrightness != 1.0) col = pow(col, vec3(1.0 / uBrightness));
 #if VIGNETTE
     vec2 c = uv - 0.5;
     c.x *= uResolution.x / uResolution.y;

@@ -55,7 +55,7 @@ void 开发者模式::onGUI() {
     if (显示键鼠) 画按键();
 
     const auto* in = world().subsystem<engine::Input>();
-    if (按B重进 && in && in->getKeyDown(engine::Key::B)) world().loadScene("Scene");
+    if (按B重进 && in && in->getActionDown(engine::Action::Restart)) world().loadScene("Scene");
 
     auto& t = world().time();
     if (锁定时间) {

@@ -14,6 +14,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/frontend/controls.h"
 
 using namespace engine;
 
@@ -46,7 +47,7 @@ void 弩射击::显示(bool drawn) {
     const auto& s = world().settings();
     const bool pad = s.getInt(设置::手柄) == 1;
     if (auto t = game::按语言(s, pad ? game::双语{"(RB) to shoot", "(RB)射击"} : game::双语{"Shoot", "射击"}))
-        按左键射击->text = std::string(*t);
+        按左键射击->text = game::手柄提示(world(), *t);
 }
 
 void 弩射击::update() {

@@ -11,6 +11,7 @@
 #include "game/items/bear_trap.h"
 #include "game/items/pickup.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
 
 using namespace engine;
 
@@ -58,7 +59,7 @@ void 玩家开枪::update() {
                 有子弹 = false;
                 play(手上的猎枪, "Shoot");
                 if (音频播放器) 音频播放器->playOneShot(开枪声音);
-                play(玩家头部动画, "shootGun");
+                if (设置::读整数(world().settings(), 设置::镜头震动) != 0) play(玩家头部动画, "shootGun");
             } else {
                 oneShot(手上的猎枪, 无子弹声音);
             }
@@ -70,7 +71,7 @@ void 玩家开枪::update() {
                 --双管猎枪子弹;
                 play(手上的双管猎枪, 双管猎枪子弹 == 1 ? "开枪" : "开枪无子弹");
                 if (音频播放器) 音频播放器->playOneShot(双管猎枪开枪声音);
-                play(玩家头部动画, "shootGun");
+                if (设置::读整数(world().settings(), 设置::镜头震动) != 0) play(玩家头部动画, "shootGun");
             } else {
                 oneShot(手上的双管猎枪, 无子弹声音);
             }

@@ -20,6 +20,7 @@
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 #include "game/frontend/long_press.h"
+#include "game/frontend/controls.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -71,7 +72,7 @@ void 尝试开车逃离::写说明(int 情况) {
     const int lang = s.getInt(设置::语言), pad = s.getInt(设置::手柄);
     // Other values of either setting leave the line as it is.
     if (开车逃离文字 && lang >= 0 && lang <= 1 && pad >= 0 && pad <= 1)
-        开车逃离文字->text = std::string(说明(情况, lang, pad));
+        开车逃离文字->text = game::手柄提示(world(), 说明(情况, lang, pad));
 }
 
 void 尝试开车逃离::消息(std::string_view 英文, std::string_view 中文) {
@@ -101,7 +102,7 @@ void 尝试开车逃离::手柄适配() {
             按下一次S键 = false;
         }
         // S always drives toward the other end.
-        if (in->getKeyDown(engine::Key::S)) {
+        if (in->getActionDown(engine::Action::Back)) {
             if (车载前面) 车辆后退 = true;
             else if (车在后面) 车辆前进 = true;
         }
@@ -117,7 +118,7 @@ void 尝试开车逃离::update() {
         if (!paused() && !开车) {
             setActive(手机版启动汽车, true);
             写说明(0);
-            if (in && in->getKeyDown(engine::Key::E)) 尝试开车 = true;
+            if (in && in->getActionDown(engine::Action::Interact)) 尝试开车 = true;
         }
     } else if (!paused()) {
         setActive(物品, true);
@@ -320,7 +321,7 @@ void 汽车加油::update() {
             playClip(油桶盖, "tanklockOpen");
             if (给汽车加油) {
                 if (pad != 1) 给汽车加油->text.clear();
-                else if (auto t = game::按语言(w.settings(), {"Hold (LB) to add gasoline", "长按(LB)给汽车加油"})) 给汽车加油->text = std::string(*t);
+                else if (auto t = game::按语言(w.settings(), {"Hold (LB) to add gasoline", "长按(LB)给汽车加油"})) 给汽车加油->text = game::手柄提示(w, *t);
             }
             setActive(进度条, true);
         }

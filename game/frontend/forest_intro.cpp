@@ -29,7 +29,7 @@ void 森林入场动画::update() {
         engine::logOnce(engine::LogLevel::Warn, "森林入场动画: no input subsystem, Escape cannot skip the intro");
         return;
     }
-    if (in->getKeyDown(engine::Key::Escape)) world().loadScene("Scene");
+    if (in->getActionDown(engine::Action::Pause)) world().loadScene("Scene");
 }
 
 void 森林入场动画::跳过动画() { world().loadScene("Scene"); }

@@ -295,7 +295,7 @@ void cs::update() {
 
 void DemoExit::update() {
     auto* in = world().subsystem<engine::Input>();
-    if (in && in->getKeyDown(engine::Key::Escape)) 回到菜单();
+    if (in && in->getActionDown(engine::Action::Pause)) 回到菜单();
 }
 
 void DemoExit::回到菜单() { world().loadSceneAsync("Menu1"); }

@@ -1,6 +1,7 @@
 // 视觉效果.
 #include "game/frontend/picture_options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/app/app.h"
@@ -58,6 +59,15 @@ void 视觉效果::后处理() {
 }
 
 REGISTER_COMPONENT(视觉效果)
+
+void 亮度校准::update() {
+    const float b = std::clamp(设置::读小数(world().settings(), 设置::亮度), 0.5f, 2.0f);
+    const float mark = Renderer::brightened(kMark, b), ground = Renderer::brightened(0, b);
+    if (标记) 标记->color = vec4(vec3(mark), 1);
+    if (底色) 底色->color = vec4(vec3(ground), 1);
+}
+
+REGISTER_COMPONENT(亮度校准)
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/render/components.h"
+#include "engine/ui/ui.h"
 
 class 视觉效果 : public engine::Component {
 public:
@@ -16,4 +17,15 @@ public:
     void update() override;
     // Puts the stored picture options (or the preset) on the profile.
     void 后处理();
+};
+
+// The brightness calibration picture: a mark a shade above black on black, both shown as the
+// game's brightness would finish them, so the player turns brightness up until the mark is
+// barely visible.
+class 亮度校准 : public engine::Component {
+public:
+    static constexpr float kMark = 0.02f;  // the mark's value in the finished picture at brightness 1
+    engine::Ref<engine::Image> 标记, 底色;
+    FIELDS(亮度校准, 标记, 底色)
+    void update() override;
 };

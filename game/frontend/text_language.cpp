@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "game/ambience/developer_mode.h"
+#include "game/frontend/controls.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 
@@ -27,7 +28,8 @@ void 文字语言切换::update() {
     const Settings& s = world().settings();
     const int 手柄值 = s.getInt(设置::手柄);
     const std::string* chosen = nullptr;
-    if (手柄 && 手柄值 != 0) {
+    const bool padText = 手柄 && 手柄值 != 0;
+    if (padText) {
         if (手柄值 == 1) chosen = game::按语言选(s, 手柄语言, 手柄语言中文);
     } else {
         chosen = game::按语言选(s, 语言, 语言中文);
@@ -36,7 +38,8 @@ void 文字语言切换::update() {
     if (!chosen) return;
     初始字体 = *chosen;
     // On a touch screen a key in brackets means nothing: the prompt's button is on the screen.
-    std::string shown = withLineBreaks(初始字体);
+    // Written for the default bindings; shown as the player bound them.
+    std::string shown = withLineBreaks(padText ? game::手柄提示(world(), 初始字体) : game::键盘提示(world(), 初始字体));
     if (开发者模式::手机版b && !(手柄 && 手柄值 == 1)) shown = withoutKeyHint(shown);
     if (文字) 文字->setText(shown);
 }
@@ -66,7 +69,7 @@ void 手柄模式文字::update() {
     } else {
         auto* text = object()->getComponent<Text>();
         if (!text) return;
-        text->setText(gamepad ? pick(手柄文字, 手柄文字中文) : pick(正常文字, 正常文字中文));
+        text->setText(gamepad ? game::手柄提示(world(), pick(手柄文字, 手柄文字中文)) : game::键盘提示(world(), pick(正常文字, 正常文字中文)));
     }
 }
 

@@ -34,6 +34,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/frontend/controls.h"
 
 using engine::FadePanel;
 using engine::Object;
@@ -433,7 +434,7 @@ void 开始新一天::手柄适配() {
             "Shoot\r\n(LT) = Increased sensitivity\r\n(RT) = Reduce sensitivity",
             "(左摇杆) = 移动\r\n(LB) = 拾取/互动\r\n(A) = 丢弃\r\n(X) = 蹲下\r\n(B) = 躲藏\r\n(RB) = 射击\r\n(LT) = "
             "增加灵敏度\r\n(RT) = 减小灵敏度"};
-        if (auto t = game::按语言(s, keys)) 提示文字->setText(std::string(*t));
+        if (auto t = game::按语言(s, keys)) 提示文字->setText(game::手柄提示(world(), *t));
     }
 }
 
@@ -454,7 +455,7 @@ void 开始新一天::update() {
 
     if (s.getInt(设置::按B重开) == 1) {
         setActive(按B重开手机版, true);
-        if (in && in->getKeyDown(engine::Key::B)) w.loadScene("Scene");
+        if (in && in->getActionDown(engine::Action::Restart)) w.loadScene("Scene");
     } else {
         setActive(按B重开手机版, false);
     }
@@ -478,7 +479,7 @@ void 开始新一天::update() {
         r->setVSyncCount(s.getInt(设置::垂直同步));
     }
 
-    if (in && in->getKeyDown(engine::Key::Escape)) 暂停切换();
+    if (in && in->getActionDown(engine::Action::Pause)) 暂停切换();
 
     auto setVolume = [&](const Ref<Object>& o) {
         if (!o) return;

@@ -120,7 +120,7 @@ void 解开夹子::update() {
         // On a desktop without the on-screen controls the F key is the button; otherwise a
         // keyboard-and-mouse player caught in a trap could never work free.
         auto* in = w.subsystem<engine::Input>();
-        按住F = (长按检测 && 长按检测->isPressing) || (!开发者模式::手机版b && in && in->getKey(engine::Key::F));
+        按住F = (长按检测 && 长按检测->isPressing) || (!开发者模式::手机版b && in && in->getAction(engine::Action::BreakFree));
     }
 
     engine::RaycastHit hit;

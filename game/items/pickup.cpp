@@ -16,6 +16,7 @@
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 #include "game/state/texts.h"
+#include "game/frontend/controls.h"
 
 REGISTER_COMPONENT(拾取)
 
@@ -124,9 +125,9 @@ void 拾取::update() {
 
     if (准备拾取物品 && !暂停()) {
         setActive(拾取手, links::touchMode());
-        if (in && in->getKeyDown(engine::Key::E)) 按下拾取 = true;
+        if (in && in->getActionDown(engine::Action::Interact)) 按下拾取 = true;
     }
-    if (in && in->getKeyDown(engine::Key::Space) && !暂停()) 丢弃物品 = true;
+    if (in && in->getActionDown(engine::Action::Drop) && !暂停()) 丢弃物品 = true;
 
     auto* physics = world().subsystem<engine::Physics>();
     if (eye && physics) {
@@ -284,7 +285,7 @@ void 拾取::写丢弃文字() {
     const int pad = world().settings().getInt(设置::手柄);
     if (pad != 0 && pad != 1) return;
     const game::双语 text = pad == 0 ? game::双语{"drop", "丢弃"} : game::双语{"(A) to drop", "(A) 丢弃"};
-    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, *t);
+    if (auto t = game::按语言(world().settings(), text)) setText(丢弃文字, game::手柄提示(world(), *t));
 }
 
 void 拾取::显示需求(std::string_view 英文, std::string_view 中文) {

@@ -37,7 +37,7 @@ void 检测玩家是否在地板上::update() {
         day = days->天数;
     }
     const std::string_view clip = 摇晃动画(limp, day);
-    if (clip.empty()) return;
+    if (clip.empty() || 设置::读整数(world().settings(), 设置::头部晃动) == 0) return;
     anim->setSpeed(clip, control->蹲下 ? 0.6f : 1.0f);
     anim->play(clip);
 }

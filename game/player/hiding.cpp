@@ -180,7 +180,7 @@ void 躲藏模块::update() {
         消除按钮时长 = 0;
     }
 
-    const bool key = in && in->getKeyDown(engine::Key::R);
+    const bool key = in && in->getActionDown(engine::Action::Hide);
     if ((key || 手柄躲藏) && 在当前位置 && !paused() && !玩家死亡::玩家死亡判断 && !driving) {
         手柄躲藏 = false;
         if (躲藏) {

@@ -3,13 +3,16 @@
 #include "game/player/player_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/flags.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "game/ambience/developer_mode.h"
+#include "game/frontend/controls.h"
 #include "game/frontend/touch_stick.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
@@ -67,6 +70,11 @@ void 玩家控制::update() {
         正在移动 = false;
     }
 
+    if (auto* cam = 摄像机 ? 摄像机->getComponent<engine::Camera>() : nullptr) {
+        const float fov = 设置::读小数(w.settings(), 设置::视野);
+        cam->fieldOfView = std::isfinite(fov) ? std::clamp(fov, 60.0f, 100.0f) : 65.0f;
+    }
+
     手柄加减速 = ((in ? in->getAxis("扳机") : 0) * 0.5f + 1) * 2;
     if (!paused && !正在摔伤 && !死亡 && !躲藏模块::躲藏) {
         if (buttonEdge(in, "X按键", 按下一次LB键)) 玩家下蹲();
@@ -74,6 +82,8 @@ void 玩家控制::update() {
     }
 
     if (冰冻) {
+        // Switched off, the frost still slows the player; only its picture goes.
+        冰冻->setEnabled(设置::读整数(w.settings(), 设置::屏幕冰霜) != 0);
         const float a = 冰冻->alpha();
         float next = a;
         if (在冰冻陷阱内 && a < 1) next = a + dt;
@@ -99,10 +109,10 @@ void 玩家控制::update() {
 
     if (!paused && !正在摔伤 && !死亡 && !玩家死亡::玩家死亡判断) {
         视角();
-        if (in && in->getKeyDown(engine::Key::C) && !躲藏模块::躲藏 && !被夹住) 玩家下蹲();
+        if (in && in->getActionDown(engine::Action::Crouch) && !躲藏模块::躲藏 && !被夹住) 玩家下蹲();
     }
     // Held until the next physics step, so a press in a frame without one is not lost.
-    if (in && in->getKeyDown(engine::Key::X)) 跳跃键 = true;
+    if (in && in->getActionDown(engine::Action::Jump)) 跳跃键 = true;
 
     if (正在摔伤) {
         上抬速度 += 0.3f * dt;
@@ -147,8 +157,12 @@ void 玩家控制::手机版按钮() {
 void 玩家控制::视角() {
     auto& s = world().settings();
     auto* in = world().subsystem<engine::Input>();
-    const float mx = in ? in->getAxis("Mouse X") : 0;
-    const float my = in ? in->getAxis("Mouse Y") : 0;
+    // The right stick looks as the mouse does, at the rate of a brisk mouse sweep.
+    constexpr float kStickLook = 2.0f;
+    const engine::vec2 look = game::视角输入(s, in ? engine::vec2(in->getAxis("Mouse X") + in->getAxis("RightStickX") * kStickLook,
+                                                                in->getAxis("Mouse Y") + in->getAxis("RightStickY") * kStickLook)
+                                                : engine::vec2(0));
+    const float mx = look.x, my = look.y;
     const int mirror = s.getInt(设置::镜像);
     const bool touch = 开发者模式::手机版b;
     灵敏度 = 计算灵敏度(s.getFloat(设置::灵敏度, 0.0f), 手柄加减速);
@@ -254,10 +268,10 @@ void 玩家控制::fixedUpdate() {
                 竖直 = v * curse;
             }
         } else if (mirror == 0 || mirror == 1) {
-            const bool d = in && in->getKey(engine::Key::D) && h > -1;
-            const bool a = in && in->getKey(engine::Key::A) && h < 1;
-            const bool wk = in && in->getKey(engine::Key::W) && v > -1;
-            const bool sk = in && in->getKey(engine::Key::S) && v < 1;
+            const bool d = in && in->getAction(engine::Action::Right) && h > -1;
+            const bool a = in && in->getAction(engine::Action::Left) && h < 1;
+            const bool wk = in && in->getAction(engine::Action::Forward) && v > -1;
+            const bool sk = in && in->getAction(engine::Action::Back) && v < 1;
             水平 = float(int(d) - int(a)) * (mirror == 1 ? -1.0f : 1.0f) * curse;
             竖直 = float(int(wk) - int(sk)) * curse;
         }
@@ -355,7 +369,7 @@ Sequence 玩家控制::摔伤() {
     }
     case 落地结果::摔伤: {
         摄像机视角 = 竖直Y1;
-        if (auto* a = 动画(摔倒动画)) a->play("playerLandBad");
+        if (auto* a = 动画(摔倒动画); a && 设置::读整数(world().settings(), 设置::镜头震动) != 0) a->play("playerLandBad");
         if (落地音频 && 摔伤音频) 落地音频->playOneShot(摔伤音频);
         if (滑动视角) 滑动视角->垂直角度 = 0;
         正在摔伤 = true;
@@ -376,7 +390,7 @@ Sequence 玩家控制::摔伤() {
     case 落地结果::普通:
         if (可以起立()) {
             if (蹲下) 起立(false);
-            if (auto* a = 动画(摔倒动画)) a->play("playerLand");
+            if (auto* a = 动画(摔倒动画); a && 设置::读整数(world().settings(), 设置::镜头震动) != 0) a->play("playerLand");
             if (落地音频 && 落地) 落地音频->playOneShot(落地);
         }
         break;

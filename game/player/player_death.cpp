@@ -11,6 +11,7 @@
 #include "game/items/pickup.h"
 #include "game/player/player_control.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
 
 using engine::Object;
 using engine::Ref;
@@ -62,9 +63,12 @@ Sequence 玩家死亡::死亡延迟() {
 }
 
 bool 玩家死亡::闪红() {
+    const engine::Settings& s = world().settings();
     const float before = 血幕 ? 血幕->alpha() : 1.0f;
-    if (血幕) 血幕->setAlpha(1);
-    if (auto* a = 玩家摄像头动画 ? 玩家摄像头动画->getComponent<engine::Animation>() : nullptr) a->play("playerHurt");
+    // Switched off, the blood stays away and the hit is still a hit.
+    if (血幕 && 设置::读整数(s, 设置::屏幕血迹) != 0) 血幕->setAlpha(1);
+    if (auto* a = 玩家摄像头动画 ? 玩家摄像头动画->getComponent<engine::Animation>() : nullptr; a && 设置::读整数(s, 设置::镜头震动) != 0)
+        a->play("playerHurt");
     return before == 0.0f;
 }
 

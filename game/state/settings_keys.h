@@ -3,6 +3,8 @@
 // table also declares each key's kind and default to the store (game::install), which is how
 // `--set` knows an integer from a number. A new key is one more row here.
 #pragma once
+#include <string_view>
+
 #include "engine/core/settings.h"
 
 // X(name in code, key in the settings file, Int or Float, value read while the file has none)
@@ -49,7 +51,42 @@
     X(饱和度, "饱和度", Float, 0)     \
     X(对比度, "对比度", Float, 0)     \
     X(色温度, "色温度", Float, 0)     \
-    X(色调值, "色调值", Float, 0)
+    X(色调值, "色调值", Float, 0)      \
+    /* Controls, picture, comfort, sound: key 0 keeps the default binding, else key + 1. */ \
+    X(键位前进, "键位前进", Int, 0)     \
+    X(键位后退, "键位后退", Int, 0)     \
+    X(键位左移, "键位左移", Int, 0)     \
+    X(键位右移, "键位右移", Int, 0)     \
+    X(键位互动, "键位互动", Int, 0)     \
+    X(键位丢弃, "键位丢弃", Int, 0)     \
+    X(键位蹲下, "键位蹲下", Int, 0)     \
+    X(键位跳跃, "键位跳跃", Int, 0)     \
+    X(键位躲藏, "键位躲藏", Int, 0)     \
+    X(键位挣脱, "键位挣脱", Int, 0)     \
+    X(键位暂停, "键位暂停", Int, 0)     \
+    X(键位重开, "键位重开", Int, 0)     \
+    X(键位截图, "键位截图", Int, 0)     \
+    X(手柄键位互动, "手柄键位互动", Int, 0) \
+    X(手柄键位丢弃, "手柄键位丢弃", Int, 0) \
+    X(手柄键位蹲下, "手柄键位蹲下", Int, 0) \
+    X(手柄键位躲藏, "手柄键位躲藏", Int, 0) \
+    X(手柄键位暂停, "手柄键位暂停", Int, 0) \
+    X(手柄键位射击, "手柄键位射击", Int, 0) \
+    X(反转Y轴, "反转Y轴", Int, 0)       \
+    X(水平视角速度, "水平视角速度", Float, 100) \
+    X(竖直视角速度, "竖直视角速度", Float, 100) \
+    X(摇杆死区, "摇杆死区", Float, 0.15) \
+    X(视野, "视野", Float, 65)          \
+    X(亮度, "亮度", Float, 1)           \
+    X(全屏, "全屏", Int, 0)             \
+    X(头部晃动, "头部晃动", Int, 1)     \
+    X(镜头震动, "镜头震动", Int, 1)     \
+    X(色差闪光, "色差闪光", Int, 1)     \
+    X(屏幕血迹, "屏幕血迹", Int, 1)     \
+    X(屏幕冰霜, "屏幕冰霜", Int, 1)     \
+    X(主音量, "主音量", Float, 1)       \
+    X(音效音量, "音效音量", Float, 1)   \
+    X(字幕, "字幕", Int, 0)
 
 namespace 设置 {
 
@@ -66,5 +103,14 @@ struct 键定义 {
 #define FM_SETTINGS_KEY_ROW(name, key, kind, def) 键定义{key, engine::Settings::Kind::kind, def},
 inline constexpr 键定义 全部键[] = {FM_SETTINGS_KEYS(FM_SETTINGS_KEY_ROW)};
 #undef FM_SETTINGS_KEY_ROW
+
+// A key's declared default, and reads that use it whether or not the store was told of it.
+constexpr double 默认值(std::string_view key) {
+    for (const 键定义& k : 全部键)
+        if (key == k.键) return k.默认;
+    return 0;
+}
+inline int 读整数(const engine::Settings& s, const char* key) { return s.getInt(key, int(默认值(key))); }
+inline float 读小数(const engine::Settings& s, const char* key) { return s.getFloat(key, float(默认值(key))); }
 
 }  // namespace 设置

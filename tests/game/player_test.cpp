@@ -8,9 +8,12 @@
 #include "engine/ui/ui.h"
 #include "game/ambience/developer_mode.h"
 #include "game/day_support.h"
+#include "game/frontend/controls.h"
 #include "game/frontend/touch_stick.h"
+#include "game/state/settings_keys.h"
 #include "game/house/day_controller.h"
 #include "game/player/crouch_fix.h"
+#include "game/player/footsteps.h"
 #include "game/player/hiding.h"
 #include "game/player/platform_ride.h"
 #include "game/player/player_control.h"
@@ -20,6 +23,12 @@ using namespace engine;
 using P = 玩家控制;
 
 namespace {
+
+float wrapped(float d) {
+    while (d > 180) d -= 360;
+    while (d < -180) d += 360;
+    return d;
+}
 
 class 记录死亡 : public 玩家死亡 {
 public:
@@ -40,7 +49,8 @@ const char* kRig = R"({
       {"component": "CharacterController", "field": "center", "keys": [[0, [0, 0.055, 0]], [0.2, [0, 0.63, 0]]]},
       {"path": "Main Camera", "property": "position", "keys": [[0, [0, 0.6, 0]], [0.2, [0, 1.6, 0]]]}]},
     "playerLand": {"length": 0.4, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [0.4, [0, 0, 0]]]}]},
-    "playerLandBad": {"length": 1.5, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [1.5, [0, 0, 0]]]}]}
+    "playerLandBad": {"length": 1.5, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [1.5, [0, 0, 0]]]}]},
+    "HeadBobAnimation": {"length": 0.5, "curves": [{"property": "position", "keys": [[0, [0, 0, 0]], [0.25, [0, 0.05, 0]], [0.5, [0, 0, 0]]]}]}
   }},
   "objects": [
     {"name": "floor", "tag": "golv", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
@@ -52,7 +62,9 @@ const char* kRig = R"({
        "玩家组件": "/Player", "重力加速度": 2.5, "力度": 3, "开启跳跃": true, "摔倒动画": "/摔倒"}],
      "children": [
       {"name": "Main Camera", "layer": 2, "position": [0, 1.6, 0], "components": [{"type": "SphereCollider", "radius": 0.1}]}]},
-    {"name": "摔倒", "components": [{"type": "Animation", "clips": ["playerLand", "playerLandBad"], "playAutomatically": false}]}
+    {"name": "摔倒", "components": [{"type": "Animation", "clips": ["playerLand", "playerLandBad"], "playAutomatically": false}]},
+    {"name": "走路晃动", "components": [{"type": "Animation", "clips": ["HeadBobAnimation"], "playAutomatically": false}]},
+    {"name": "脚步", "components": [{"type": "检测玩家是否在地板上", "主角": "/Player", "走路动画物品": "/走路晃动"}]}
   ]
 })";
 
@@ -419,6 +431,78 @@ TEST_F(PlayerTest, CurseInvertsTheKeys) {
     hold(Key::W, false);
     step(1);
     EXPECT_LT(player->position().z, at.z - 1) << "W walks backwards while cursed";
+}
+
+TEST_F(PlayerTest, FrostAndHeadBobSwitchedOffLeaveThePictureButNotTheRules) {
+    auto* frost = world.createObject("冰冻")->addComponent<FadePanel>();
+    control->冰冻 = frost;
+    world.settings().setInt(设置::屏幕冰霜, 0);
+    P::在冰冻陷阱内 = true;
+    step(70);
+    EXPECT_FALSE(frost->enabled()) << "the frost is not drawn";
+    EXPECT_EQ(control->移速减慢, 10.0f) << "but still slows";
+    P::在冰冻陷阱内 = false;
+    world.settings().setInt(设置::屏幕冰霜, 1);
+    step(1);
+    EXPECT_TRUE(frost->enabled());
+
+    // The walking bob: a clip that the footsteps start while the player walks.
+    auto* anim = world.find("走路晃动")->getComponent<Animation>();
+    auto bobbed = [&] {
+        hold(Key::W, true);
+        step(5);
+        const bool playing = anim->isPlaying();
+        hold(Key::W, false);
+        step(40);
+        anim->stop();
+        return playing;
+    };
+    EXPECT_TRUE(bobbed());
+    world.settings().setInt(设置::头部晃动, 0);
+    EXPECT_FALSE(bobbed());
+}
+
+TEST_F(PlayerTest, ARemappedKeyWalksAndTheOldOneNoLonger) {
+    ASSERT_EQ(game::改键(world, Action::Forward, Key::I), std::nullopt);
+    auto walk = [&](Key k) {
+        const vec3 at = player->position();
+        hold(k, true);
+        step(20);
+        hold(k, false);
+        step(40);  // the smoothed axis runs down
+        return player->position().z - at.z;
+    };
+    EXPECT_GT(walk(Key::I), 1.0f);
+    EXPECT_NEAR(walk(Key::W), 0.0f, 1e-3f);
+    world.settings().setInt("平滑移动", 1);
+    EXPECT_GT(walk(Key::I), 1.0f) << "the smoothed axis follows the binding too";
+    EXPECT_NEAR(walk(Key::W), 0.0f, 1e-3f);
+}
+
+TEST_F(PlayerTest, InvertAndLookSpeedsReachTheCamera) {
+    auto look = [&](vec2 pixels) {
+        const float yaw = player->localEuler().y, pitch = control->竖直Y1;
+        feed->next.push_back([pixels](Input& in) { in.addMouseMotion(pixels); });
+        step(1);
+        return vec2(wrapped(player->localEuler().y - yaw), control->竖直Y1 - pitch);
+    };
+    const vec2 plain = look({10, 10});
+    EXPECT_NEAR(plain.x, 2.0f, 1e-3f);
+    EXPECT_NEAR(plain.y, 2.0f, 1e-3f) << "mouse down looks down";
+    world.settings().setInt(设置::反转Y轴, 1);
+    world.settings().setFloat(设置::水平视角速度, 50);
+    world.settings().setFloat(设置::竖直视角速度, 150);
+    const vec2 changed = look({10, 10});
+    EXPECT_NEAR(changed.x, 1.0f, 1e-3f);
+    EXPECT_NEAR(changed.y, -3.0f, 1e-3f);
+    EXPECT_NEAR(wrapped(camera->localEuler().x), control->竖直Y1, 1e-3f);
+    // The right stick looks too.
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("RightStickX", 1); });
+    const float yaw = player->localEuler().y;
+    step(1);
+    feed->next.push_back([](Input& in) { in.setDeviceAxis("RightStickX", 0); });
+    step(1);
+    EXPECT_GT(wrapped(player->localEuler().y - yaw), 0.5f);
 }
 
 TEST_F(PlayerTest, GamepadCrouchButtonActsOncePerPress) {
