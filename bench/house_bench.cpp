@@ -1,6 +1,8 @@
 // The whole house, headless: one frame of every subsystem on the real scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -44,6 +46,12 @@ void loadHouse(World& w, const std::string& settingsDir, bool drawn = false) {
 
 // Past the wake-up (14 s of game time) in big frames, which run the same fixed steps, so the
 // drawn benchmark does not spend minutes drawing the morning first.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void wakeUp(World& w) {
     for (int i = 0; i < 14 * 10; ++i) w.runFrame(0.1);
 }
@@ -79,11 +87,15 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
     for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
     int width = 0, height = 0;
+    const double cpu0 = processSeconds();
     for (auto _ : s) {
         w.runFrame(1.0 / 60.0);
         r->readPixels(px, width, height);  // waits for the frame to be finished
     }
     s.counters["fps"] = benchmark::Counter(double(s.iterations()), benchmark::Counter::kIsRate);
+    // The work of every thread (the renderer's included) per frame: steadier than the wall clock
+    // on a shared machine, and what a frame costs on fewer cores.
+    s.counters["cpu_ms"] = (processSeconds() - cpu0) * 1000 / double(std::max<int64_t>(1, int64_t(s.iterations())));
     s.counters["drawn"] = r->drawnObjects();
 }
 BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();

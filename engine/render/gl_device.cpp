@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
 #include "engine/render/texture.h"
@@ -27,12 +28,13 @@ struct Quality {
     int shadowSize, shadowTaps;
     float shadowSoftness;  // texels
     bool bloom, ao, motion;
+    float aoScale;  // of the scene's resolution; the crease shading is soft, so it upsamples unseen
 };
 // Resolution scale, shadow map and effects per quality level 0..5.
 constexpr Quality kQuality[6] = {
-    {0.5f, 0, 1, 0, false, false, false},        {0.6f, 512, 4, 1.5f, false, false, false},
-    {0.75f, 1024, 6, 2.0f, true, false, false},  {0.85f, 1024, 8, 2.5f, true, true, false},
-    {1.0f, 2048, 10, 3.0f, true, true, true},    {1.0f, 2048, 12, 3.5f, true, true, true},
+    {0.5f, 0, 1, 0, false, false, false, 0.5f},        {0.6f, 512, 4, 1.5f, false, false, false, 0.5f},
+    {0.75f, 1024, 6, 2.0f, true, false, false, 0.5f},  {0.85f, 1024, 8, 2.5f, true, true, false, 0.5f},
+    {1.0f, 2048, 10, 3.0f, true, true, true, 0.75f},   {1.0f, 2048, 12, 3.5f, true, true, true, 1.0f},
 };
 
 vec3 toLinear(vec3 c) { return glm::pow(glm::max(c, vec3(0)), vec3(2.2f)); }
@@ -156,6 +158,7 @@ GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
     sky_ = build(shaders::kFullscreenVertex, shaders::kSkyFragment, "sky");
     prefilter_ = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom");
     blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
+    ao_ = build(shaders::kFullscreenVertex, shaders::kAOFragment, "ao");
     sprite_ = build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
     glGenVertexArrays(1, &fullscreenVao_);
     glGenVertexArrays(1, &spriteVao_);
@@ -227,6 +230,7 @@ GlDevice::Program& GlDevice::compositeProgram(uint32_t key) {
     glUniform1i(p.loc("uScene"), 0);
     glUniform1i(p.loc("uDepth"), 1);
     glUniform1i(p.loc("uBloom"), 2);
+    glUniform1i(p.loc("uAO"), 3);
     return composite_.emplace(key, std::move(p)).first->second;
 }
 
@@ -242,8 +246,8 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Target* t : {&scene_, &bloomA_, &bloomB_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &sprite_}) glDeleteProgram(p->id);
+    for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_}) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
     glDeleteVertexArrays(1, &fullscreenVao_);
@@ -617,6 +621,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         glBindVertexArray(it->mesh->vao);
         glDrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawn_;
+        drawnRenderers_.push_back(it->renderer);
     }
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
@@ -747,10 +752,27 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     const Frustum fr(v.viewProj);
     std::vector<const DrawItem*> opaque, transparent;
     const vec3 forward = camera.object()->forward();
+    inView_.clear();
     for (auto& it : items_) {
         if (!fr.sphereVisible(it.centre, it.radius)) continue;
         it.viewDistance = glm::dot(it.centre - v.position, forward);
-        (it.renderer->material().transparent ? transparent : opaque).push_back(&it);
+        inView_.push_back(&it);
+    }
+    const bool occlude = occlusionCulling_ && !camera.orthographic;
+    if (occlude) {
+        // The boxes big enough on screen to hide something make the occlusion picture.
+        occlusion_.begin(v.viewProj, v.position);
+        for (const DrawItem* it : inView_) {
+            const MeshRenderer& r = *it->renderer;
+            if (r.mesh != MeshShape::Box || !r.customMesh.empty() || r.material().transparent) continue;
+            if (it->radius < 0.04f * std::max(it->viewDistance, 0.1f)) continue;
+            occlusion_.addBox(it->model);
+        }
+        occlusion_.finish();
+    }
+    for (const DrawItem* it : inView_) {
+        if (occlude && !occlusion_.sphereVisible(it->centre, it->radius)) continue;
+        (it->renderer->material().transparent ? transparent : opaque).push_back(it);
     }
     // Near first so the costly surface shading runs once per pixel; blended ones far first.
     std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->viewDistance < b->viewDistance; });
@@ -847,29 +869,6 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
             glDrawArrays(GL_TRIANGLES, 0, 3);
         }
     }
-    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
-    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
-    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
-    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
-    const Target& out = scaled ? post_ : final_;
-    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-    glViewport(0, 0, out.w, out.h);
-    const bool motion = post.motion && showing && hasPrev_;
-    const uint32_t key = (motion ? 1u : 0u) | (post.ao && showing ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
-                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
-    Program& p = compositeProgram(key);
-    glUseProgram(p.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, scene_.depth);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
-    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
-    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
-    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     mat4 proj(1), viewProj(1);
     float nearC = 0.05f, farC = 300;
     bool ortho = false;
@@ -880,10 +879,49 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         farC = showing->farClip;
         ortho = showing->orthographic;
     }
-    setVec3(p.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
-    glUniform1f(p.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
-    glUniform1f(p.loc("uAOIntensity"), post.aoIntensity);
-    glUniform1f(p.loc("uAORadius"), post.aoRadius);
+    const bool ao = post.ao && showing;
+    if (ao) {
+        const float scale = kQuality[renderer_.qualityLevel()].aoScale;
+        const int aw = std::max(1, int(float(scene_.w) * scale)), ah = std::max(1, int(float(scene_.h) * scale));
+        ensureTarget(aoTarget_, aw, ah, false, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, aoTarget_.fbo);
+        glViewport(0, 0, aw, ah);
+        glUseProgram(ao_.id);
+        glUniform1i(ao_.loc("uDepth"), 1);
+        setVec3(ao_.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
+        glUniform1f(ao_.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
+        glUniform1f(ao_.loc("uAOIntensity"), post.aoIntensity);
+        glUniform1f(ao_.loc("uAORadius"), post.aoRadius);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, scene_.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
+    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
+    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
+    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
+    const Target& out = scaled ? post_ : final_;
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, out.w, out.h);
+    const bool motion = post.motion && showing && hasPrev_;
+    const uint32_t key = (motion ? 1u : 0u) | (ao ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
+                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
+    Program& p = compositeProgram(key);
+    glUseProgram(p.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, ao ? aoTarget_.color : scene_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
+    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
+    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
+    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     glUniform1f(p.loc("uMotionScale"), post.motionScale);
     setMat4(p.loc("uInvViewProj"), glm::inverse(viewProj));
     setMat4(p.loc("uPrevViewProj"), prevViewProj_);
@@ -914,6 +952,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
 
 void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sources) {
     drawn_ = 0;
+    drawnRenderers_.clear();
     const vec2 screen = renderer_.screenSize();
     finalW_ = std::max(1, int(screen.x));
     finalH_ = std::max(1, int(screen.y));

@@ -357,32 +357,14 @@ void main() {
 }
 )";
 
-const char* const kCompositeFragment = R"(
+const char* const kAOFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uScene;
 uniform sampler2D uDepth;
-uniform sampler2D uBloom;
-uniform vec2 uSceneTexel;
-uniform vec2 uResolution;
-uniform float uTime;
-uniform float uExposure;
 uniform vec3 uProj;          // near, far, orthographic
 uniform float uProjScale;    // uv per world unit at distance 1
 uniform float uAOIntensity;
 uniform float uAORadius;
-uniform float uMotionScale;
-uniform mat4 uInvViewProj;
-uniform mat4 uPrevViewProj;
-uniform float uBloomIntensity;
-uniform float uCA;
-uniform vec3 uWhiteBalance;
-uniform vec3 uFilter;
-uniform float uContrast;
-uniform float uSaturation;
-uniform float uPostExposure;
-uniform float uVignette;
-uniform float uGrain;
 )" FM_NOISE R"(
 float linearDepth(vec2 uv) {
     float d = texture(uDepth, uv).r;
@@ -413,6 +395,33 @@ float creaseOcclusion(vec2 uv) {
     return 1.0 - clamp(uAOIntensity * 0.7 * occ / 4.0, 0.0, 0.85);
 }
 
+void main() { fragColor = vec4(creaseOcclusion(vUV), 0.0, 0.0, 1.0); }
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+uniform sampler2D uBloom;
+uniform vec2 uSceneTexel;
+uniform vec2 uResolution;
+uniform float uTime;
+uniform float uExposure;
+uniform sampler2D uAO;
+uniform float uMotionScale;
+uniform mat4 uInvViewProj;
+uniform mat4 uPrevViewProj;
+uniform float uBloomIntensity;
+uniform float uCA;
+uniform vec3 uWhiteBalance;
+uniform vec3 uFilter;
+uniform float uContrast;
+uniform float uSaturation;
+uniform float uPostExposure;
+uniform float uVignette;
+uniform float uGrain;
+)" FM_NOISE R"(
 vec3 sampleScene(vec2 uv) {
 #if CA
     vec2 off = (uv - 0.5) * uCA * 0.03;
@@ -445,7 +454,7 @@ void main() {
     col = sampleScene(uv);
 #endif
 #if AO
-    col *= creaseOcclusion(uv);
+    col *= texture(uAO, uv).r;
 #endif
 #if BLOOM
     col += texture(uBloom, uv).rgb * uBloomIntensity;
