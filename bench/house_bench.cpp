@@ -68,7 +68,7 @@ BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The player's view after waking, drawn: the whole frame as a phone or desktop would run it, on
 // the software renderer here (so an upper bound by far).
-void BM_HouseFrameDrawn(benchmark::State& s) {
+void houseFrameDrawn(benchmark::State& s, int targetFps) {
     FreshSettingsDir dir;
     World w;
     try {
@@ -83,6 +83,7 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
         return;
     }
     r->setQualityLevel(int(s.range(0)));
+    r->setDynamicResolution(targetFps);
     wakeUp(w);
     for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
@@ -97,8 +98,13 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
     // on a shared machine, and what a frame costs on fewer cores.
     s.counters["cpu_ms"] = (processSeconds() - cpu0) * 1000 / double(std::max<int64_t>(1, int64_t(s.iterations())));
     s.counters["drawn"] = r->drawnObjects();
+    if (targetFps > 0) s.counters["scale"] = r->dynamicResolution().scale();
 }
+void BM_HouseFrameDrawn(benchmark::State& s) { houseFrameDrawn(s, 0); }
 BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same holding 60 frames a second by the scene's resolution.
+void BM_HouseFrameDrawnDynamic(benchmark::State& s) { houseFrameDrawn(s, 60); }
+BENCHMARK(BM_HouseFrameDrawnDynamic)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loading with a cold navigation cache: a fresh settings folder each time.
 void BM_HouseLoad(benchmark::State& s) {

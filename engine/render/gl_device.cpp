@@ -39,6 +39,39 @@ constexpr Quality kQuality[6] = {
 
 vec3 toLinear(vec3 c) { return glm::pow(glm::max(c, vec3(0)), vec3(2.2f)); }
 
+// The bloom's blur: a 9-texel kernel (five filtered fetches) run twice, the second time at twice
+// the spacing, folded into one kernel so each axis takes one pass instead of two (every pass is a
+// wait for all of a software renderer's threads). Returns the centre weight, then (offset, weight)
+// pairs of filtered fetches taken on both sides.
+std::vector<vec2> bloomBlurTaps() {
+    auto spread = [](float spacing) {
+        const float offsets[3] = {0, 1.3846f, 3.2308f}, weights[3] = {0.2270f, 0.3162f, 0.0703f};
+        std::vector<float> k(16, 0);  // by texel distance from the centre
+        k[0] = weights[0];
+        for (int i = 1; i < 3; ++i) {
+            const float at = offsets[i] * spacing;
+            const int t = int(std::floor(at));
+            k[size_t(t)] += weights[i] * (1 - (at - float(t)));
+            k[size_t(t + 1)] += weights[i] * (at - float(t));
+        }
+        return k;
+    };
+    const std::vector<float> a = spread(1), b = spread(2);
+    std::vector<float> both(32, 0);
+    for (int i = -15; i <= 15; ++i)
+        for (int j = -15; j <= 15; ++j) {
+            const int d = i + j;  // one side; the kernel is symmetric
+            if (d >= 0 && d < 32) both[size_t(d)] += a[size_t(std::abs(i))] * b[size_t(std::abs(j))];
+        }
+    std::vector<vec2> taps{{0, both[0]}};
+    for (size_t t = 1; t + 1 < both.size(); t += 2) {
+        const float w = both[t] + both[t + 1];
+        if (w < 1e-5f) break;
+        taps.push_back({float(t) + both[t + 1] / w, w});
+    }
+    return taps;
+}
+
 void setMat4(int loc, const mat4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
 }
@@ -154,12 +187,6 @@ GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* na
 }
 
 GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
-    depth_ = build(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
-    sky_ = build(shaders::kFullscreenVertex, shaders::kSkyFragment, "sky");
-    prefilter_ = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom");
-    blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
-    ao_ = build(shaders::kFullscreenVertex, shaders::kAOFragment, "ao");
-    sprite_ = build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
     glGenVertexArrays(1, &fullscreenVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -172,10 +199,14 @@ GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
-    // The variants the house's first frames need most, so the first frame does not wait on all of
-    // them (the rest are built as they are first drawn).
-    compositeProgram(0);
+    // Every program is built when first drawn with: the software renderer takes tens of
+    // milliseconds for each, and the first menu frame needs only a few.
     glUseProgram(0);
+}
+
+GlDevice::Program& GlDevice::onDemand(Program& p, const char* vs, const char* fs, const char* name) {
+    if (!p.id) p = build(vs, fs, name);
+    return p;
 }
 
 // Lit variant key: surface 4 bits, texture 1, fog 2, directional 3, spot 3, point 3, shadow taps 4.
@@ -247,7 +278,8 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_}) glDeleteProgram(p->id);
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_})
+        if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
     glDeleteVertexArrays(1, &fullscreenVao_);
@@ -523,7 +555,7 @@ void GlDevice::drawShadowMap(const LightSet& lights) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depth_.id);
+    glUseProgram(onDemand(depth_, shaders::kDepthVertex, shaders::kDepthFragment, "depth").id);
     setMat4(depth_.loc("uViewProj"), shadowMatrix_);
     const int modelLoc = depth_.loc("uModel");
     for (auto& it : items_) {
@@ -631,7 +663,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
 void GlDevice::drawSky(const CameraView& v) {
     const RenderSettings& s = renderer_.settings();
     const Sky& sky = s.sky;
-    glUseProgram(sky_.id);
+    glUseProgram(onDemand(sky_, shaders::kFullscreenVertex, shaders::kSkyFragment, "sky").id);
     setMat4(sky_.loc("uInvViewProj"), glm::inverse(v.viewProj));
     setVec3(sky_.loc("uCamPos"), v.position);
     glUniform1i(sky_.loc("uMode"), sky.mode == SkyMode::Clouds ? 1 : sky.mode == SkyMode::Color ? 2 : 0);
@@ -666,7 +698,7 @@ void GlDevice::drawBillboards(const CameraView& v, const std::vector<BillboardSo
     const vec3 right = camRot * kRight, up = camRot * kUp;
     auto emit = [&](vec3 p, vec2 uv, vec4 c) { spriteVerts_.insert(spriteVerts_.end(), {p.x, p.y, p.z, uv.x, uv.y, c.x, c.y, c.z, c.w}); };
     auto linear = [](Color c) { return vec4(toLinear(vec3(c)), c.w); };
-    glUseProgram(sprite_.id);
+    glUseProgram(onDemand(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite").id);
     setFrameUniforms(sprite_, v);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -849,25 +881,29 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         ensureTarget(bloomB_, bw, bh, true, false);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
         glViewport(0, 0, bw, bh);
-        glUseProgram(prefilter_.id);
+        glUseProgram(onDemand(prefilter_, shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom").id);
         glUniform1i(prefilter_.loc("uSrc"), 0);
         glUniform2f(prefilter_.loc("uTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
         glUniform1f(prefilter_.loc("uThreshold"), post.bloomThreshold);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene_.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (!blur_.id) {
+            const std::vector<vec2> taps = bloomBlurTaps();
+            blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", "#define BLUR_TAPS " + std::to_string(taps.size()) + "\n");
+            glUseProgram(blur_.id);
+            glUniform2fv(blur_.loc("uTaps"), GLsizei(taps.size()), &taps[0].x);
+        }
         glUseProgram(blur_.id);
         glUniform1i(blur_.loc("uSrc"), 0);
-        for (int i = 0; i < 2; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-            glBindTexture(GL_TEXTURE_2D, bloomA_.color);
-            glUniform2f(blur_.loc("uStep"), (1.0f + float(i)) / float(bw), 0);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-            glBindTexture(GL_TEXTURE_2D, bloomB_.color);
-            glUniform2f(blur_.loc("uStep"), 0, (1.0f + float(i)) / float(bh));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+        glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+        glUniform2f(blur_.loc("uStep"), 1.0f / float(bw), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        glBindTexture(GL_TEXTURE_2D, bloomB_.color);
+        glUniform2f(blur_.loc("uStep"), 0, 1.0f / float(bh));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     mat4 proj(1), viewProj(1);
     float nearC = 0.05f, farC = 300;
@@ -886,7 +922,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         ensureTarget(aoTarget_, aw, ah, false, false);
         glBindFramebuffer(GL_FRAMEBUFFER, aoTarget_.fbo);
         glViewport(0, 0, aw, ah);
-        glUseProgram(ao_.id);
+        glUseProgram(onDemand(ao_, shaders::kFullscreenVertex, shaders::kAOFragment, "ao").id);
         glUniform1i(ao_.loc("uDepth"), 1);
         setVec3(ao_.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
         glUniform1f(ao_.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
@@ -958,7 +994,8 @@ void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sour
     finalH_ = std::max(1, int(screen.y));
     const Quality& q = kQuality[renderer_.qualityLevel()];
     ensureTarget(final_, finalW_, finalH_, false, false);
-    ensureTarget(scene_, std::max(16, int(float(finalW_) * q.scale)), std::max(16, int(float(finalH_) * q.scale)), true, true);
+    const float scale = q.scale * renderer_.dynamicResolution().scale();
+    ensureTarget(scene_, std::max(16, int(float(finalW_) * scale)), std::max(16, int(float(finalH_) * scale)), true, true);
     // Forget the GPU copies of pictures nobody holds any more.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {

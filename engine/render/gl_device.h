@@ -20,7 +20,8 @@ struct Texture;
 
 class GlDevice {
 public:
-    // The GL context must be current. Throws std::runtime_error if a shader fails to build.
+    // The GL context must be current. Programs are built on first use; a shader that fails to
+    // build throws std::runtime_error then.
     explicit GlDevice(Renderer& renderer);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -86,6 +87,7 @@ private:
     struct ObjectLights;
 
     Program build(const char* vs, const char* fs, const char* name, const std::string& defines = "");
+    Program& onDemand(Program& p, const char* vs, const char* fs, const char* name);
     LitProgram& litProgram(uint32_t key);
     Program& compositeProgram(uint32_t key);
     void pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const;

@@ -348,15 +348,15 @@ const char* const kBlurFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSrc;
-uniform vec2 uStep;
+uniform vec2 uStep;                 // one texel along the pass's axis
+uniform vec2 uTaps[BLUR_TAPS];      // offset in texels (between the two texels a fetch blends), weight
 void main() {
-    vec3 c = texture(uSrc, vUV).rgb * 0.2270;
-    c += (texture(uSrc, vUV + uStep * 1.3846).rgb + texture(uSrc, vUV - uStep * 1.3846).rgb) * 0.3162;
-    c += (texture(uSrc, vUV + uStep * 3.2308).rgb + texture(uSrc, vUV - uStep * 3.2308).rgb) * 0.0703;
+    vec3 c = texture(uSrc, vUV).rgb * uTaps[0].y;
+    for (int i = 1; i < BLUR_TAPS; i++)
+        c += (texture(uSrc, vUV + uStep * uTaps[i].x).rgb + texture(uSrc, vUV - uStep * uTaps[i].x).rgb) * uTaps[i].y;
     fragColor = vec4(c, 1.0);
 }
 )";
-
 const char* const kAOFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
