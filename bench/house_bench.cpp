@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/core/object.h"
+#include "engine/render/gl_device.h"
 #include "engine/render/renderer.h"
 
 using namespace engine;
@@ -68,7 +69,7 @@ BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The player's view after waking, drawn: the whole frame as a phone or desktop would run it, on
 // the software renderer here (so an upper bound by far).
-void houseFrameDrawn(benchmark::State& s, int targetFps) {
+void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true) {
     FreshSettingsDir dir;
     World w;
     try {
@@ -84,6 +85,7 @@ void houseFrameDrawn(benchmark::State& s, int targetFps) {
     }
     r->setQualityLevel(int(s.range(0)));
     r->setDynamicResolution(targetFps);
+    r->device()->setOcclusionCulling(occlusion);
     wakeUp(w);
     for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
@@ -105,6 +107,9 @@ BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisec
 // The same holding 60 frames a second by the scene's resolution.
 void BM_HouseFrameDrawnDynamic(benchmark::State& s) { houseFrameDrawn(s, 60); }
 BENCHMARK(BM_HouseFrameDrawnDynamic)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Everything in the view's frustum drawn, hidden or not: what the occlusion test saves.
+void BM_HouseFrameDrawnNoOcclusion(benchmark::State& s) { houseFrameDrawn(s, 0, false); }
+BENCHMARK(BM_HouseFrameDrawnNoOcclusion)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loading with a cold navigation cache: a fresh settings folder each time.
 void BM_HouseLoad(benchmark::State& s) {
