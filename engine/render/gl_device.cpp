@@ -518,6 +518,7 @@ void GlDevice::pickLights(const LightSet& lights, vec3 centre, float radius, Obj
 
 void GlDevice::drawShadowMap(const LightSet& lights) {
     shadowValid_ = false;
+    shadowDrawn_ = 0;
     const Quality& q = kQuality[renderer_.qualityLevel()];
     Light* l = lights.shadowLight;
     if (!l || q.shadowSize <= 0) return;
@@ -558,8 +559,26 @@ void GlDevice::drawShadowMap(const LightSet& lights) {
     glUseProgram(onDemand(depth_, shaders::kDepthVertex, shaders::kDepthFragment, "depth").id);
     setMat4(depth_.loc("uViewProj"), shadowMatrix_);
     const int modelLoc = depth_.loc("uModel");
-    for (auto& it : items_) {
-        if (!it.renderer->castShadows || it.renderer->material().transparent || !fr.sphereVisible(it.centre, it.radius)) continue;
+    // A caster behind a wall as the light sees it lies in that wall's shadow already: skipping it
+    // leaves the map as it was.
+    inView_.clear();
+    for (auto& it : items_)
+        if (it.renderer->castShadows && !it.renderer->material().transparent && fr.sphereVisible(it.centre, it.radius)) inView_.push_back(&it);
+    const vec3 from = l->object()->position(), along = l->object()->forward();
+    if (occlusionCulling_) {
+        occlusion_.begin(shadowMatrix_, from);
+        for (const DrawItem* it : inView_) {
+            const MeshRenderer& r = *it->renderer;
+            if (r.mesh != MeshShape::Box || !r.customMesh.empty()) continue;
+            if (it->radius < 0.04f * std::max(glm::dot(it->centre - from, along), 0.1f)) continue;
+            occlusion_.addBox(it->model);
+        }
+        occlusion_.finish();
+    }
+    for (const DrawItem* p : inView_) {
+        const DrawItem& it = *p;
+        if (occlusionCulling_ && !occlusion_.sphereVisible(it.centre, it.radius)) continue;
+        ++shadowDrawn_;
         setMat4(modelLoc, it.model);
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);

@@ -41,6 +41,8 @@ public:
     // Skipping what lies wholly behind walls, floors and shut doors (on by default).
     void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
     bool occlusionCulling() const { return occlusionCulling_; }
+    // Objects drawn into the last frame's shadow map.
+    int shadowDrawn() const { return shadowDrawn_; }
     // The mesh renderers the last frame drew (all cameras).
     const std::vector<const MeshRenderer*>& drawnRenderers() const { return drawnRenderers_; }
 
@@ -123,6 +125,7 @@ private:
     std::vector<const DrawItem*> inView_;
     OcclusionBuffer occlusion_;
     bool occlusionCulling_ = true;
+    int shadowDrawn_ = 0;
     std::vector<const MeshRenderer*> drawnRenderers_;
     struct GpuTexture {
         std::weak_ptr<Texture> source;

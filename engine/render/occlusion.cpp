@@ -136,7 +136,8 @@ bool OcclusionBuffer::anyFarther(size_t level, int x, int y, int x0, int y0, int
     const int s = int(level) - 1;
     for (int cy = std::max(2 * y, y0 >> s); cy <= std::min(2 * y + 1, y1 >> s); ++cy)
         for (int cx = std::max(2 * x, x0 >> s); cx <= std::min(2 * x + 1, x1 >> s); ++cx)
-            if (cx < levelW_[size_t(s)] && cy < levelH_[size_t(s)] && anyFarther(size_t(s), cx, cy, x0, y0, x1, y1, depth)) return true;
+            if (cx < levelW_[size_t(s)] && cy < levelH_[size_t(s)] && anyFarther(size_t(s), cx, cy, x0, y0, x1, y1, depth))
+                return true;
     return false;
 }
 

@@ -117,6 +117,15 @@ protected:
         door = box("door", {0, -0.25f, 5}, {1, 2.9f, 0.1f}, {0.4f, 0.25f, 0.1f, 1});
         seen = box("inTheDoorway", {0, -0.8f, 9}, {0.6f, 0.6f, 0.6f}, {0.9f, 0.1f, 0.1f, 1});
         hidden = box("behindTheWall", {-3, -0.8f, 9}, {0.6f, 0.6f, 0.6f}, {0.1f, 0.9f, 0.1f, 1});
+        // A torch in the hand, its shadow map drawn through the same test from the torch's place.
+        Object* torch = world.createObject("torch");
+        torch->setPosition({0.5f, -0.2f, 0.2f});
+        auto* t = torch->addComponent<Light>();
+        t->type = LightType::Spot;
+        t->spotAngle = 70;
+        t->intensity = 3;
+        t->range = 15;
+        t->shadows = true;
         for (vec3 p : {vec3(0, 1, 2), vec3(0, 1, 8)}) {
             Object* o = world.createObject("lamp");
             o->setPosition(p);
@@ -148,7 +157,9 @@ TEST_F(OcclusionRenderTest, TheDoorDecidesWhatTheNextRoomShowsAndThePictureNever
     EXPECT_FALSE(drew(seen));
     EXPECT_FALSE(drew(hidden));
     EXPECT_TRUE(drew(door));
+    const int shadowCulled = renderer->device()->shadowDrawn();
     EXPECT_EQ(shut, picture(false));
+    EXPECT_LT(shadowCulled, renderer->device()->shadowDrawn()) << "the boxes behind the door cast into the shadow map all the same";
     EXPECT_TRUE(drew(seen));  // without culling everything in the frustum goes to the GPU
 
     // Swung open on its hinge: the box in the doorway's line of sight is drawn, the one behind

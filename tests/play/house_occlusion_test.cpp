@@ -1,16 +1,21 @@
 // In the real house, skipping what lies behind walls never changes the picture: the same frame
-// drawn with and without the occlusion test, looking around the bedroom and out of its door.
+// drawn with and without the occlusion test (for the view and for the torch's shadow map), looking
+// all around the bedroom.
 #include <gtest/gtest.h>
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/render/gl_device.h"
 #include "engine/render/renderer.h"
+#include "game/state/settings_keys.h"
 
 using namespace engine;
 
-TEST(HouseOcclusion, ThePictureIsTheSameWithAndWithoutIt) {
+namespace {
+
+void lookAround(int torch) {
     World world;
+    world.settings().setInt(设置::手电筒, torch);
     world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     AppOptions o;
     o.headless = true;
@@ -37,7 +42,7 @@ TEST(HouseOcclusion, ThePictureIsTheSameWithAndWithoutIt) {
         r->readPixels(px, w, h);
         return std::pair{px, r->drawnObjects()};
     };
-    int fewer = 0;
+    int fewer = 0, shadowed = 0;
     for (float yaw : {0.0f, 60.0f, 120.0f, 180.0f, 240.0f, 300.0f}) {
         SCOPED_TRACE(yaw);
         player->setRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
@@ -46,6 +51,20 @@ TEST(HouseOcclusion, ThePictureIsTheSameWithAndWithoutIt) {
         const auto [all, drawnAll] = picture(false);
         EXPECT_TRUE(culled == all) << "a frame drawn with the occlusion test differs from one drawn without";
         if (drawnCulled < drawnAll) ++fewer;
+        if (r->device()->shadowDrawn() > 0) ++shadowed;
     }
     EXPECT_GT(fewer, 3) << "the walls hide most of the house from the bedroom";
+    if (torch == 1) {
+        EXPECT_GT(shadowed, 0) << "the torch in the hand draws a shadow map";
+    }
+}
+
+}  // namespace
+
+// The bedroom's own light, then the torch in the hand with its shadow map.
+TEST(HouseOcclusion, ThePictureIsTheSameWithAndWithoutIt) {
+    for (int torch : {0, 1}) {
+        SCOPED_TRACE(torch);
+        lookAround(torch);
+    }
 }
