@@ -1,6 +1,8 @@
 // The whole house, headless: one frame of every subsystem on the real scene.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/core/object.h"
+#include "engine/render/gl_device.h"
 #include "engine/render/renderer.h"
 
 using namespace engine;
@@ -44,6 +47,12 @@ void loadHouse(World& w, const std::string& settingsDir, bool drawn = false) {
 
 // Past the wake-up (14 s of game time) in big frames, which run the same fixed steps, so the
 // drawn benchmark does not spend minutes drawing the morning first.
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 void wakeUp(World& w) {
     for (int i = 0; i < 14 * 10; ++i) w.runFrame(0.1);
 }
@@ -60,7 +69,7 @@ BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The player's view after waking, drawn: the whole frame as a phone or desktop would run it, on
 // the software renderer here (so an upper bound by far).
-void BM_HouseFrameDrawn(benchmark::State& s) {
+void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true) {
     FreshSettingsDir dir;
     World w;
     try {
@@ -75,18 +84,32 @@ void BM_HouseFrameDrawn(benchmark::State& s) {
         return;
     }
     r->setQualityLevel(int(s.range(0)));
+    r->setDynamicResolution(targetFps);
+    r->device()->setOcclusionCulling(occlusion);
     wakeUp(w);
     for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
     int width = 0, height = 0;
+    const double cpu0 = processSeconds();
     for (auto _ : s) {
         w.runFrame(1.0 / 60.0);
         r->readPixels(px, width, height);  // waits for the frame to be finished
     }
     s.counters["fps"] = benchmark::Counter(double(s.iterations()), benchmark::Counter::kIsRate);
+    // The work of every thread (the renderer's included) per frame: steadier than the wall clock
+    // on a shared machine, and what a frame costs on fewer cores.
+    s.counters["cpu_ms"] = (processSeconds() - cpu0) * 1000 / double(std::max<int64_t>(1, int64_t(s.iterations())));
     s.counters["drawn"] = r->drawnObjects();
+    if (targetFps > 0) s.counters["scale"] = r->dynamicResolution().scale();
 }
+void BM_HouseFrameDrawn(benchmark::State& s) { houseFrameDrawn(s, 0); }
 BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same holding 60 frames a second by the scene's resolution.
+void BM_HouseFrameDrawnDynamic(benchmark::State& s) { houseFrameDrawn(s, 60); }
+BENCHMARK(BM_HouseFrameDrawnDynamic)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Everything in the view's frustum drawn, hidden or not: what the occlusion test saves.
+void BM_HouseFrameDrawnNoOcclusion(benchmark::State& s) { houseFrameDrawn(s, 0, false); }
+BENCHMARK(BM_HouseFrameDrawnNoOcclusion)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loading with a cold navigation cache: a fresh settings folder each time.
 void BM_HouseLoad(benchmark::State& s) {

@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/render/gl.h"
 #include "engine/render/mesh.h"
+#include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
 #include "engine/render/texture.h"
@@ -27,15 +28,49 @@ struct Quality {
     int shadowSize, shadowTaps;
     float shadowSoftness;  // texels
     bool bloom, ao, motion;
+    float aoScale;  // of the scene's resolution; the crease shading is soft, so it upsamples unseen
 };
 // Resolution scale, shadow map and effects per quality level 0..5.
 constexpr Quality kQuality[6] = {
-    {0.5f, 0, 1, 0, false, false, false},        {0.6f, 512, 4, 1.5f, false, false, false},
-    {0.75f, 1024, 6, 2.0f, true, false, false},  {0.85f, 1024, 8, 2.5f, true, true, false},
-    {1.0f, 2048, 10, 3.0f, true, true, true},    {1.0f, 2048, 12, 3.5f, true, true, true},
+    {0.5f, 0, 1, 0, false, false, false, 0.5f},        {0.6f, 512, 4, 1.5f, false, false, false, 0.5f},
+    {0.75f, 1024, 6, 2.0f, true, false, false, 0.5f},  {0.85f, 1024, 8, 2.5f, true, true, false, 0.5f},
+    {1.0f, 2048, 10, 3.0f, true, true, true, 0.75f},   {1.0f, 2048, 12, 3.5f, true, true, true, 1.0f},
 };
 
 vec3 toLinear(vec3 c) { return glm::pow(glm::max(c, vec3(0)), vec3(2.2f)); }
+
+// The bloom's blur: a 9-texel kernel (five filtered fetches) run twice, the second time at twice
+// the spacing, folded into one kernel so each axis takes one pass instead of two (every pass is a
+// wait for all of a software renderer's threads). Returns the centre weight, then (offset, weight)
+// pairs of filtered fetches taken on both sides.
+std::vector<vec2> bloomBlurTaps() {
+    auto spread = [](float spacing) {
+        const float offsets[3] = {0, 1.3846f, 3.2308f}, weights[3] = {0.2270f, 0.3162f, 0.0703f};
+        std::vector<float> k(16, 0);  // by texel distance from the centre
+        k[0] = weights[0];
+        for (int i = 1; i < 3; ++i) {
+            const float at = offsets[i] * spacing;
+            const int t = int(std::floor(at));
+            k[size_t(t)] += weights[i] * (1 - (at - float(t)));
+            k[size_t(t + 1)] += weights[i] * (at - float(t));
+        }
+        return k;
+    };
+    const std::vector<float> a = spread(1), b = spread(2);
+    std::vector<float> both(32, 0);
+    for (int i = -15; i <= 15; ++i)
+        for (int j = -15; j <= 15; ++j) {
+            const int d = i + j;  // one side; the kernel is symmetric
+            if (d >= 0 && d < 32) both[size_t(d)] += a[size_t(std::abs(i))] * b[size_t(std::abs(j))];
+        }
+    std::vector<vec2> taps{{0, both[0]}};
+    for (size_t t = 1; t + 1 < both.size(); t += 2) {
+        const float w = both[t] + both[t + 1];
+        if (w < 1e-5f) break;
+        taps.push_back({float(t) + both[t + 1] / w, w});
+    }
+    return taps;
+}
 
 void setMat4(int loc, const mat4& m) {
     if (loc >= 0) glUniformMatrix4fv(loc, 1, GL_FALSE, &m[0][0]);
@@ -152,11 +187,6 @@ GlDevice::Program GlDevice::build(const char* vs, const char* fs, const char* na
 }
 
 GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
-    depth_ = build(shaders::kDepthVertex, shaders::kDepthFragment, "depth");
-    sky_ = build(shaders::kFullscreenVertex, shaders::kSkyFragment, "sky");
-    prefilter_ = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom");
-    blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur");
-    sprite_ = build(shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite");
     glGenVertexArrays(1, &fullscreenVao_);
     glGenVertexArrays(1, &spriteVao_);
     glGenBuffers(1, &spriteVbo_);
@@ -169,10 +199,14 @@ GlDevice::GlDevice(Renderer& renderer) : renderer_(renderer) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
-    // The variants the house's first frames need most, so the first frame does not wait on all of
-    // them (the rest are built as they are first drawn).
-    compositeProgram(0);
+    // Every program is built when first drawn with: the software renderer takes tens of
+    // milliseconds for each, and the first menu frame needs only a few.
     glUseProgram(0);
+}
+
+GlDevice::Program& GlDevice::onDemand(Program& p, const char* vs, const char* fs, const char* name) {
+    if (!p.id) p = build(vs, fs, name);
+    return p;
 }
 
 // Lit variant key: surface 4 bits, texture 1, fog 2, directional 3, spot 3, point 3, shadow taps 4.
@@ -227,6 +261,7 @@ GlDevice::Program& GlDevice::compositeProgram(uint32_t key) {
     glUniform1i(p.loc("uScene"), 0);
     glUniform1i(p.loc("uDepth"), 1);
     glUniform1i(p.loc("uBloom"), 2);
+    glUniform1i(p.loc("uAO"), 3);
     return composite_.emplace(key, std::move(p)).first->second;
 }
 
@@ -242,8 +277,9 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    for (Target* t : {&scene_, &bloomA_, &bloomB_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &sprite_}) glDeleteProgram(p->id);
+    for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_})
+        if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
     glDeleteVertexArrays(1, &fullscreenVao_);
@@ -482,6 +518,7 @@ void GlDevice::pickLights(const LightSet& lights, vec3 centre, float radius, Obj
 
 void GlDevice::drawShadowMap(const LightSet& lights) {
     shadowValid_ = false;
+    shadowDrawn_ = 0;
     const Quality& q = kQuality[renderer_.qualityLevel()];
     Light* l = lights.shadowLight;
     if (!l || q.shadowSize <= 0) return;
@@ -519,11 +556,29 @@ void GlDevice::drawShadowMap(const LightSet& lights) {
     glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(depth_.id);
+    glUseProgram(onDemand(depth_, shaders::kDepthVertex, shaders::kDepthFragment, "depth").id);
     setMat4(depth_.loc("uViewProj"), shadowMatrix_);
     const int modelLoc = depth_.loc("uModel");
-    for (auto& it : items_) {
-        if (!it.renderer->castShadows || it.renderer->material().transparent || !fr.sphereVisible(it.centre, it.radius)) continue;
+    // A caster behind a wall as the light sees it lies in that wall's shadow already: skipping it
+    // leaves the map as it was.
+    inView_.clear();
+    for (auto& it : items_)
+        if (it.renderer->castShadows && !it.renderer->material().transparent && fr.sphereVisible(it.centre, it.radius)) inView_.push_back(&it);
+    const vec3 from = l->object()->position(), along = l->object()->forward();
+    if (occlusionCulling_) {
+        occlusion_.begin(shadowMatrix_, from);
+        for (const DrawItem* it : inView_) {
+            const MeshRenderer& r = *it->renderer;
+            if (r.mesh != MeshShape::Box || !r.customMesh.empty()) continue;
+            if (it->radius < 0.04f * std::max(glm::dot(it->centre - from, along), 0.1f)) continue;
+            occlusion_.addBox(it->model);
+        }
+        occlusion_.finish();
+    }
+    for (const DrawItem* p : inView_) {
+        const DrawItem& it = *p;
+        if (occlusionCulling_ && !occlusion_.sphereVisible(it.centre, it.radius)) continue;
+        ++shadowDrawn_;
         setMat4(modelLoc, it.model);
         glBindVertexArray(it.mesh->vao);
         glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -617,6 +672,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         glBindVertexArray(it->mesh->vao);
         glDrawElements(GL_TRIANGLES, it->mesh->count, GL_UNSIGNED_INT, nullptr);
         ++drawn_;
+        drawnRenderers_.push_back(it->renderer);
     }
     glFrontFace(GL_CCW);
     glDepthMask(GL_TRUE);
@@ -626,7 +682,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
 void GlDevice::drawSky(const CameraView& v) {
     const RenderSettings& s = renderer_.settings();
     const Sky& sky = s.sky;
-    glUseProgram(sky_.id);
+    glUseProgram(onDemand(sky_, shaders::kFullscreenVertex, shaders::kSkyFragment, "sky").id);
     setMat4(sky_.loc("uInvViewProj"), glm::inverse(v.viewProj));
     setVec3(sky_.loc("uCamPos"), v.position);
     glUniform1i(sky_.loc("uMode"), sky.mode == SkyMode::Clouds ? 1 : sky.mode == SkyMode::Color ? 2 : 0);
@@ -661,7 +717,7 @@ void GlDevice::drawBillboards(const CameraView& v, const std::vector<BillboardSo
     const vec3 right = camRot * kRight, up = camRot * kUp;
     auto emit = [&](vec3 p, vec2 uv, vec4 c) { spriteVerts_.insert(spriteVerts_.end(), {p.x, p.y, p.z, uv.x, uv.y, c.x, c.y, c.z, c.w}); };
     auto linear = [](Color c) { return vec4(toLinear(vec3(c)), c.w); };
-    glUseProgram(sprite_.id);
+    glUseProgram(onDemand(sprite_, shaders::kSpriteVertex, shaders::kSpriteFragment, "sprite").id);
     setFrameUniforms(sprite_, v);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -747,10 +803,27 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     const Frustum fr(v.viewProj);
     std::vector<const DrawItem*> opaque, transparent;
     const vec3 forward = camera.object()->forward();
+    inView_.clear();
     for (auto& it : items_) {
         if (!fr.sphereVisible(it.centre, it.radius)) continue;
         it.viewDistance = glm::dot(it.centre - v.position, forward);
-        (it.renderer->material().transparent ? transparent : opaque).push_back(&it);
+        inView_.push_back(&it);
+    }
+    const bool occlude = occlusionCulling_ && !camera.orthographic;
+    if (occlude) {
+        // The boxes big enough on screen to hide something make the occlusion picture.
+        occlusion_.begin(v.viewProj, v.position);
+        for (const DrawItem* it : inView_) {
+            const MeshRenderer& r = *it->renderer;
+            if (r.mesh != MeshShape::Box || !r.customMesh.empty() || r.material().transparent) continue;
+            if (it->radius < 0.04f * std::max(it->viewDistance, 0.1f)) continue;
+            occlusion_.addBox(it->model);
+        }
+        occlusion_.finish();
+    }
+    for (const DrawItem* it : inView_) {
+        if (occlude && !occlusion_.sphereVisible(it->centre, it->radius)) continue;
+        (it->renderer->material().transparent ? transparent : opaque).push_back(it);
     }
     // Near first so the costly surface shading runs once per pixel; blended ones far first.
     std::sort(opaque.begin(), opaque.end(), [](auto* a, auto* b) { return a->viewDistance < b->viewDistance; });
@@ -830,49 +903,30 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         ensureTarget(bloomB_, bw, bh, true, false);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
         glViewport(0, 0, bw, bh);
-        glUseProgram(prefilter_.id);
+        glUseProgram(onDemand(prefilter_, shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom").id);
         glUniform1i(prefilter_.loc("uSrc"), 0);
         glUniform2f(prefilter_.loc("uTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
         glUniform1f(prefilter_.loc("uThreshold"), post.bloomThreshold);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene_.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        if (!blur_.id) {
+            const std::vector<vec2> taps = bloomBlurTaps();
+            blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", "#define BLUR_TAPS " + std::to_string(taps.size()) + "\n");
+            glUseProgram(blur_.id);
+            glUniform2fv(blur_.loc("uTaps"), GLsizei(taps.size()), &taps[0].x);
+        }
         glUseProgram(blur_.id);
         glUniform1i(blur_.loc("uSrc"), 0);
-        for (int i = 0; i < 2; ++i) {
-            glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
-            glBindTexture(GL_TEXTURE_2D, bloomA_.color);
-            glUniform2f(blur_.loc("uStep"), (1.0f + float(i)) / float(bw), 0);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
-            glBindTexture(GL_TEXTURE_2D, bloomB_.color);
-            glUniform2f(blur_.loc("uStep"), 0, (1.0f + float(i)) / float(bh));
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-        }
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
+        glBindTexture(GL_TEXTURE_2D, bloomA_.color);
+        glUniform2f(blur_.loc("uStep"), 1.0f / float(bw), 0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
+        glBindTexture(GL_TEXTURE_2D, bloomB_.color);
+        glUniform2f(blur_.loc("uStep"), 0, 1.0f / float(bh));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
-    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
-    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
-    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
-    const Target& out = scaled ? post_ : final_;
-    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
-    glViewport(0, 0, out.w, out.h);
-    const bool motion = post.motion && showing && hasPrev_;
-    const uint32_t key = (motion ? 1u : 0u) | (post.ao && showing ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
-                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
-    Program& p = compositeProgram(key);
-    glUseProgram(p.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_.color);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, scene_.depth);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
-    glActiveTexture(GL_TEXTURE0);
-    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
-    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
-    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
-    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     mat4 proj(1), viewProj(1);
     float nearC = 0.05f, farC = 300;
     bool ortho = false;
@@ -883,10 +937,49 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         farC = showing->farClip;
         ortho = showing->orthographic;
     }
-    setVec3(p.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
-    glUniform1f(p.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
-    glUniform1f(p.loc("uAOIntensity"), post.aoIntensity);
-    glUniform1f(p.loc("uAORadius"), post.aoRadius);
+    const bool ao = post.ao && showing;
+    if (ao) {
+        const float scale = kQuality[renderer_.qualityLevel()].aoScale;
+        const int aw = std::max(1, int(float(scene_.w) * scale)), ah = std::max(1, int(float(scene_.h) * scale));
+        ensureTarget(aoTarget_, aw, ah, false, false);
+        glBindFramebuffer(GL_FRAMEBUFFER, aoTarget_.fbo);
+        glViewport(0, 0, aw, ah);
+        glUseProgram(onDemand(ao_, shaders::kFullscreenVertex, shaders::kAOFragment, "ao").id);
+        glUniform1i(ao_.loc("uDepth"), 1);
+        setVec3(ao_.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
+        glUniform1f(ao_.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
+        glUniform1f(ao_.loc("uAOIntensity"), post.aoIntensity);
+        glUniform1f(ao_.loc("uAORadius"), post.aoRadius);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, scene_.depth);
+        glActiveTexture(GL_TEXTURE0);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
+    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
+    const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
+    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
+    const Target& out = scaled ? post_ : final_;
+    glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
+    glViewport(0, 0, out.w, out.h);
+    const bool motion = post.motion && showing && hasPrev_;
+    const uint32_t key = (motion ? 1u : 0u) | (ao ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
+                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
+    Program& p = compositeProgram(key);
+    glUseProgram(p.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_.color);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, scene_.depth);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : scene_.color);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, ao ? aoTarget_.color : scene_.color);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
+    glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
+    glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
+    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
     glUniform1f(p.loc("uMotionScale"), post.motionScale);
     setMat4(p.loc("uInvViewProj"), glm::inverse(viewProj));
     setMat4(p.loc("uPrevViewProj"), prevViewProj_);
@@ -918,12 +1011,14 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
 
 void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sources) {
     drawn_ = 0;
+    drawnRenderers_.clear();
     const vec2 screen = renderer_.screenSize();
     finalW_ = std::max(1, int(screen.x));
     finalH_ = std::max(1, int(screen.y));
     const Quality& q = kQuality[renderer_.qualityLevel()];
     ensureTarget(final_, finalW_, finalH_, false, false);
-    ensureTarget(scene_, std::max(16, int(float(finalW_) * q.scale)), std::max(16, int(float(finalH_) * q.scale)), true, true);
+    const float scale = q.scale * renderer_.dynamicResolution().scale();
+    ensureTarget(scene_, std::max(16, int(float(finalW_) * scale)), std::max(16, int(float(finalH_) * scale)), true, true);
     // Forget the GPU copies of pictures nobody holds any more.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/render/billboard.h"
 #include "engine/render/components.h"
+#include "engine/render/occlusion.h"
 
 namespace engine {
 
@@ -19,7 +20,8 @@ struct Texture;
 
 class GlDevice {
 public:
-    // The GL context must be current. Throws std::runtime_error if a shader fails to build.
+    // The GL context must be current. Programs are built on first use; a shader that fails to
+    // build throws std::runtime_error then.
     explicit GlDevice(Renderer& renderer);
     ~GlDevice();
     GlDevice(const GlDevice&) = delete;
@@ -36,6 +38,13 @@ public:
     int finalHeight() const { return finalH_; }
     unsigned textureId(const std::shared_ptr<Texture>& t);
     int drawnObjects() const { return drawn_; }
+    // Skipping what lies wholly behind walls, floors and shut doors (on by default).
+    void setOcclusionCulling(bool on) { occlusionCulling_ = on; }
+    bool occlusionCulling() const { return occlusionCulling_; }
+    // Objects drawn into the last frame's shadow map.
+    int shadowDrawn() const { return shadowDrawn_; }
+    // The mesh renderers the last frame drew (all cameras).
+    const std::vector<const MeshRenderer*>& drawnRenderers() const { return drawnRenderers_; }
 
 private:
     struct Program {
@@ -80,6 +89,7 @@ private:
     struct ObjectLights;
 
     Program build(const char* vs, const char* fs, const char* name, const std::string& defines = "");
+    Program& onDemand(Program& p, const char* vs, const char* fs, const char* name);
     LitProgram& litProgram(uint32_t key);
     Program& compositeProgram(uint32_t key);
     void pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const;
@@ -102,16 +112,21 @@ private:
     int sceneTexelsW() const { return scene_.w; }
 
     Renderer& renderer_;
-    Program depth_, sky_, prefilter_, blur_, sprite_;
+    Program depth_, sky_, prefilter_, blur_, ao_, sprite_;
     std::unordered_map<uint32_t, LitProgram> lit_;
     std::unordered_map<uint32_t, Program> composite_;
     unsigned pass_ = 0;
     std::map<std::pair<int, int>, GpuMesh> meshes_;
     std::map<const MeshData*, std::pair<std::weak_ptr<const MeshData>, GpuMesh>> customMeshes_;
     unsigned fullscreenVao_ = 0, spriteVao_ = 0, spriteVbo_ = 0;
-    Target scene_, bloomA_, bloomB_, post_, final_, shadow_;
+    Target scene_, bloomA_, bloomB_, aoTarget_, post_, final_, shadow_;
     int finalW_ = 0, finalH_ = 0, drawn_ = 0;
     std::vector<DrawItem> items_;
+    std::vector<const DrawItem*> inView_;
+    OcclusionBuffer occlusion_;
+    bool occlusionCulling_ = true;
+    int shadowDrawn_ = 0;
+    std::vector<const MeshRenderer*> drawnRenderers_;
     struct GpuTexture {
         std::weak_ptr<Texture> source;
         unsigned id = 0;

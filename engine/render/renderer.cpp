@@ -287,6 +287,11 @@ void Renderer::ensureFrameDrawn() {
         const vec2 d = context_->drawableSize();
         if (d.x >= 1 && d.y >= 1) screen_ = d;
     }
+    if (dynamic_.target() > 0) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (lastDrawnAt_ > 0) dynamic_.update(now - lastDrawnAt_);
+        lastDrawnAt_ = now;
+    }
     device_->drawFrame(world_, billboardSources_);
     drawn_ = device_->drawnObjects();
     device_->bindFinalTarget();

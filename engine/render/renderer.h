@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/render/billboard.h"
 #include "engine/render/components.h"
+#include "engine/render/dynamic_resolution.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -120,6 +121,10 @@ public:
     // 0..5: resolution scale, shadow map size and softness, which effects run.
     void setQualityLevel(int q);
     int qualityLevel() const { return quality_; }
+    // Holds a frame rate by drawing the scene at a lower resolution while frames are slow (0, the
+    // default, keeps the quality level's resolution).
+    void setDynamicResolution(int targetFps) { dynamic_.setTarget(targetFps); }
+    const DynamicResolution& dynamicResolution() const { return dynamic_; }
 
     RenderSettings& settings() { return settings_; }
     // The player's picture options, over whatever the scene's volumes say: brightness lifts the
@@ -182,7 +187,8 @@ private:
     vec2 screen_;
     int vSync_ = 1, targetFps_ = 0, quality_ = 3, drawn_ = 0;
     bool frameDrawn_ = false;
-    double nextFrameDue_ = 0;
+    double nextFrameDue_ = 0, lastDrawnAt_ = 0;
+    DynamicResolution dynamic_;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
     std::map<std::string, bool, std::less<>> missingTextures_;
     std::vector<BillboardSource*> billboardSources_;

@@ -348,42 +348,23 @@ const char* const kBlurFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSrc;
-uniform vec2 uStep;
+uniform vec2 uStep;                 // one texel along the pass's axis
+uniform vec2 uTaps[BLUR_TAPS];      // offset in texels (between the two texels a fetch blends), weight
 void main() {
-    vec3 c = texture(uSrc, vUV).rgb * 0.2270;
-    c += (texture(uSrc, vUV + uStep * 1.3846).rgb + texture(uSrc, vUV - uStep * 1.3846).rgb) * 0.3162;
-    c += (texture(uSrc, vUV + uStep * 3.2308).rgb + texture(uSrc, vUV - uStep * 3.2308).rgb) * 0.0703;
+    vec3 c = texture(uSrc, vUV).rgb * uTaps[0].y;
+    for (int i = 1; i < BLUR_TAPS; i++)
+        c += (texture(uSrc, vUV + uStep * uTaps[i].x).rgb + texture(uSrc, vUV - uStep * uTaps[i].x).rgb) * uTaps[i].y;
     fragColor = vec4(c, 1.0);
 }
 )";
-
-const char* const kCompositeFragment = R"(
+const char* const kAOFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
-uniform sampler2D uScene;
 uniform sampler2D uDepth;
-uniform sampler2D uBloom;
-uniform vec2 uSceneTexel;
-uniform vec2 uResolution;
-uniform float uTime;
-uniform float uExposure;
 uniform vec3 uProj;          // near, far, orthographic
 uniform float uProjScale;    // uv per world unit at distance 1
 uniform float uAOIntensity;
 uniform float uAORadius;
-uniform float uMotionScale;
-uniform mat4 uInvViewProj;
-uniform mat4 uPrevViewProj;
-uniform float uBloomIntensity;
-uniform float uCA;
-uniform vec3 uWhiteBalance;
-uniform vec3 uFilter;
-uniform float uContrast;
-uniform float uSaturation;
-uniform float uPostExposure;
-uniform float uVignette;
-uniform float uGrain;
-uniform float uBrightness;
 )" FM_NOISE R"(
 float linearDepth(vec2 uv) {
     float d = texture(uDepth, uv).r;
@@ -414,6 +395,34 @@ float creaseOcclusion(vec2 uv) {
     return 1.0 - clamp(uAOIntensity * 0.7 * occ / 4.0, 0.0, 0.85);
 }
 
+void main() { fragColor = vec4(creaseOcclusion(vUV), 0.0, 0.0, 1.0); }
+)";
+
+const char* const kCompositeFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uScene;
+uniform sampler2D uDepth;
+uniform sampler2D uBloom;
+uniform vec2 uSceneTexel;
+uniform vec2 uResolution;
+uniform float uTime;
+uniform float uExposure;
+uniform sampler2D uAO;
+uniform float uMotionScale;
+uniform mat4 uInvViewProj;
+uniform mat4 uPrevViewProj;
+uniform float uBloomIntensity;
+uniform float uCA;
+uniform vec3 uWhiteBalance;
+uniform vec3 uFilter;
+uniform float uContrast;
+uniform float uSaturation;
+uniform float uPostExposure;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uBrightness;
+)" FM_NOISE R"(
 vec3 sampleScene(vec2 uv) {
 #if CA
     vec2 off = (uv - 0.5) * uCA * 0.03;
@@ -446,7 +455,7 @@ void main() {
     col = sampleScene(uv);
 #endif
 #if AO
-    col *= creaseOcclusion(uv);
+    col *= texture(uAO, uv).r;
 #endif
 #if BLOOM
     col += texture(uBloom, uv).rgb * uBloomIntensity;
