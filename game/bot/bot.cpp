@@ -1,0 +1,258 @@
+#include "game/bot/bot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "engine/app/app.h"
+#include "engine/input/input.h"
+#include "game/items/pickup.h"
+#include "game/player/hiding.h"
+
+namespace bot {
+
+namespace {
+// Rooms by a point inside each (plan metres) and the floor they stand on; the player is in the
+// nearest one on his floor.
+struct Room {
+    const char* name;
+    float x, floor, z;
+};
+constexpr float G = 0, U = 3.2f, T = 6.4f, B = -3.2f, C = -4.0f;
+constexpr Room kRooms[] = {
+    {"bedroom", 16.0f, G, 10.0f}, {"study", 16.0f, G, 3.5f}, {"hall", 10.0f, G, 3.0f}, {"kitchen", 3.0f, G, 5.0f},
+    {"living room", 4.0f, G, 10.0f}, {"garage", 28.0f, G, 7.5f}, {"nursery", 4.0f, U, 4.5f}, {"guest room", 4.0f, U, 9.5f},
+    {"upper corridor", 11.5f, U, 7.0f}, {"bathroom", 16.0f, U, 8.0f}, {"third-floor landing", 11.0f, T, 8.0f},
+    {"playroom", 5.5f, T, 5.0f}, {"attic", 5.5f, T, 12.0f}, {"surveillance room", 17.0f, T, 11.0f},
+    {"breaking-floor room", 17.5f, T, 5.5f}, {"basement", 8.0f, B, 8.0f}, {"hidden room", 3.0f, B, 2.0f}, {"sauna", 13.0f, B, 2.0f},
+    {"basement east", 16.0f, B, 8.0f}, {"tunnel", -5.0f, C, 7.4f}, {"spider cellar", -13.0f, C, 7.5f},
+    {"spider room", -14.0f, C, 12.5f}, {"sewer", -30.0f, C, 4.6f}, {"back yard", 8.0f, -0.1f, 20.0f}, {"elevator", -1.3f, G, 12.75f},
+};
+
+// Null on the stairs (between floors).
+const char* roomAt(engine::vec3 p) {
+    const float feet = (p.y - 0.65f) / kHouseScale;
+    const bool yard = p.z / kHouseScale > 14.2f;  // north of the house's back wall
+    const Room* best = nullptr;
+    float bestD = 1e9f;
+    for (const Room& r : kRooms) {
+        if (std::abs(r.floor - feet) > 0.35f || (std::string_view(r.name) == "back yard") != yard) continue;
+        const float d = std::hypot(r.x - p.x / kHouseScale, r.z - p.z / kHouseScale);
+        if (d < bestD) {
+            bestD = d;
+            best = &r;
+        }
+    }
+    return best ? best->name : nullptr;
+}
+
+std::string clock(double t) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%7.1f s", t);
+    return b;
+}
+}  // namespace
+
+const std::vector<std::string>& goals() {
+    static const std::vector<std::string> g = {"door", "car", "sewer", "survive", "explore"};
+    return g;
+}
+
+Bot::Bot(engine::World& world, Pad& pad, std::function<bool()> frame) : walker(world, pad, std::move(frame)) {}
+
+void Bot::note(const std::string& what) { route_.push_back("[" + clock(walker.world.time().time()) + "] " + what); }
+
+void Bot::trackRoom() {
+    if (!walker.player) return;
+    const char* at = roomAt(walker.player->position());
+    if (!at || at == lastRoom_) return;
+    const std::string room = at;
+    lastRoom_ = room;
+    rooms_.push_back(room);
+    note("enter the " + room);
+}
+
+bool Bot::runTask(const Task& t) {
+    Walker& w = walker;
+    if (t.done && t.done(w)) return true;
+    if (!t.items.empty()) {
+        bool holding = false;
+        for (const std::string& tag : t.items)
+            if (auto flag = handFlag(tag); flag && w.pickup->*flag) holding = true;
+        if (!holding) {
+            engine::Object* item = nullptr;
+            std::string tag;
+            for (const std::string& k : t.items)
+                if ((item = findItem(w.world, k))) {
+                    tag = k;
+                    break;
+                }
+            if (!item) return w.fail("no " + itemName(t.items.front()) + " in the house");
+            if (!w.use(item)) return w.fail("cannot take the " + itemName(tag) + " at " + item->path() + ": " + w.lastFailure);
+            w.runFor(0.2);
+            auto flag = handFlag(tag);
+            if (!flag || !(w.pickup->*flag))
+                return w.fail("pressed E at " + item->path() + " but the " + itemName(tag) + " is not in hand; the ray meets " + w.underCrosshair());
+            note("take the " + itemName(tag));
+        }
+    }
+    bool ok = true;
+    if (t.act) {
+        ok = t.act(w);
+    } else {
+        engine::Object* fixture = w.world.findWithTag(t.fixtureTag);
+        if (!fixture) return w.fail("nothing tagged " + t.fixtureTag + " in the house");
+        ok = w.use(fixture);
+        if (ok) w.runFor(0.3);
+    }
+    if (!ok) return false;
+    if (t.done && !t.done(w))
+        return w.fail("used " + t.fixtureTag + " but it refused: the message line reads \"" + w.message() + "\", the ray meets " + w.underCrosshair());
+    note(t.what);
+    return true;
+}
+
+// Into the nearest hiding place with R, out again once nobody has chased for a while.
+bool Bot::hide() {
+    Walker& w = walker;
+    w.watchHunters = false;
+    躲藏模块* best = nullptr;
+    float bestD = 1e9f;
+    for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
+        if (h->汽车) continue;
+        const float d = glm::distance(h->object()->position(), w.player->position());
+        if (d < bestD && std::abs(h->object()->position().y - w.player->position().y) < 3.5f) {
+            best = h;
+            bestD = d;
+        }
+    }
+    note("chased: " + std::string(best ? "hide in " + best->object()->name() : "nowhere to hide, run on"));
+    if (best) {
+        if (w.goNear(best->object()->position(), 0.8f, 20)) {
+            for (int i = 0; i < 20 && !best->在当前位置; ++i) {
+                w.pad.forward = w.aimStep(best->object()->position(), 20);
+                w.step();
+            }
+            w.pad.forward = false;
+            w.pad.taps = {engine::Key::R};
+            w.step();
+            w.runFor(0.5);
+        }
+    }
+    double calm = 0;
+    while (calm < 6) {
+        w.step();
+        calm = w.chased() ? 0 : calm + w.world.time().deltaTime();
+    }
+    if (躲藏模块::躲藏) {
+        w.pad.taps = {engine::Key::R};
+        w.step();
+        w.runFor(1.0);
+    }
+    w.watchHunters = true;
+    return true;
+}
+
+bool Bot::survive() {
+    // Five mornings in the house: walk the rooms in turn, hide when chased.
+    Walker& w = walker;
+    size_t next = 0;
+    const double limit = w.world.time().time() + 5 * 60;
+    while (w.world.time().time() < limit) {
+        const Room& r = kRooms[next++ % std::size(kRooms)];
+        if (r.floor != G && r.floor != U && r.floor != B) continue;
+        w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30);
+    }
+    return true;
+}
+
+bool Bot::explore() { return walker.fail("exploring is not built yet"); }
+
+Outcome Bot::run(const std::string& goal) {
+    Walker& w = walker;
+    Outcome out;
+    w.afterFrame = [this] { trackRoom(); };
+    auto failed = [&](const std::string& why) {
+        out.reached = false;
+        out.report = why + " (the player stood at " + w.where() + " in the " + (lastRoom_.empty() ? "house" : lastRoom_) + ")";
+        return out;
+    };
+    Plan p;
+    try {
+        if (!w.awaken()) return failed(w.lastFailure);
+        note("awake");
+        if (goal == "door") p = doorPlan(w.world);
+        else if (goal == "car") p = carPlan(w.world);
+        else if (goal == "sewer") p = sewerPlan(w.world);
+        if (goal == "door" || goal == "car" || goal == "sewer")
+            if (std::string e = planError(w.world, w, p); !e.empty()) return failed(e);
+    } catch (const Interrupt&) {
+        return failed("the run ended before the player woke");
+    }
+    w.watchHunters = true;
+    for (;;) {
+        try {
+            if (goal == "survive") {
+                survive();
+            } else if (goal == "explore") {
+                if (!explore()) return failed(w.lastFailure);
+            } else {
+                for (const Task& t : p.tasks)
+                    if (!runTask(t)) return failed("cannot " + t.what + ": " + w.lastFailure);
+            }
+            break;
+        } catch (const Interrupt& i) {
+            if (i.kind == Interrupt::RunOver) return failed("the run ended before the goal");
+            try {
+                if (i.kind == Interrupt::Chased) {
+                    hide();
+                    continue;
+                }
+                note("caught");
+                if (out.mornings >= 5) return failed("caught on the fifth morning");
+                ++out.mornings;
+                w.watchHunters = false;
+                if (!w.awaken(120)) return failed(w.lastFailure);
+                w.watchHunters = true;
+                note("morning " + std::to_string(out.mornings));
+            } catch (const Interrupt&) {
+                return failed("the run ended while the player was caught");
+            }
+        }
+    }
+    // The ending plays out to the menu.
+    try {
+        const double end = w.world.time().time() + 40;
+        while (w.world.sceneName() != "Menu1" && w.world.time().time() < end) w.tick();
+    } catch (const Interrupt&) {
+    }
+    note("the game is at " + w.world.sceneName());
+    out.reached = true;
+    out.report = "route (" + goal + "):\n";
+    for (const std::string& line : route_) out.report += "  " + line + "\n";
+    std::string rooms;
+    for (const std::string& r : rooms_) rooms += (rooms.empty() ? "" : " > ") + r;
+    out.report += "rooms: " + rooms + "\n";
+    out.report += "mornings: " + std::to_string(out.mornings) + ", game time " + clock(w.world.time().time()) + "\n";
+    return out;
+}
+
+namespace {
+int runFromCommandLine(engine::World& world, engine::Input& input, const std::string& goal, const std::function<bool()>& frame) {
+    auto pad = std::make_unique<Pad>();
+    Pad& p = *pad;
+    input.addSource(std::move(pad));
+    Bot b(world, p, frame);
+    const Outcome o = b.run(goal);
+    if (o.reached) {
+        std::cout << o.report << std::flush;
+        return 0;
+    }
+    std::cerr << "five-mornings: bot " << goal << ": " << o.report << "\n";
+    return 1;
+}
+const engine::BotRegistrar kBot(goals(), runFromCommandLine);
+}  // namespace
+
+}  // namespace bot
