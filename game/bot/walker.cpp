@@ -73,6 +73,7 @@ void Walker::step() {
 
 void Walker::tick() {
     if (!frame_()) throw Interrupt{Interrupt::RunOver};
+    refresh();  // a scene change takes the player away
     if (afterFrame) afterFrame();
 }
 
