@@ -1,6 +1,7 @@
 // What the bot presses this frame: held keys, one-frame taps, mouse motion and mouse buttons, fed
 // to the input as a device would (the same place a scripted run's events enter).
 #pragma once
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
     engine::vec2 mouse{0};          // window pixels, y down; spent each frame
     std::vector<engine::Key> taps;  // down this frame, up the next
     std::vector<int> clicks;        // mouse buttons, down this frame, up the next
+    std::optional<engine::vec2> finger;  // one finger held on the screen (bottom-left pixels)
 
     void poll(engine::Input& in) override {
         for (engine::Key k : releases_) in.setKey(k, false);
@@ -38,6 +40,10 @@ public:
         for (engine::Key k : wasHeld_)
             if (!held.count(k)) in.setKey(k, false);
         wasHeld_ = held;
+        if (finger) in.touch(0, touching_ ? engine::TouchPhase::Stationary : engine::TouchPhase::Began, *finger);
+        else if (touching_) in.touch(0, engine::TouchPhase::Ended, lastFinger_);
+        touching_ = finger.has_value();
+        if (finger) lastFinger_ = *finger;
         if (mouse != engine::vec2(0)) in.addMouseMotion(mouse);
         mouse = engine::vec2(0);
     }
@@ -45,6 +51,7 @@ public:
     void release() {
         forward = false;
         held.clear();
+        finger.reset();
         mouse = engine::vec2(0);
     }
 
@@ -53,6 +60,8 @@ private:
     std::vector<int> releasedButtons_;
     std::set<engine::Key> wasHeld_;
     bool wasForward_ = false;
+    bool touching_ = false;
+    engine::vec2 lastFinger_{0};
 };
 
 }  // namespace bot

@@ -5,7 +5,11 @@
 
 #include "engine/physics/collider.h"
 #include "game/bot/walker.h"
+#include "engine/ui/ui.h"
+#include "game/escapes/car_escape.h"
 #include "game/escapes/main_door.h"
+#include "game/fixtures/door_controller.h"
+#include "game/player/hiding.h"
 #include "game/items/pickup.h"
 
 namespace bot {
@@ -133,9 +137,155 @@ Plan doorPlan(engine::World& world) {
     return p;
 }
 
+namespace {
+bool activeRef(const engine::Ref<engine::Object>& o) { return o && o->activeSelf(); }
+
+Task socket(std::string what, std::string item, std::string fixture, engine::Ref<engine::Object> 拾取::*fitted) {
+    Task t;
+    t.what = std::move(what);
+    t.items = {std::move(item)};
+    t.fixtureTag = std::move(fixture);
+    t.done = [fitted](Walker& w) { return activeRef(w.pickup->*fitted); };
+    return t;
+}
+
+// The engine's six screws, one turn each (a turn that misses is tried again).
+bool engineScrews(Walker& w) {
+    for (int i = 0; i < 12 && w.pickup->汽车引擎计数 < 6; ++i) {
+        if (!w.useTagged("topplocksskruv", 1.8f)) return false;
+        w.runFor(1.1);
+    }
+    return w.pickup->汽车引擎计数 >= 6 ? true : w.fail("the engine counts " + std::to_string(int(w.pickup->汽车引擎计数)) + " screws");
+}
+
+汽车加油* filler(engine::World& world) {
+    auto all = world.findComponents<汽车加油>();
+    return all.empty() ? nullptr : all.front();
+}
+
+// At the filler with the can in hand: the cap opens while the eye is on it, and the pour button
+// is held (a finger on it) until the tank is full.
+bool pour(Walker& w) {
+    汽车加油* f = filler(w.world);
+    if (!f) return w.fail("no filler on the car");
+    engine::Object* cap = f->object();
+    if (!w.use(cap, 1.6f)) return false;
+    const double end = w.world.time().time() + 16;
+    while (f->进度 <= 10) {
+        if (w.world.time().time() > end) {
+            w.pad.finger.reset();
+            return w.fail("the tank never filled; the ray meets " + w.underCrosshair() + ", the message line reads \"" + w.message() + "\"");
+        }
+        w.aimStep(Walker::aimPoint(*cap), 1.0f);
+        engine::Object* button = w.world.find("加油长按");
+        auto* rect = button ? button->getComponent<engine::UiRect>() : nullptr;
+        if (rect) w.pad.finger = rect->screenPosition();
+        else w.pad.finger.reset();
+        w.step();
+    }
+    w.pad.finger.reset();
+    w.step();
+    return true;
+}
+
+// Into the driver's seat (its hiding place) with R.
+bool seat(Walker& w) {
+    躲藏模块* place = nullptr;
+    for (躲藏模块* h : w.world.findComponents<躲藏模块>())
+        if (h->汽车) place = h;
+    if (!place) return w.fail("the car has no seat");
+    const engine::vec3 at = place->object()->position();
+    if (!w.goNear(engine::vec3(at.x, w.player->position().y, at.z), 1.2f, 40)) return false;
+    for (int i = 0; i < 90 && !place->在当前位置; ++i) {
+        w.pad.forward = w.aimStep(engine::vec3(at.x, w.camera->position().y, at.z), 25);
+        w.step();
+    }
+    w.pad.forward = false;
+    if (!place->在当前位置) return w.fail("cannot get to the driver's seat");
+    w.pad.taps = {engine::Key::R};
+    w.step();
+    w.runFor(0.5);
+    return 尝试开车逃离::可以开车 ? true : w.fail("the seat did not take the player");
+}
+
+尝试开车逃离* car(engine::World& world) {
+    auto all = world.findComponents<尝试开车逃离>();
+    return all.empty() ? nullptr : all.front();
+}
+
+// The engine started with E, then backed up and rammed with S until the wall breaks.
+bool drive(Walker& w) {
+    尝试开车逃离* c = car(w.world);
+    if (!c) return w.fail("no car in the garage");
+    w.pad.taps = {engine::Key::E};
+    w.step();
+    w.runFor(1.0);
+    if (!c->开车) return w.fail("the engine did not start; the message line reads \"" + w.message() + "\"");
+    const double end = w.world.time().time() + 30;
+    while (!c->汽车通关 || !c->汽车通关->activeSelf()) {
+        if (w.world.time().time() > end) return w.fail("the car did not break through the wall; the message line reads \"" + w.message() + "\"");
+        if (!c->汽车运行中) {
+            w.pad.taps = {engine::Key::S};
+            w.tick();
+            for (int i = 0; i < 90 && !c->汽车运行中 && !(c->汽车通关 && c->汽车通关->activeSelf()); ++i) w.tick();
+        }
+        w.tick();
+    }
+    return true;
+}
+}  // namespace
+
 Plan carPlan(engine::World&) {
     Plan p;
-    p.error = "the car's plan is not built";
+    p.tasks = {
+        socket("fit the car's battery", "carbattery", "carbatteryPlace", &拾取::车上的电池),
+        socket("fit the spark plug", "sparkplug", "sparkplugPlace", &拾取::车上的火花塞),
+        socket("fit the engine", "topplock", "topplockPlace", &拾取::车上的引擎),
+    };
+    Task screws;
+    screws.what = "tighten the engine's six screws";
+    screws.items = {"wrench"};
+    screws.act = engineScrews;
+    screws.done = [](Walker& w) { return w.pickup->汽车引擎计数 >= 6; };
+    p.tasks.push_back(screws);
+    Task padlock;
+    padlock.what = "open the garage door's padlock";
+    padlock.items = {"hanglockkey"};
+    padlock.fixtureTag = "hanglockgarage";
+    padlock.done = [](Walker& w) { return w.world.find("车库门拉环1") || w.doors->车库门打开; };
+    p.tasks.push_back(padlock);
+    Task ring;
+    ring.what = "pull the garage door open";
+    ring.act = [](Walker& w) {
+        engine::Object* o = w.world.find("车库门拉环1");
+        if (!o) return w.fail("the garage door's ring is still locked");
+        return w.use(o);
+    };
+    ring.done = [](Walker& w) { return w.doors->车库门打开; };
+    p.tasks.push_back(ring);
+    Task fuel;
+    fuel.what = "fill the tank";
+    fuel.items = {"gascan"};
+    fuel.act = pour;
+    fuel.done = [](Walker& w) {
+        汽车加油* f = filler(w.world);
+        return f && f->进度 > 10;
+    };
+    p.tasks.push_back(fuel);
+    Task key;
+    key.what = "get into the driver's seat";
+    key.items = {"carkey"};
+    key.act = seat;
+    key.done = [](Walker&) { return 尝试开车逃离::可以开车; };
+    p.tasks.push_back(key);
+    Task go;
+    go.what = "drive through the wall";
+    go.act = drive;
+    go.done = [](Walker& w) {
+        尝试开车逃离* c = car(w.world);
+        return c && c->汽车通关 && c->汽车通关->activeSelf();
+    };
+    p.tasks.push_back(go);
     return p;
 }
 
