@@ -289,9 +289,94 @@ Plan carPlan(engine::World&) {
     return p;
 }
 
+namespace {
+// A fixture found by its name that takes an item (or just E); done once the row retires its name.
+Task named(std::string what, std::vector<std::string> items, std::string name) {
+    Task t;
+    t.what = std::move(what);
+    t.items = std::move(items);
+    t.fixtureTag = name;
+    t.act = [name](Walker& w) { return w.useNamed(name.c_str()); };
+    t.done = [name](Walker& w) { return w.world.find(name) == nullptr; };
+    return t;
+}
+
+Task flagged(std::string what, std::vector<std::string> items, std::string name, bool 拾取::*flag) {
+    Task t = named(std::move(what), std::move(items), name);
+    t.done = [flag](Walker& w) { return w.pickup->*flag; };
+    return t;
+}
+
+// Aims the crossbow at the sewer door's plate from where the eye sees it, and fires.
+bool shootPlate(Walker& w) {
+    engine::Object* plate = w.world.findWithTag("skjutplatta");
+    if (!plate) return true;
+    if (!w.pickup->有弩针) return w.fail("the crossbow is not loaded");
+    const engine::vec3 at = Walker::aimPoint(*plate);
+    engine::vec3 stand;
+    if (!w.approachPoint(at, 3.0f, stand, plate)) return w.fail("no place in sight of the plate at " + plate->path());
+    if (!w.goNear(stand, 0.5f)) return false;
+    for (int shot = 0; shot < 2 && w.world.findWithTag("skjutplatta"); ++shot) {
+        if (!w.look(at)) return false;
+        w.pad.clicks = {0};
+        w.step();
+        w.runFor(1.0);
+        if (!w.pickup->有弩针 && w.world.findWithTag("skjutplatta")) return w.fail("the bolt missed the plate; the ray meets " + w.underCrosshair());
+    }
+    return true;
+}
+
+// Down the sewer to its far end, where the ending starts.
+bool farEnd(Walker& w) {
+    engine::Object* end = w.world.find("下水道通关");
+    if (!end) return w.fail("no way out at the sewer's end");
+    if (!w.goNear(end->position(), 0.6f, 60)) return false;
+    const double until = w.world.time().time() + 5;
+    while (!w.world.find("下水道通关结局")) {
+        if (w.world.time().time() > until) return w.fail("the sewer's end did not start the ending");
+        w.pad.forward = w.aimStep(engine::vec3(end->position().x, w.camera->position().y, end->position().z), 20);
+        w.step();
+    }
+    w.pad.forward = false;
+    return true;
+}
+}  // namespace
+
 Plan sewerPlan(engine::World&) {
     Plan p;
-    p.error = "the sewer's plan is not built";
+    p.tasks = {
+        named("take the board off the tunnel", {}, "TunnelLock"),
+        named("fit the wheel crank to the tunnel's gate", {"wheelcrank"}, "WheelCrankCollider"),
+        flagged("open the iron door's padlock", {"rustypadlockkey"}, "PadlockSpiderCellar", &拾取::生锈钥匙解锁),
+        flagged("turn the iron door's bar", {"woodenstick"}, "ironDoorLock", &拾取::木头解锁),
+        flagged("cut the iron door's chain", {"chaincutter"}, "ChainCutCollider", &拾取::钳子解锁),
+        flagged("open the iron door", {}, "1_IronDoor_R", &拾取::下水道开门),
+    };
+    Task load;
+    load.what = "load the crossbow";
+    load.items = {"armborst"};
+    load.act = [](Walker& w) { return w.useTagged("arrow"); };
+    load.done = [](Walker& w) { return w.pickup->有弩针 || !w.world.findWithTag("skjutplatta"); };
+    p.tasks.push_back(load);
+    Task shoot;
+    shoot.what = "shoot the plate of the sewer's steel door";
+    shoot.items = {"armborst"};
+    shoot.act = shootPlate;
+    shoot.done = [](Walker& w) { return !w.world.findWithTag("skjutplatta"); };
+    p.tasks.push_back(shoot);
+    Task open;
+    open.what = "open the steel door";
+    open.act = [](Walker& w) { return openDoorStep("StealDoor").run(w); };
+    open.done = [](Walker& w) {
+        engine::Object* d = w.world.find("StealDoor");
+        return d && d->tag() == "steeldoorOpen";
+    };
+    p.tasks.push_back(open);
+    Task out;
+    out.what = "walk to the sewer's far end";
+    out.act = farEnd;
+    out.done = [](Walker& w) { return w.world.find("下水道通关结局") != nullptr; };
+    p.tasks.push_back(out);
     return p;
 }
 

@@ -115,7 +115,8 @@ bool Walker::walkTo(float x, float z, float within, double limit, int detours) {
         } else if (world.time().time() - since > 0.6) {
             pad.forward = false;
             // A closed door is opened; anything else (an open door's leaf, a chair) is stepped round.
-            if (!openDoorAhead(x, z) && detours > 0) {
+            if (!openDoorAhead(x, z)) {
+                if (detours <= 0) break;  // no way on from here
                 const engine::vec3 q = player->position();
                 const engine::vec3 to = glm::normalize(engine::vec3(x - q.x, 0, z - q.z));
                 const engine::vec3 aside = engine::vec3(-to.z, 0, to.x) * (1.4f * side) - to * 0.6f;
@@ -156,16 +157,73 @@ bool Walker::goNear(engine::vec3 target, float within, double limit) {
     return goNearSameStorey(target, within, limit);
 }
 
+namespace {
+// Whether the path comes within 0.9 of a spot, leaving out where it starts (the walk away from
+// where the player stuck).
+bool passesNear(const std::vector<engine::vec3>& path, const std::vector<engine::vec3>& spots) {
+    if (path.empty()) return false;
+    const engine::vec2 start(path[0].x, path[0].z);
+    for (const engine::vec3& s : spots)
+        for (size_t i = 1; i < path.size(); ++i) {
+            const engine::vec2 P(s.x, s.z), A(path[i - 1].x, path[i - 1].z), B(path[i].x, path[i].z), AB = B - A;
+            const float len2 = glm::dot(AB, AB);
+            const float t = len2 < 1e-6f ? 0 : std::clamp(glm::dot(P - A, AB) / len2, 0.f, 1.f);
+            const engine::vec2 closest = A + AB * t;
+            if (glm::length(P - closest) < 0.9f && glm::length(closest - start) > 0.4f && std::abs(s.y - path[i].y) < 2.5f) return true;
+        }
+    return false;
+}
+float length(const std::vector<engine::vec3>& path) {
+    float l = 0;
+    for (size_t i = 1; i < path.size(); ++i) l += glm::distance(path[i - 1], path[i]);
+    return l;
+}
+}  // namespace
+
+// The mesh is baked for the hunters, who are slimmer than the player: a gap the player stuck in
+// is avoided from then on, by a way round through a point beside it.
+bool Walker::pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners) {
+    auto* nav = world.subsystem<engine::Navigation>();
+    const engine::vec3 from = player->position();
+    bool whole = nav->calculatePath(from, target, corners);
+    if (spots.empty() || !passesNear(corners, spots)) return whole;
+    float best = 1e9f;
+    std::vector<engine::vec3> bestPath;
+    bool bestWhole = false;
+    for (const engine::vec3& s : spots)
+        for (float r : {2.5f, 4.5f})
+            for (int i = 0; i < 16; ++i) {
+                const float a = float(i) * 0.3926991f;
+                engine::vec3 wp;
+                if (!nav->samplePosition(s + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, wp)) continue;
+                std::vector<engine::vec3> one, two;
+                if (!nav->calculatePath(from, wp, one) || passesNear(one, spots)) continue;
+                const bool w2 = nav->calculatePath(wp, target, two);
+                if (two.empty() || passesNear(two, spots)) continue;
+                const float l = length(one) + length(two);
+                if (l < best) {
+                    best = l;
+                    bestPath = one;
+                    bestPath.insert(bestPath.end(), two.begin() + 1, two.end());
+                    bestWhole = w2;
+                }
+            }
+    if (bestPath.empty()) return whole;
+    corners = bestPath;
+    return bestWhole;
+}
+
 // A path cut short (by a closed door's hole in the mesh) is walked to its end, then straight on
 // toward the target (opening the door), and planned again from there.
 bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
-    auto* nav = world.subsystem<engine::Navigation>();
     const double end = world.time().time() + limit;
     bool anyPath = false;
-    for (int attempt = 0; attempt < 5 && world.time().time() < end; ++attempt) {
+    std::vector<engine::vec3> stuckAt;
+    for (int attempt = 0; attempt < 6 && world.time().time() < end; ++attempt) {
         std::vector<engine::vec3> corners;
-        const bool whole = nav->calculatePath(player->position(), target, corners);
+        const bool whole = pathAvoiding(target, stuckAt, corners);
         anyPath = anyPath || corners.size() > 1 || whole;
+        bool stuck = false;
         for (size_t i = 1; i < corners.size(); ++i) {
             const engine::vec3 p = player->position();
             engine::vec3 c = corners[i];
@@ -179,18 +237,24 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
                 near = within * 0.4f;
             }
             if (!walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()))) {
-                // Stuck on the way: a closed door the mesh did not know about, most likely.
-                if (!openNearestDoor(6.0f)) return false;
+                // Stuck on the way: a closed door the mesh did not know about, or a gap too narrow.
+                if (!openNearestDoor(6.0f)) {
+                    const engine::vec3 q = player->position();
+                    const engine::vec3 ahead = glm::normalize(engine::vec3(c.x - q.x, 0, c.z - q.z) + engine::vec3(1e-4f, 0, 0));
+                    stuckAt.push_back(q + ahead * 0.6f);
+                }
+                stuck = true;
                 break;
             }
         }
         const engine::vec3 p = player->position();
         if (std::hypot(target.x - p.x, target.z - p.z) <= within + 0.3f && sameStorey(target)) return true;
-        if (!whole && !openNearestDoor(6.0f)) {
+        if (!whole && !stuck && !openNearestDoor(6.0f)) {
             const engine::vec3 to = glm::normalize(engine::vec3(target.x - p.x, 0, target.z - p.z));
             walkTo(p.x + to.x * 2.5f, p.z + to.z * 2.5f, 0.5f, 4);
         }
     }
+    if (!stuckAt.empty() && anyPath) return fail("stuck at " + point(stuckAt.back()) + " on the way to " + point(target) + ": " + lastFailure);
     return fail(std::string(anyPath ? "could not reach " : "no path to ") + point(target));
 }
 

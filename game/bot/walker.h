@@ -57,6 +57,7 @@ public:
     bool openDoorAhead(float x, float z);
     bool goNear(engine::vec3 target, float within = 2.0f, double limit = 90);
     bool goNearSameStorey(engine::vec3 target, float within, double limit = 90);
+    bool pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners);
     static int storeyOf(float y);
     bool takeStairs(int dir);
     bool openNearestDoor(float reach);
