@@ -73,46 +73,6 @@ void Bot::trackRoom() {
     note("enter the " + room);
 }
 
-bool Bot::runTask(const Task& t) {
-    Walker& w = walker;
-    if (t.done && t.done(w)) return true;
-    if (!t.items.empty()) {
-        bool holding = false;
-        for (const std::string& tag : t.items)
-            if (auto flag = handFlag(tag); flag && w.pickup->*flag) holding = true;
-        if (!holding) {
-            engine::Object* item = nullptr;
-            std::string tag;
-            for (const std::string& k : t.items)
-                if ((item = findItem(w.world, k))) {
-                    tag = k;
-                    break;
-                }
-            if (!item) return w.fail("no " + itemName(t.items.front()) + " in the house");
-            if (!w.use(item)) return w.fail("cannot take the " + itemName(tag) + " at " + item->path() + ": " + w.lastFailure);
-            w.runFor(0.2);
-            auto flag = handFlag(tag);
-            if (!flag || !(w.pickup->*flag))
-                return w.fail("pressed E at " + item->path() + " but the " + itemName(tag) + " is not in hand; the ray meets " + w.underCrosshair());
-            note("take the " + itemName(tag));
-        }
-    }
-    bool ok = true;
-    if (t.act) {
-        ok = t.act(w);
-    } else {
-        engine::Object* fixture = w.world.findWithTag(t.fixtureTag);
-        if (!fixture) return w.fail("nothing tagged " + t.fixtureTag + " in the house");
-        ok = w.use(fixture);
-        if (ok) w.runFor(0.3);
-    }
-    if (!ok) return false;
-    if (t.done && !t.done(w))
-        return w.fail("used " + t.fixtureTag + " but it refused: the message line reads \"" + w.message() + "\", the ray meets " + w.underCrosshair());
-    note(t.what);
-    return true;
-}
-
 // Into the nearest hiding place with R, out again once nobody has chased for a while.
 bool Bot::hide() {
     Walker& w = walker;
@@ -182,9 +142,9 @@ Outcome Bot::run(const std::string& goal) {
     try {
         if (!w.awaken()) return failed(w.lastFailure);
         note("awake");
-        if (goal == "door") p = doorPlan(w.world);
-        else if (goal == "car") p = carPlan(w.world);
-        else if (goal == "sewer") p = sewerPlan(w.world);
+        if (goal == "door") p = doorPlan();
+        else if (goal == "car") p = carPlan();
+        else if (goal == "sewer") p = sewerPlan();
         if (goal == "door" || goal == "car" || goal == "sewer")
             if (std::string e = planError(w.world, w, p); !e.empty()) return failed(e);
     } catch (const Interrupt&) {
@@ -199,7 +159,7 @@ Outcome Bot::run(const std::string& goal) {
                 if (!explore()) return failed(w.lastFailure);
             } else {
                 for (const Task& t : p.tasks)
-                    if (!runTask(t)) return failed("cannot " + t.what + ": " + w.lastFailure);
+                    if (!runTask(w, t, [this](const std::string& s) { note(s); })) return failed("cannot " + t.what + ": " + w.lastFailure);
             }
             break;
         } catch (const Interrupt& i) {

@@ -27,7 +27,6 @@ public:
     Walker walker;
 
 private:
-    bool runTask(const Task& t);
     bool hide();
     bool survive();
     bool explore();

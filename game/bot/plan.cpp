@@ -113,7 +113,7 @@ std::string itemName(const std::string& tag) {
     return tag;
 }
 
-Plan doorPlan(engine::World& world) {
+Plan doorPlan() {
     Plan p;
     p.tasks = {
         lock("cut the cellar's cable", {"avbitare", "chaincutter"}, "bluekabelcellar", &尝试通关::剪线1),
@@ -235,7 +235,7 @@ bool drive(Walker& w) {
 }
 }  // namespace
 
-Plan carPlan(engine::World&) {
+Plan carPlan() {
     Plan p;
     p.tasks = {
         socket("fit the car's battery", "carbattery", "carbatteryPlace", &拾取::车上的电池),
@@ -342,7 +342,7 @@ bool farEnd(Walker& w) {
 }
 }  // namespace
 
-Plan sewerPlan(engine::World&) {
+Plan sewerPlan() {
     Plan p;
     p.tasks = {
         named("take the board off the tunnel", {}, "TunnelLock"),
@@ -378,6 +378,48 @@ Plan sewerPlan(engine::World&) {
     out.done = [](Walker& w) { return w.world.find("下水道通关结局") != nullptr; };
     p.tasks.push_back(out);
     return p;
+}
+
+bool runTask(Walker& w, const Task& t, const std::function<void(const std::string&)>& note) {
+    auto said = [&](const std::string& what) {
+        if (note) note(what);
+    };
+    if (t.done && t.done(w)) return true;
+    if (!t.items.empty()) {
+        bool holding = false;
+        for (const std::string& tag : t.items)
+            if (auto flag = handFlag(tag); flag && w.pickup->*flag) holding = true;
+        if (!holding) {
+            engine::Object* item = nullptr;
+            std::string tag;
+            for (const std::string& k : t.items)
+                if ((item = findItem(w.world, k))) {
+                    tag = k;
+                    break;
+                }
+            if (!item) return w.fail("no " + itemName(t.items.front()) + " in the house");
+            if (!w.use(item)) return w.fail("cannot take the " + itemName(tag) + " at " + item->path() + ": " + w.lastFailure);
+            w.runFor(0.2);
+            auto flag = handFlag(tag);
+            if (!flag || !(w.pickup->*flag))
+                return w.fail("pressed E at " + item->path() + " but the " + itemName(tag) + " is not in hand; the ray meets " + w.underCrosshair());
+            said("take the " + itemName(tag));
+        }
+    }
+    bool ok = true;
+    if (t.act) {
+        ok = t.act(w);
+    } else {
+        engine::Object* fixture = w.world.findWithTag(t.fixtureTag);
+        if (!fixture) return w.fail("nothing tagged " + t.fixtureTag + " in the house");
+        ok = w.use(fixture);
+        if (ok) w.runFor(0.3);
+    }
+    if (!ok) return false;
+    if (t.done && !t.done(w))
+        return w.fail("used " + t.fixtureTag + " but it refused: the message line reads \"" + w.message() + "\", the ray meets " + w.underCrosshair());
+    said(t.what);
+    return true;
 }
 
 std::string planError(engine::World& world, Walker& w, const Plan& p) {

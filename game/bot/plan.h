@@ -35,9 +35,13 @@ bool 拾取::*handFlag(const std::string& tag);
 // The item's English name for reports ("House key").
 std::string itemName(const std::string& tag);
 
-Plan doorPlan(engine::World& world);
-Plan carPlan(engine::World& world);
-Plan sewerPlan(engine::World& world);
+Plan doorPlan();
+Plan carPlan();
+Plan sewerPlan();
+
+// Does one task: takes its item if the hand does not hold it, uses the fixture, checks it took.
+// `note` hears each thing done (for the route). False with the walker's lastFailure saying why.
+bool runTask(Walker& w, const Task& t, const std::function<void(const std::string&)>& note = {});
 
 // Why the plan cannot be followed from here (its own error, or an item that is not in the house
 // for a task still to do); empty when it can.
