@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "engine/app/app.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 #include "game/items/pickup.h"
 #include "game/player/hiding.h"
 
@@ -61,7 +63,11 @@ const std::vector<std::string>& goals() {
 
 Bot::Bot(engine::World& world, Pad& pad, std::function<bool()> frame) : walker(world, pad, std::move(frame)) {}
 
-void Bot::note(const std::string& what) { route_.push_back("[" + clock(walker.world.time().time()) + "] " + what); }
+void Bot::note(const std::string& what) {
+    if (what == lastNote_) return;  // one line for a run of the same
+    lastNote_ = what;
+    route_.push_back("[" + clock(walker.world.time().time()) + "] " + what);
+}
 
 void Bot::trackRoom() {
     if (!walker.player) return;
@@ -73,32 +79,66 @@ void Bot::trackRoom() {
     note("enter the " + room);
 }
 
-// Into the nearest hiding place with R, out again once nobody has chased for a while.
+// Away from the hunter: to the hiding place nearer the player than her and into it with R, or
+// else off to the reachable spot farthest from her; out again once nobody has chased for a while.
 bool Bot::hide() {
     Walker& w = walker;
     w.watchHunters = false;
-    躲藏模块* best = nullptr;
-    float bestD = 1e9f;
-    for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
-        if (h->汽车) continue;
-        const float d = glm::distance(h->object()->position(), w.player->position());
-        if (d < bestD && std::abs(h->object()->position().y - w.player->position().y) < 3.5f) {
-            best = h;
-            bestD = d;
-        }
-    }
-    note("chased: " + std::string(best ? "hide in " + best->object()->name() : "nowhere to hide, run on"));
-    if (best) {
-        if (w.goNear(best->object()->position(), 0.8f, 20)) {
-            for (int i = 0; i < 20 && !best->在当前位置; ++i) {
-                w.pad.forward = w.aimStep(best->object()->position(), 20);
-                w.step();
+    auto* nav = w.world.subsystem<engine::Navigation>();
+    const double giveUp = w.world.time().time() + 40;
+    bool hidden = false;
+    while (w.chased() && !hidden && w.world.time().time() < giveUp) {
+        engine::Object* hunter = w.chaser();
+        const engine::vec3 me = w.player->position(), her = hunter->position();
+        躲藏模块* best = nullptr;
+        float bestD = 1e9f;
+        for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
+            const engine::vec3 at = h->object()->position();
+            if (h->汽车 || std::abs(at.y - me.y) > 3.5f) continue;
+            const float mine = glm::distance(at, me), hers = glm::distance(at, her);
+            if (hers > mine + 3.0f && mine < bestD) {
+                best = h;
+                bestD = mine;
             }
-            w.pad.forward = false;
-            w.pad.taps = {engine::Key::R};
-            w.step();
-            w.runFor(0.5);
         }
+        if (best) {
+            note("chased: hide in " + best->object()->name());
+            if (w.goNear(best->object()->position(), 0.8f, 15)) {
+                for (int i = 0; i < 30 && !best->在当前位置; ++i) {
+                    w.pad.forward = w.aimStep(best->object()->position(), 20);
+                    w.step();
+                }
+                w.pad.forward = false;
+                if (best->在当前位置) {
+                    w.pad.taps = {engine::Key::R};
+                    w.step();
+                    w.runFor(0.5);
+                    hidden = 躲藏模块::躲藏;
+                }
+            }
+            continue;
+        }
+        // Nowhere nearer than her: the reachable spot that puts most floor between us.
+        engine::vec3 flee = me;
+        float score = -1e9f;
+        for (float r : {6.0f, 11.0f})
+            for (int i = 0; i < 12; ++i) {
+                const float a = float(i) * 0.5235988f;
+                engine::vec3 at;
+                if (!nav || !nav->samplePosition(me + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, at)) continue;
+                std::vector<engine::vec3> corners;
+                if (!nav->calculatePath(me, at, corners) || corners.size() < 2) continue;
+                // The first leg must not lead toward her.
+                const engine::vec3 leg = corners[1] - me;
+                if (glm::dot(glm::normalize(engine::vec3(leg.x, 0, leg.z) + engine::vec3(1e-4f, 0, 0)), glm::normalize(her - me)) > 0.3f) continue;
+                const float sc = glm::distance(at, her);
+                if (sc > score) {
+                    score = sc;
+                    flee = at;
+                }
+            }
+        note(score > -1e9f ? "chased: run" : "chased: nowhere to run");
+        if (score <= -1e9f || !w.goNear(flee, 1.5f, 6)) w.runFor(0.5);
     }
     double calm = 0;
     while (calm < 6) {
@@ -151,8 +191,26 @@ Outcome Bot::run(const std::string& goal) {
         return failed("the run ended before the player woke");
     }
     w.watchHunters = true;
+    // A chase or a catch interrupts whatever step was under way; the plan then starts again from
+    // its first task not yet done.
+    std::optional<Interrupt::Kind> pending;
     for (;;) {
         try {
+            if (pending == Interrupt::Chased) {
+                pending.reset();
+                hide();
+                continue;
+            }
+            if (pending == Interrupt::Caught) {
+                pending.reset();
+                note("caught");
+                if (out.mornings >= 5) return failed("caught on the fifth morning");
+                ++out.mornings;
+                w.watchHunters = false;
+                if (!w.awaken(120)) return failed(w.lastFailure);
+                w.watchHunters = true;
+                note("morning " + std::to_string(out.mornings));
+            }
             if (goal == "survive") {
                 survive();
             } else if (goal == "explore") {
@@ -164,21 +222,7 @@ Outcome Bot::run(const std::string& goal) {
             break;
         } catch (const Interrupt& i) {
             if (i.kind == Interrupt::RunOver) return failed("the run ended before the goal");
-            try {
-                if (i.kind == Interrupt::Chased) {
-                    hide();
-                    continue;
-                }
-                note("caught");
-                if (out.mornings >= 5) return failed("caught on the fifth morning");
-                ++out.mornings;
-                w.watchHunters = false;
-                if (!w.awaken(120)) return failed(w.lastFailure);
-                w.watchHunters = true;
-                note("morning " + std::to_string(out.mornings));
-            } catch (const Interrupt&) {
-                return failed("the run ended while the player was caught");
-            }
+            pending = i.kind;
         }
     }
     // The ending plays out to the menu.

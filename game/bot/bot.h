@@ -33,7 +33,7 @@ private:
     void note(const std::string& what);
     void trackRoom();
     std::vector<std::string> rooms_, route_;
-    std::string lastRoom_;
+    std::string lastRoom_, lastNote_;
 };
 
 // The goals the bot knows.

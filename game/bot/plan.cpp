@@ -401,8 +401,19 @@ bool runTask(Walker& w, const Task& t, const std::function<void(const std::strin
             if (!w.use(item)) return w.fail("cannot take the " + itemName(tag) + " at " + item->path() + ": " + w.lastFailure);
             w.runFor(0.2);
             auto flag = handFlag(tag);
+            // A dropped item lies low and small: closer, and aimed at again.
+            for (int again = 0; again < 3 && flag && !(w.pickup->*flag); ++again) {
+                item = findItem(w.world, tag);
+                if (!item) break;
+                const engine::vec3 at = Walker::aimPoint(*item);
+                if (!w.goNear(at, 1.0f + 0.3f * float(again), 10)) break;
+                if (!w.look(at + engine::vec3(0, 0.05f, 0))) break;
+                w.pressE();
+                w.runFor(0.2);
+            }
+            item = findItem(w.world, tag);
             if (!flag || !(w.pickup->*flag))
-                return w.fail("pressed E at " + item->path() + " but the " + itemName(tag) + " is not in hand; the ray meets " + w.underCrosshair());
+                return w.fail("pressed E at " + (item ? item->path() : std::string("it")) + " but the " + itemName(tag) + " is not in hand; the ray meets " + w.underCrosshair());
             said("take the " + itemName(tag));
         }
     }

@@ -87,17 +87,19 @@ bool Walker::fail(std::string why) {
     return false;
 }
 
-bool Walker::chased() const {
+engine::Object* Walker::chaser() const {
     if (engine::Object* o = world.find("奶奶"))
-        if (auto* ai = o->getComponent<奶奶AI>(); ai && ai->enabled() && ai->追击玩家) return true;
+        if (auto* ai = o->getComponent<奶奶AI>(); ai && ai->enabled() && ai->追击玩家) return o;
     if (engine::Object* o = world.find("爷爷"))
-        if (auto* ai = o->getComponent<爷爷AI>(); ai && ai->enabled() && ai->追击玩家) return true;
+        if (auto* ai = o->getComponent<爷爷AI>(); ai && ai->enabled() && ai->追击玩家) return o;
     if (engine::Object* o = world.find("骷髅"))
-        if (auto* ai = o->getComponent<骷髅AI>(); ai && ai->enabled() && ai->追击玩家) return true;
+        if (auto* ai = o->getComponent<骷髅AI>(); ai && ai->enabled() && ai->追击玩家) return o;
     if (engine::Object* o = world.find("Morv妈"))
-        if (auto* ai = o->getComponent<Morv妈AI>(); ai && ai->enabled() && ai->追击玩家) return true;
-    return false;
+        if (auto* ai = o->getComponent<Morv妈AI>(); ai && ai->enabled() && ai->追击玩家) return o;
+    return nullptr;
 }
+
+bool Walker::chased() const { return chaser() != nullptr; }
 
 bool Walker::walkTo(float x, float z, float within, double limit, int detours) {
     const double end = world.time().time() + limit;

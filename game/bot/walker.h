@@ -78,8 +78,9 @@ public:
     std::string message();
     std::string where() const;
 
-    // A hunter chases the player now.
+    // A hunter chases the player now (and which).
     bool chased() const;
+    engine::Object* chaser() const;
 
 private:
     std::function<bool()> frame_;
