@@ -1,5 +1,6 @@
 #include "game/bot/bot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -7,7 +8,9 @@
 #include <optional>
 
 #include "engine/app/app.h"
+#include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/nav/navigation.h"
 #include "game/items/pickup.h"
 #include "game/player/hiding.h"
@@ -167,7 +170,65 @@ bool Bot::survive() {
     return true;
 }
 
-bool Bot::explore() { return walker.fail("exploring is not built yet"); }
+namespace {
+// The fixtures a player can press E at, by tag (the name-only ones carry "机关"). Left out: the
+// window (out of the house), the fan (it hurts), the doors' own rows (the walker opens those).
+const char* const kFixtureTags[] = {
+    "机关", "bakluckaLocked", "bastuspakOff", "batteryholder", "birdseedplate", "bluekabel", "bluekabelcellar", "bookplace",
+    "brunn", "camera", "crowbur", "dpadlock", "exitdoor", "giljocutarea", "giljotinspak", "handskfack", "hanglock",
+    "hanglockgarage", "lockmotor", "microdoor", "phpadlock", "planka", "plankavind", "platevind", "remoteLock", "safedoor",
+    "screw2", "screwspidercellar", "secretdoorbutton", "spak", "stortkugg", "tavelbitar", "tavelspak", "vapenskopdoor",
+    "vind2lock", "carbatteryPlace", "sparkplugPlace", "topplockPlace", "topplocksskruv", "fueltankPlace", "桑拿房木板起来",
+};
+}  // namespace
+
+// Every room entered, every item taken once, every fixture pressed once; what could not be done
+// is listed, and the tour counts as done only when nothing is.
+bool Bot::explore() {
+    Walker& w = walker;
+    std::vector<std::string> missed;
+    for (const Room& r : kRooms) {
+        if (std::find(rooms_.begin(), rooms_.end(), r.name) != rooms_.end()) continue;
+        if (std::string_view(r.name) == "back yard") continue;  // outside: through the window only
+        if (!w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30)) missed.push_back(std::string("room ") + r.name + ": " + w.lastFailure);
+    }
+    std::vector<std::string> items;
+    if (engine::Object* all = w.world.find("物品"))
+        for (engine::Object* o : all->children())
+            if (o->activeInHierarchy() && handFlag(o->tag()) && o->getComponent<engine::Collider>()) items.push_back(o->name());
+    for (const std::string& name : items) {
+        engine::Object* o = w.world.find(name);
+        if (!o || o->parent() == nullptr || o->parent()->name() != "物品") continue;  // taken on the way
+        const std::string tag = o->tag();
+        auto flag = handFlag(tag);
+        if (!w.use(o)) {
+            missed.push_back("item " + name + ": " + w.lastFailure);
+            continue;
+        }
+        w.runFor(0.2);
+        if (w.pickup->*flag) note("take the " + itemName(tag));
+        else missed.push_back("item " + name + ": pressed E but it is not in hand; the ray meets " + w.underCrosshair());
+    }
+    std::vector<engine::Object*> fixtures;
+    for (const char* tag : kFixtureTags)
+        for (engine::Object* o : w.world.findAllWithTag(tag)) fixtures.push_back(o);
+    std::vector<std::string> names;
+    for (engine::Object* o : fixtures) names.push_back(o->path());
+    for (const std::string& path : names) {
+        engine::Object* o = w.world.scene()->findPath("/" + path);
+        if (!o || !o->activeInHierarchy()) continue;  // gone with an earlier one
+        if (!w.use(o)) {
+            missed.push_back("fixture " + path + ": " + w.lastFailure);
+            continue;
+        }
+        w.runFor(0.3);
+        note("use " + path + (w.message().empty() ? "" : " (\"" + w.message() + "\")"));
+    }
+    if (missed.empty()) return true;
+    std::string why = std::to_string(missed.size()) + " things not done:";
+    for (const std::string& m : missed) why += "\n  " + m;
+    return w.fail(why);
+}
 
 Outcome Bot::run(const std::string& goal) {
     Walker& w = walker;
