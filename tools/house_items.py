@@ -555,6 +555,19 @@ def well_crank(doc, by, found):
                                             "spatialBlend": 0}]}]})
 
 
+def pointer_stick(by):
+    """The pointer-driven stick on the item HUD: a faint ring at the left edge with its knob; it
+    follows a press and drag and springs back on release (nothing reads its output)."""
+    hud = by["物品界面"]
+    hud["children"] = [c for c in hud["children"] if c["name"] != "摇杆"]
+    rect = lambda a, pos, size: {"type": "UiRect", "anchorMin": a, "anchorMax": a, "pivot": [0.5, 0.5], "anchoredPosition": pos, "sizeDelta": size}
+    hud["children"].append({"name": "摇杆", "components": [
+        rect([0, 0.5], [150, -40], [200, 200]), {"type": "Image", "color": [0.9, 0.88, 0.8, 0.08]},
+        {"type": "摇杆", "摇杆圆心": "/物品界面/摇杆/摇杆圆心", "最大距离": 70}], "children": [
+        {"name": "摇杆圆心", "components": [rect([0.5, 0.5], [0, 0], [80, 80]),
+                                           {"type": "Image", "color": [0.9, 0.88, 0.8, 0.18], "raycastTarget": False}]}]})
+
+
 # --- Writing ---------------------------------------------------------------------------------------
 
 
@@ -642,6 +655,7 @@ def main():
             if sum((u - v) ** 2 for u, v in zip(pa, pb)) < 0.6 ** 2:
                 print(f"house_items: {a} and {b} lie on top of each other")
     well_crank(doc, by, found)
+    pointer_stick(by)
     falling_picture(doc)
     text = json.dumps(doc, ensure_ascii=False, indent=1)
     # Vectors on one line, so the file reads (and diffs) by object rather than by number.

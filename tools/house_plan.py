@@ -348,7 +348,8 @@ def upper_floor():
     objs.append(door("二楼儿童房门", U, (8, 0), (8, D), 3.5, tag="innerdoorClosed"))
     # The guest room stays locked: it only rattles (a hunter may open it; it closes and relocks).
     objs.append(door("二楼客房门", U, (8, 0), (8, D), 10.5, tag="innerdoorLocked", locked=True))
-    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5, tag="innerdoorClosed"))
+    # Into the bathroom: swung into the corridor, the leaf would close the way past the third-floor stairs.
+    objs.append(door("二楼浴室门", U, (12, 0), (12, D), 3.5, swing=-1, tag="innerdoorClosed"))
     objs.append(box("二楼栏杆", [10.35, U + 0.5, 10.5], [0.08, 1.0, 4.6], "dark_wood"))
     # Up to the third floor from the middle of the corridor.
     objs.append(stairs("三楼楼梯", [(THIRD_STAIRS[0] + THIRD_STAIRS[2]) / 2, U + STOREY / 2, (THIRD_STAIRS[1] + THIRD_STAIRS[3]) / 2],
@@ -946,8 +947,11 @@ def backyard():
     o.append(trig("窗户检测后院", [wx, G + 0.9, wz + 0.9], [1.8, 2.0, 1.2], extra=[{"type": "窗户检测", "在后院确认": True}]))
     o.append(box("窗台", [wx, G + WIN_SILL - 0.03, wz + 0.15], [1.4, 0.06, 0.3], "dark_wood", collide=False))
     # Breaker box on the house wall outside the hall: a cover held by four screws over the switch.
+    # The screws sit on the cover's face, where the ray meets them; each answers a little round its
+    # head (a 4 cm head is hard to hold in the crosshair).
     bx, by, bz = 10.0, 1.5, D + WALL / 2
-    screws = [moving(f"后院螺丝{i + 1}", [sx, sy, 0.05], [0.04, 0.04, 0.03], "metal", "后院螺丝", clips=("ScrewOut",))
+    screws = [moving(f"后院螺丝{i + 1}", [sx, sy, 0.16], [0.04, 0.04, 0.03], "metal", "后院螺丝", clips=("ScrewOut",), collide=False,
+                     extra=[{"type": "BoxCollider", "size": [0.1, 0.1, 0.04], "navStatic": False}])
               for i, (sx, sy) in enumerate([(-0.22, 0.27), (0.22, 0.27), (-0.22, -0.27), (0.22, -0.27)])]
     o.append({"name": "后院电匝", "position": [bx, by, bz], "children": [
         box("电匝箱", [0, 0, 0.06], [0.6, 0.7, 0.12], "iron"),

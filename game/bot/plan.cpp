@@ -77,10 +77,29 @@ bool breaker(Walker& w) {
         w.runFor(3.0);
         if (w.player->position().z < plan(14.0f)) return w.fail("the window did not let the player out");
     }
+    // From the side the ray grazes the cover and meets it before a screw: in front of the box.
+    engine::Object* box = w.world.find("后院电匝");
+    if (!box) return w.fail("no breaker box 后院电匝");
+    const engine::vec3 front = box->transformPoint(engine::vec3(0, 0, 1.2f));
+    if (!w.goNear(engine::vec3(front.x, w.player->position().y, front.z), 0.4f)) return false;
     if (!screwsStep("后院螺丝", 4).run(w)) return false;
+    // The loose cover falls past the switch.
+    if (engine::Object* cover = w.world.find("后院电匝盖板")) {
+        for (int i = 0; i < 30 && cover->position().y > box->position().y - plan(0.5f); ++i) w.runFor(0.1);
+        if (cover->position().y > box->position().y - plan(0.5f)) return w.fail("the cover still hangs in front of the switch");
+    }
     if (!w.useTagged("spak")) return false;
     w.runFor(0.3);
-    return 尝试通关::电匝 ? true : w.fail("the breaker did not switch; the ray meets " + w.underCrosshair());
+    if (!尝试通关::电匝) return w.fail("the breaker did not switch; the ray meets " + w.underCrosshair());
+    // Back in by the same window (the front door is still locked from outside).
+    if (!w.goNear(engine::vec3(plan(4.0f), w.player->position().y, plan(15.2f)), 0.5f)) return false;
+    if (!w.walkTo(plan(4.0f), plan(14.7f), plan(0.25f), 6)) return false;
+    for (int i = 0; i < 3 && w.player->position().z > plan(14.0f); ++i) {
+        if (!w.look(Walker::aimPoint(*window))) return false;
+        w.pressE();
+        w.runFor(3.0);
+    }
+    return w.player->position().z < plan(14.0f) ? true : w.fail("the window did not let the player back in; the ray meets " + w.underCrosshair());
 }
 
 // The house key in the front door: the game goes to its ending scene.

@@ -61,6 +61,12 @@ void Walker::step() {
     if (!frame_()) throw Interrupt{Interrupt::RunOver};
     refresh();
     if (afterFrame) afterFrame();
+    // Climbing a window hands the player to its own rig for a moment: wait for him to come back.
+    for (const double back = world.time().time() + 10; !玩家死亡::玩家死亡判断 && !(player && camera && pickup) && world.time().time() < back;) {
+        if (!frame_()) throw Interrupt{Interrupt::RunOver};
+        refresh();
+        if (afterFrame) afterFrame();
+    }
     if (玩家死亡::玩家死亡判断 || !player || !camera || !pickup) {
         pad.release();
         throw Interrupt{Interrupt::Caught};
@@ -137,13 +143,13 @@ bool Walker::walkTo(float x, float z, float within, double limit, int detours) {
     return fail("stuck at " + point(p) + " on the way to (" + std::to_string(x) + ", " + std::to_string(z) + ")");
 }
 
-bool Walker::openDoorAhead(float x, float z) {
+bool Walker::openDoorAhead(float x, float z, float reach) {
     auto* physics = world.subsystem<engine::Physics>();
     if (!physics) return false;
     const engine::vec3 c = camera->position();
     const engine::vec3 dir = glm::normalize(engine::vec3(x - c.x, 0, z - c.z));
     engine::RaycastHit hit;
-    if (!physics->raycast(c - dir * 0.2f, dir, 4.5f, &hit, kRayMask()) || !hit.object) return false;
+    if (!physics->raycast(c - dir * 0.2f, dir, reach, &hit, kRayMask()) || !hit.object) return false;
     const std::string tag = hit.object->tag();
     if (tag.find("Closed") == std::string::npos && tag.find("closed") == std::string::npos) return false;
     if (!look(hit.point)) return false;
@@ -154,9 +160,14 @@ bool Walker::openDoorAhead(float x, float z) {
 
 bool Walker::goNear(engine::vec3 target, float within, double limit) {
     if (!world.subsystem<engine::Navigation>()) return fail("no navigation in the house");
-    while (storeyOf(player->position().y) != storeyOf(target.y))
-        if (!takeStairs(storeyOf(target.y) > storeyOf(player->position().y) ? 1 : -1)) return false;
-    return goNearSameStorey(target, within, limit);
+    // A slip down a stairwell's edge lands on another storey: the stairs are taken again.
+    for (int tries = 0; tries < 3; ++tries) {
+        while (storeyOf(player->position().y) != storeyOf(target.y))
+            if (!takeStairs(storeyOf(target.y) > storeyOf(player->position().y) ? 1 : -1)) return false;
+        if (goNearSameStorey(target, within, limit)) return true;
+        if (storeyOf(player->position().y) == storeyOf(target.y)) return false;
+    }
+    return false;
 }
 
 namespace {
@@ -230,7 +241,8 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
             const engine::vec3 p = player->position();
             engine::vec3 c = corners[i];
             const float d = std::hypot(c.x - p.x, c.z - p.z);
-            float near = 0.6f;
+            // Corners are met closely: cutting one beside a stairwell's rail drops the player in.
+            float near = 0.3f;
             if (i + 1 == corners.size() && whole) {
                 if (d <= within && sameStorey(target)) return true;
                 // Stop short of the target itself (it may stand on a table or in a wall).
@@ -238,7 +250,11 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
                 c = engine::vec3(p.x + (c.x - p.x) * t, c.y, p.z + (c.z - p.z) * t);
                 near = within * 0.4f;
             }
-            if (!walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()))) {
+            // The mesh runs through closed doors (the hunters open them): one on this leg is opened first.
+            if (std::hypot(c.x - p.x, c.z - p.z) > 0.3f) openDoorAhead(c.x, c.z, std::min(4.5f, std::hypot(c.x - p.x, c.z - p.z) + 0.5f));
+            const bool there = walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()));
+            if (storeyOf(player->position().y) != storeyOf(target.y)) return fail("fell off the storey at " + where());
+            if (!there) {
                 // Stuck on the way: a closed door the mesh did not know about, or a gap too narrow.
                 if (!openNearestDoor(6.0f)) {
                     const engine::vec3 q = player->position();

@@ -54,7 +54,7 @@ public:
     bool fail(std::string why);
 
     bool walkTo(float x, float z, float within = 0.5f, double limit = 12, int detours = 3);
-    bool openDoorAhead(float x, float z);
+    bool openDoorAhead(float x, float z, float reach = 4.5f);
     bool goNear(engine::vec3 target, float within = 2.0f, double limit = 90);
     bool goNearSameStorey(engine::vec3 target, float within, double limit = 90);
     bool pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners);

@@ -23,13 +23,7 @@ TEST(LockRoutes, EveryLockOfTheFrontDoorUndoneByHand) {
     EXPECT_TRUE(尝试通关::剪线1 && 尝试通关::剪线2 && 尝试通关::挂锁 && 尝试通关::木板 && 尝试通关::密码卡 && 尝试通关::电池解锁);
     EXPECT_FALSE(尝试通关::电匝) << "the breaker is in the yard";
 
-    // The seventh lock: the breaker in the yard. Its screws must sit in front of the cover they hold.
-    engine::Object* cover = w.world.find("后院电匝盖板");
-    engine::Object* screw = w.world.findWithTag("后院螺丝");
-    ASSERT_TRUE(cover && screw);
-    engine::Object* box = cover->parent();
-    if (box->inverseTransformPoint(screw->position()).z < box->inverseTransformPoint(cover->position()).z)
-        GTEST_SKIP() << "the yard breaker's cover lies in front of its screws: no ray reaches them all";
+    // The seventh lock: the breaker in the yard, its screws in front of the cover they hold.
     ASSERT_TRUE(fmtest::runErrands(w, fmtest::breakerErrands()));
     EXPECT_TRUE(尝试通关::电匝);
 }
