@@ -237,6 +237,7 @@ Outcome Bot::run(const std::string& goal) {
     auto failed = [&](const std::string& why) {
         out.reached = false;
         out.report = why + " (the player stood at " + w.where() + " in the " + (lastRoom_.empty() ? "house" : lastRoom_) + ")";
+        out.route = routeText();
         return out;
     };
     Plan p;
@@ -294,13 +295,17 @@ Outcome Bot::run(const std::string& goal) {
     }
     note("the game is at " + w.world.sceneName());
     out.reached = true;
-    out.report = "route (" + goal + "):\n";
-    for (const std::string& line : route_) out.report += "  " + line + "\n";
+    out.route = routeText();
+    out.report = "route (" + goal + "):\n" + out.route + "mornings: " + std::to_string(out.mornings) + ", game time " + clock(w.world.time().time()) + "\n";
+    return out;
+}
+
+std::string Bot::routeText() const {
+    std::string text;
+    for (const std::string& line : route_) text += "  " + line + "\n";
     std::string rooms;
     for (const std::string& r : rooms_) rooms += (rooms.empty() ? "" : " > ") + r;
-    out.report += "rooms: " + rooms + "\n";
-    out.report += "mornings: " + std::to_string(out.mornings) + ", game time " + clock(w.world.time().time()) + "\n";
-    return out;
+    return text + "rooms: " + rooms + "\n";
 }
 
 namespace {
@@ -314,6 +319,7 @@ int runFromCommandLine(engine::World& world, engine::Input& input, const std::st
         std::cout << o.report << std::flush;
         return 0;
     }
+    std::cout << "route so far (" << goal << "):\n" << o.route << std::flush;
     std::cerr << "five-mornings: bot " << goal << ": " << o.report << "\n";
     return 1;
 }

@@ -17,6 +17,7 @@ namespace bot {
 struct Outcome {
     bool reached = false;
     std::string report;  // the route on success, the reason otherwise
+    std::string route;   // what was done, by game time (on failure too)
     int mornings = 1;    // the mornings the run took
 };
 
@@ -32,6 +33,7 @@ private:
     bool explore();
     void note(const std::string& what);
     void trackRoom();
+    std::string routeText() const;
     std::vector<std::string> rooms_, route_;
     std::string lastRoom_, lastNote_;
 };

@@ -365,6 +365,10 @@ Plan sewerPlan() {
     Plan p;
     p.tasks = {
         named("take the board off the tunnel", {}, "TunnelLock"),
+        // The three vases move the stone out of the tunnel (whether or not the vase lock is in play).
+        named("set the grandmother's vase on its stand", {"vas"}, "花瓶锁摆放1"),
+        named("set the blue vase on its stand", {"vas2"}, "花瓶锁摆放2"),
+        named("set the grandfather's vase on its stand", {"vas3"}, "花瓶锁摆放3"),
         named("fit the wheel crank to the tunnel's gate", {"wheelcrank"}, "WheelCrankCollider"),
         flagged("open the iron door's padlock", {"rustypadlockkey"}, "PadlockSpiderCellar", &拾取::生锈钥匙解锁),
         flagged("turn the iron door's bar", {"woodenstick"}, "ironDoorLock", &拾取::木头解锁),

@@ -236,6 +236,19 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
         std::vector<engine::vec3> corners;
         const bool whole = pathAvoiding(target, stuckAt, corners);
         anyPath = anyPath || corners.size() > 1 || whole;
+        // The corners hug what the path turns round at the hunters' radius; the player is wider,
+        // so each is moved out of the turn a little (where the mesh goes on there).
+        if (auto* nav = world.subsystem<engine::Navigation>())
+            for (size_t i = 1; i + 1 < corners.size(); ++i) {
+                const engine::vec3 a = corners[i] - corners[i - 1], b = corners[i + 1] - corners[i];
+                if (glm::length(engine::vec2(a.x, a.z)) < 1e-3f || glm::length(engine::vec2(b.x, b.z)) < 1e-3f) continue;
+                const engine::vec2 in = glm::normalize(engine::vec2(a.x, a.z)), out = glm::normalize(engine::vec2(b.x, b.z));
+                if (glm::length(out - in) < 0.2f) continue;  // nearly straight on
+                const engine::vec2 inside = glm::normalize(out - in);
+                const engine::vec3 moved = corners[i] - engine::vec3(inside.x, 0, inside.y) * 0.3f;
+                engine::vec3 onMesh;
+                if (nav->samplePosition(moved, 0.5f, onMesh) && std::hypot(onMesh.x - moved.x, onMesh.z - moved.z) < 0.1f) corners[i] = onMesh;
+            }
         bool stuck = false;
         for (size_t i = 1; i < corners.size(); ++i) {
             const engine::vec3 p = player->position();
@@ -256,7 +269,7 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
             if (storeyOf(player->position().y) != storeyOf(target.y)) return fail("fell off the storey at " + where());
             if (!there) {
                 // Stuck on the way: a closed door the mesh did not know about, or a gap too narrow.
-                if (!openNearestDoor(6.0f)) {
+                if (!openNearestDoor(6.0f, &c)) {
                     const engine::vec3 q = player->position();
                     const engine::vec3 ahead = glm::normalize(engine::vec3(c.x - q.x, 0, c.z - q.z) + engine::vec3(1e-4f, 0, 0));
                     stuckAt.push_back(q + ahead * 0.6f);
@@ -293,7 +306,7 @@ bool Walker::takeStairs(int dir) {
     return storeyOf(player->position().y) == from + dir ? true : fail("the stairs did not lead to the next storey");
 }
 
-bool Walker::openNearestDoor(float reach) {
+bool Walker::openNearestDoor(float reach, const engine::vec3* towards) {
     engine::Object* best = nullptr;
     float bestD = reach;
     const engine::vec3 p = player->position();
@@ -301,6 +314,8 @@ bool Walker::openNearestDoor(float reach) {
         for (engine::Object* d : world.findAllWithTag(tag)) {
             const engine::vec3 at = aimPoint(*d);
             const float dist = std::hypot(at.x - p.x, at.z - p.z);
+            // Only a door on the way counts (not one behind or beside the player).
+            if (towards && glm::dot(engine::vec2(at.x - p.x, at.z - p.z), engine::vec2(towards->x - p.x, towards->z - p.z)) <= 0) continue;
             if (dist < bestD && std::abs(at.y - p.y) < 3.0f) {
                 best = d;
                 bestD = dist;

@@ -60,7 +60,7 @@ public:
     bool pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners);
     static int storeyOf(float y);
     bool takeStairs(int dir);
-    bool openNearestDoor(float reach);
+    bool openNearestDoor(float reach, const engine::vec3* towards = nullptr);
     bool sameStorey(engine::vec3 p) const;
     bool approachPoint(engine::vec3 at, float reach, engine::vec3& out, engine::Object* target = nullptr);
     // Turns the camera by mouse motion this frame; true once within `tolerance` degrees.

@@ -49,9 +49,8 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
         const char* goal;
         std::vector<std::pair<const char*, int>> sets;
     };
-    // The front door with the code lock and the battery in play; the yard's breaker is left out
-    // (its cover lies in front of its screws).
-    for (const Way& way : {Way{"door", {{设置::密码额外锁, 1}, {设置::电池额外锁, 1}}}, Way{"car", {}}}) {
+    // The front door with all seven locks in play (the yard's breaker too).
+    for (const Way& way : {Way{"door", {{设置::密码额外锁, 1}, {设置::电池额外锁, 1}, {设置::电匝额外锁, 1}}}, Way{"car", {}}}) {
         SCOPED_TRACE(way.goal);
         TearDown();
         world.~World();
@@ -65,7 +64,7 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
 }
 
 TEST_F(BotHouse, TheFrontDoorWithTheGrandmotherOnAtHerEasiest) {
-    for (uint64_t seed : {4u, 6u}) {
+    for (uint64_t seed : {7u, 11u}) {
         SCOPED_TRACE(seed);
         TearDown();
         world.~World();
@@ -124,7 +123,7 @@ TEST(BotCommandLine, ARecordedBotRunReplaysToTheSameHash) {
     };
     const std::string rec = (dir / "bot.rec").string();
     std::string first, again, lost;
-    ASSERT_EQ(run("--bot door --seed 6 --set 奶奶=1 --set 难度=4 --hash-every 1200 --record " + rec, first), 0) << first;
+    ASSERT_EQ(run("--bot door --seed 7 --set 奶奶=1 --set 难度=4 --hash-every 1200 --record " + rec, first), 0) << first;
     EXPECT_NE(first.find("route (door):"), std::string::npos) << first;
     EXPECT_NE(first.find("open the front door with the house key"), std::string::npos) << first;
     ASSERT_FALSE(lastHash(first).empty()) << first;

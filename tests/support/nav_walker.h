@@ -44,7 +44,13 @@ using bot::screwsStep;
 using bot::useTaggedStep;
 
 inline ::testing::AssertionResult runErrands(bot::Walker& w, const Errands& route) {
-    const std::string failure = bot::runErrands(w, route);
+    std::string failure;
+    try {
+        failure = bot::runErrands(w, route);
+    } catch (const bot::Interrupt& i) {
+        failure = std::string(i.kind == bot::Interrupt::Caught ? "the player was caught or lost" : "interrupted") + " at " + w.where() +
+                  (w.lastFailure.empty() ? "" : " after: " + w.lastFailure);
+    }
     if (failure.empty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << failure;
 }
