@@ -157,17 +157,26 @@ bool Bot::hide() {
     return true;
 }
 
+// Five mornings in the house: the rooms walked in turn, hiding or running when chased, until the
+// game ends (after the fifth catch) or the mornings pass. Stuck for a minute counts as failing.
 bool Bot::survive() {
-    // Five mornings in the house: walk the rooms in turn, hide when chased.
     Walker& w = walker;
-    size_t next = 0;
-    const double limit = w.world.time().time() + 5 * 60;
-    while (w.world.time().time() < limit) {
+    size_t next = survived_;
+    engine::vec3 last = w.player->position();
+    double movedAt = w.world.time().time();
+    for (;;) {
         const Room& r = kRooms[next++ % std::size(kRooms)];
-        if (r.floor != G && r.floor != U && r.floor != B) continue;
-        w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30);
+        survived_ = next;
+        if (r.floor == C || std::string_view(r.name) == "back yard") continue;
+        w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 25);
+        if (glm::distance(w.player->position(), last) > 1.0f) {
+            last = w.player->position();
+            movedAt = w.world.time().time();
+        } else if (w.world.time().time() - movedAt > 60) {
+            return w.fail("stuck for a minute: " + w.lastFailure);
+        }
+        if (w.world.time().time() > 15 * 60) return true;  // a quarter of an hour with five lives left
     }
-    return true;
 }
 
 namespace {
@@ -266,15 +275,19 @@ Outcome Bot::run(const std::string& goal) {
             if (pending == Interrupt::Caught) {
                 pending.reset();
                 note("caught");
-                if (out.mornings >= 5) return failed("caught on the fifth morning");
+                if (out.mornings >= 5 && goal != "survive") return failed("caught on the fifth morning");
                 ++out.mornings;
                 w.watchHunters = false;
-                if (!w.awaken(120)) return failed(w.lastFailure);
+                if (!w.awaken(120)) {
+                    // The last catch ends the game: surviving is over once it is back at the menu.
+                    if (goal == "survive" && out.mornings > 5) break;
+                    return failed(w.lastFailure);
+                }
                 w.watchHunters = true;
                 note("morning " + std::to_string(out.mornings));
             }
             if (goal == "survive") {
-                survive();
+                if (!survive()) return failed(w.lastFailure);
             } else if (goal == "explore") {
                 if (!explore()) return failed(w.lastFailure);
             } else {
@@ -296,7 +309,7 @@ Outcome Bot::run(const std::string& goal) {
     note("the game is at " + w.world.sceneName());
     out.reached = true;
     out.route = routeText();
-    out.report = "route (" + goal + "):\n" + out.route + "mornings: " + std::to_string(out.mornings) + ", game time " + clock(w.world.time().time()) + "\n";
+    out.report = "route (" + goal + "):\n" + out.route + "mornings: " + std::to_string(std::min(out.mornings, 5)) + ", game time " + clock(w.world.time().time()) + "\n";
     return out;
 }
 

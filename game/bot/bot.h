@@ -36,6 +36,7 @@ private:
     std::string routeText() const;
     std::vector<std::string> rooms_, route_;
     std::string lastRoom_, lastNote_;
+    size_t survived_ = 0;  // the next room of the survival walk
 };
 
 // The goals the bot knows.

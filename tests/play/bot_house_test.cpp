@@ -77,6 +77,16 @@ TEST_F(BotHouse, TheFrontDoorWithTheGrandmotherOnAtHerEasiest) {
     }
 }
 
+// Every resident on: the bot walks the rooms and runs or hides when chased until the fifth catch
+// ends the game; it must neither crash nor stand stuck.
+TEST_F(BotHouse, SurvivesFiveMorningsWithEveryResidentOn) {
+    open({{设置::奶奶, 1}, {设置::爷爷, 1}, {设置::Morv妈, 1}, {设置::Morv姐, 1}, {设置::骷髅, 1}, {设置::老鼠, 1}}, 1);
+    const bot::Outcome o = play("survive");
+    EXPECT_TRUE(o.reached) << o.report << o.route;
+    EXPECT_NE(o.route.find("chased"), std::string::npos) << o.route;
+    EXPECT_EQ(world.sceneName(), "Menu1") << "the fifth catch ends the game";
+}
+
 TEST_F(BotHouse, AnItemMovedToAnotherRoomIsFetchedFromThere) {
     open({});
     // The house key from the basement to the study's floor.
