@@ -98,8 +98,9 @@ bool Bot::hide() {
         for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
             const engine::vec3 at = h->object()->position();
             if (h->汽车 || std::abs(at.y - me.y) > 3.5f) continue;
+            // Only a place she is far from: hiding in her sight only gets the player pulled out.
             const float mine = glm::distance(at, me), hers = glm::distance(at, her);
-            if (hers > mine + 3.0f && mine < bestD) {
+            if (hers > 12.0f && hers > mine + 6.0f && mine < bestD) {
                 best = h;
                 bestD = mine;
             }
@@ -124,16 +125,25 @@ bool Bot::hide() {
         // Nowhere nearer than her: the reachable spot that puts most floor between us.
         engine::vec3 flee = me;
         float score = -1e9f;
-        for (float r : {6.0f, 11.0f})
-            for (int i = 0; i < 12; ++i) {
-                const float a = float(i) * 0.5235988f;
+        for (float r : {6.0f, 10.0f, 15.0f})
+            for (int i = 0; i < 16; ++i) {
+                const float a = float(i) * 0.3926991f;
                 engine::vec3 at;
                 if (!nav || !nav->samplePosition(me + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, at)) continue;
+                if (std::abs(at.y - me.y) > 2.0f) continue;
                 std::vector<engine::vec3> corners;
                 if (!nav->calculatePath(me, at, corners) || corners.size() < 2) continue;
-                // The first leg must not lead toward her.
+                // The first leg must not lead toward her, nor any leg within her reach.
                 const engine::vec3 leg = corners[1] - me;
                 if (glm::dot(glm::normalize(engine::vec3(leg.x, 0, leg.z) + engine::vec3(1e-4f, 0, 0)), glm::normalize(her - me)) > 0.3f) continue;
+                bool nearHer = false;
+                for (size_t k = 1; k < corners.size() && !nearHer; ++k) {
+                    const engine::vec2 A(corners[k - 1].x, corners[k - 1].z), B(corners[k].x, corners[k].z), H(her.x, her.z), AB = B - A;
+                    const float len2 = glm::dot(AB, AB);
+                    const float t = len2 < 1e-6f ? 0 : std::clamp(glm::dot(H - A, AB) / len2, 0.f, 1.f);
+                    nearHer = glm::length(H - (A + AB * t)) < 2.0f;
+                }
+                if (nearHer) continue;
                 const float sc = glm::distance(at, her);
                 if (sc > score) {
                     score = sc;
@@ -141,10 +151,11 @@ bool Bot::hide() {
                 }
             }
         note(score > -1e9f ? "chased: run" : "chased: nowhere to run");
-        if (score <= -1e9f || !w.goNear(flee, 1.5f, 6)) w.runFor(0.5);
+        if (score <= -1e9f || !w.goNear(flee, 1.5f, 8)) w.runFor(0.5);
     }
+    // Her search outlasts the chase by some seconds: the plan goes on once it is over too.
     double calm = 0;
-    while (calm < 6) {
+    while (calm < 9) {
         w.step();
         calm = w.chased() ? 0 : calm + w.world.time().deltaTime();
     }
@@ -262,6 +273,7 @@ Outcome Bot::run(const std::string& goal) {
         return failed("the run ended before the player woke");
     }
     w.watchHunters = true;
+    const std::string house = w.world.sceneName();
     // A chase or a catch interrupts whatever step was under way; the plan then starts again from
     // its first task not yet done.
     std::optional<Interrupt::Kind> pending;
@@ -279,8 +291,9 @@ Outcome Bot::run(const std::string& goal) {
                 ++out.mornings;
                 w.watchHunters = false;
                 if (!w.awaken(120)) {
-                    // The last catch ends the game: surviving is over once it is back at the menu.
-                    if (goal == "survive" && out.mornings > 5) break;
+                    // The last catch ends the game (an execution, the game-over screen): surviving
+                    // is over once the game leaves the house.
+                    if (goal == "survive" && w.world.sceneName() != house) break;
                     return failed(w.lastFailure);
                 }
                 w.watchHunters = true;
