@@ -98,9 +98,9 @@ bool Bot::hide() {
         for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
             const engine::vec3 at = h->object()->position();
             if (h->汽车 || std::abs(at.y - me.y) > 3.5f) continue;
-            // Only a place she is far from: hiding in her sight only gets the player pulled out.
+            // Only out of her sight and far from her: hiding where she sees only gets the player pulled out.
             const float mine = glm::distance(at, me), hers = glm::distance(at, her);
-            if (hers > 12.0f && hers > mine + 6.0f && mine < bestD) {
+            if (!w.seen() && hers > 8.0f && hers > mine + 4.0f && mine < bestD) {
                 best = h;
                 bestD = mine;
             }
@@ -304,8 +304,11 @@ Outcome Bot::run(const std::string& goal) {
             } else if (goal == "explore") {
                 if (!explore()) return failed(w.lastFailure);
             } else {
-                for (const Task& t : p.tasks)
-                    if (!runTask(w, t, [this](const std::string& s) { note(s); })) return failed("cannot " + t.what + ": " + w.lastFailure);
+                for (;;) {
+                    const Task* next = nextTask(p);
+                    if (!next) break;
+                    if (!runTask(w, *next, [this](const std::string& s) { note(s); })) return failed("cannot " + next->what + ": " + w.lastFailure);
+                }
             }
             break;
         } catch (const Interrupt& i) {
@@ -324,6 +327,26 @@ Outcome Bot::run(const std::string& goal) {
     out.route = routeText();
     out.report = "route (" + goal + "):\n" + out.route + "mornings: " + std::to_string(std::min(out.mornings, 5)) + ", game time " + clock(w.world.time().time()) + "\n";
     return out;
+}
+
+// The first task not done; where it is one of a run that may go in any order and a hunter is near
+// its place, another of that run that no hunter is near.
+const Task* Bot::nextTask(const Plan& p) {
+    Walker& w = walker;
+    auto huntedAt = [&](const Task& t) {
+        const std::optional<engine::vec3> at = taskPlace(w, t);
+        if (!at) return false;
+        for (const char* name : {"奶奶", "爷爷", "骷髅", "Morv妈"})
+            if (engine::Object* h = w.world.find(name); h && glm::distance(h->position(), *at) < 10.0f) return true;
+        return false;
+    };
+    size_t first = 0;
+    while (first < p.tasks.size() && p.tasks[first].done && p.tasks[first].done(w)) ++first;
+    if (first == p.tasks.size()) return nullptr;
+    if (!p.tasks[first].anyOrder || !huntedAt(p.tasks[first])) return &p.tasks[first];
+    for (size_t i = first + 1; i < p.tasks.size() && p.tasks[i].anyOrder; ++i)
+        if (!(p.tasks[i].done && p.tasks[i].done(w)) && !huntedAt(p.tasks[i])) return &p.tasks[i];
+    return &p.tasks[first];
 }
 
 std::string Bot::routeText() const {

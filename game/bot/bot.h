@@ -34,6 +34,7 @@ private:
     void note(const std::string& what);
     void trackRoom();
     std::string routeText() const;
+    const Task* nextTask(const Plan& p);
     std::vector<std::string> rooms_, route_;
     std::string lastRoom_, lastNote_;
     size_t survived_ = 0;  // the next room of the survival walk

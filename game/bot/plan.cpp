@@ -143,6 +143,7 @@ Plan doorPlan() {
         lock("fit the door's battery", {"battery"}, "batteryholder", &尝试通关::电池解锁),
         lock("switch the yard's breaker", {"screwdriver"}, "spak", &尝试通关::电匝),
     };
+    for (Task& t : p.tasks) t.anyOrder = true;
     p.tasks[3].act = hammerPlanks;
     p.tasks[3].done = [](Walker& w) { return 尝试通关::木板 && !w.world.findWithTag("planka"); };
     p.tasks[6].act = breaker;
@@ -261,6 +262,7 @@ Plan carPlan() {
         socket("fit the spark plug", "sparkplug", "sparkplugPlace", &拾取::车上的火花塞),
         socket("fit the engine", "topplock", "topplockPlace", &拾取::车上的引擎),
     };
+    for (Task& t : p.tasks) t.anyOrder = true;
     Task screws;
     screws.what = "tighten the engine's six screws";
     screws.items = {"wrench"};
@@ -454,6 +456,18 @@ bool runTask(Walker& w, const Task& t, const std::function<void(const std::strin
         return w.fail("used " + t.fixtureTag + " but it refused: the message line reads \"" + w.message() + "\", the ray meets " + w.underCrosshair());
     said(t.what);
     return true;
+}
+
+std::optional<engine::vec3> taskPlace(Walker& w, const Task& t) {
+    bool holding = t.items.empty();
+    for (const std::string& tag : t.items)
+        if (auto flag = handFlag(tag); flag && w.pickup->*flag) holding = true;
+    if (!holding)
+        for (const std::string& tag : t.items)
+            if (engine::Object* o = findItem(w.world, tag)) return o->position();
+    if (engine::Object* o = w.world.findWithTag(t.fixtureTag)) return o->position();
+    if (engine::Object* o = w.world.find(t.fixtureTag)) return o->position();
+    return std::nullopt;
 }
 
 std::string planError(engine::World& world, Walker& w, const Plan& p) {

@@ -3,6 +3,7 @@
 // stops the plan at once with "no ITEM in the house".
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct Task {
     bool untilGone = false;
     std::function<bool(Walker&)> done;  // true once the task no longer needs doing
     std::function<bool(Walker&)> act;   // instead of pressing E at the fixture, when set
+    bool anyOrder = false;              // may be done before the tasks ahead of it in a run of such tasks
 };
 
 struct Plan {
@@ -46,5 +48,8 @@ bool runTask(Walker& w, const Task& t, const std::function<void(const std::strin
 // Why the plan cannot be followed from here (its own error, or an item that is not in the house
 // for a task still to do); empty when it can.
 std::string planError(engine::World& world, Walker& w, const Plan& p);
+
+// Where the task takes the player next: its item while the hand lacks it, else its fixture.
+std::optional<engine::vec3> taskPlace(Walker& w, const Task& t);
 
 }  // namespace bot

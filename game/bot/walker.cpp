@@ -107,6 +107,18 @@ engine::Object* Walker::chaser() const {
 
 bool Walker::chased() const { return chaser() != nullptr; }
 
+bool Walker::seen() const {
+    if (engine::Object* o = world.find("奶奶"))
+        if (auto* ai = o->getComponent<奶奶AI>(); ai && ai->enabled() && ai->看见玩家) return true;
+    if (engine::Object* o = world.find("爷爷"))
+        if (auto* ai = o->getComponent<爷爷AI>(); ai && ai->enabled() && ai->看见玩家) return true;
+    if (engine::Object* o = world.find("骷髅"))
+        if (auto* ai = o->getComponent<骷髅AI>(); ai && ai->enabled() && ai->看见玩家) return true;
+    if (engine::Object* o = world.find("Morv妈"))
+        if (auto* ai = o->getComponent<Morv妈AI>(); ai && ai->enabled() && ai->看见玩家) return true;
+    return false;
+}
+
 bool Walker::walkTo(float x, float z, float within, double limit, int detours) {
     const double end = world.time().time() + limit;
     engine::vec3 last = player->position();
@@ -162,8 +174,18 @@ bool Walker::goNear(engine::vec3 target, float within, double limit) {
     if (!world.subsystem<engine::Navigation>()) return fail("no navigation in the house");
     // A slip down a stairwell's edge lands on another storey: the stairs are taken again.
     for (int tries = 0; tries < 3; ++tries) {
-        while (storeyOf(player->position().y) != storeyOf(target.y))
-            if (!takeStairs(storeyOf(target.y) > storeyOf(player->position().y) ? 1 : -1)) return false;
+        while (storeyOf(player->position().y) != storeyOf(target.y)) {
+            const int from = storeyOf(player->position().y), to = storeyOf(target.y);
+            if (from == 2 || (from == 1 && to == 2)) {
+                // The third floor's stairs (the upper corridor, plan x 9.2–10.8, rising north from
+                // z 1.0 to 5.6): the mesh runs over them, so the path leads up or down itself.
+                const engine::vec3 foot = plan(10.0f, 3.2f, 0.4f) + engine::vec3(0, 0.65f, 0), top = plan(10.0f, 6.4f, 6.4f) + engine::vec3(0, 0.65f, 0);
+                if (!goNearSameStorey(from == 2 ? foot : top, 1.0f, limit)) return false;
+                if (storeyOf(player->position().y) == from) return fail("the third floor's stairs did not lead on");
+                continue;
+            }
+            if (!takeStairs(to > from ? 1 : -1)) return false;
+        }
         if (goNearSameStorey(target, within, limit)) return true;
         if (storeyOf(player->position().y) == storeyOf(target.y)) return false;
     }
@@ -232,6 +254,8 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
     const double end = world.time().time() + limit;
     bool anyPath = false;
     std::vector<engine::vec3> stuckAt;
+    // Storeys apart at the start: the third floor's stairs lie on the mesh, so a path may climb.
+    const int gap = std::abs(storeyOf(player->position().y) - storeyOf(target.y));
     for (int attempt = 0; attempt < 6 && world.time().time() < end; ++attempt) {
         std::vector<engine::vec3> corners;
         const bool whole = pathAvoiding(target, stuckAt, corners);
@@ -266,7 +290,7 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
             // The mesh runs through closed doors (the hunters open them): one on this leg is opened first.
             if (std::hypot(c.x - p.x, c.z - p.z) > 0.3f) openDoorAhead(c.x, c.z, std::min(4.5f, std::hypot(c.x - p.x, c.z - p.z) + 0.5f));
             const bool there = walkTo(c.x, c.z, near, std::min(20.0, end - world.time().time()));
-            if (storeyOf(player->position().y) != storeyOf(target.y)) return fail("fell off the storey at " + where());
+            if (std::abs(storeyOf(player->position().y) - storeyOf(target.y)) > gap) return fail("fell off the storey at " + where());
             if (!there) {
                 // Stuck on the way: a closed door the mesh did not know about, or a gap too narrow.
                 if (!openNearestDoor(6.0f, &c)) {
@@ -289,7 +313,7 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
     return fail(std::string(anyPath ? "could not reach " : "no path to ") + point(target));
 }
 
-int Walker::storeyOf(float y) { return y < plan(-0.9f) ? -1 : (y < plan(2.9f) ? 0 : 1); }
+int Walker::storeyOf(float y) { return y < plan(-0.9f) ? -1 : (y < plan(2.9f) ? 0 : (y < plan(6.0f) ? 1 : 2)); }
 
 // One storey up or down by the hall's stairs (the up stairs at plan x 10.4–12 and the basement
 // stairs at x 8–9.6, both between z 8.2 and 12.8, rising and falling northwards).

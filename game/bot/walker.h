@@ -58,6 +58,7 @@ public:
     bool goNear(engine::vec3 target, float within = 2.0f, double limit = 90);
     bool goNearSameStorey(engine::vec3 target, float within, double limit = 90);
     bool pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners);
+    // Storeys by height: −1 basement and cellars, 0 ground floor, 1 upper floor, 2 third floor.
     static int storeyOf(float y);
     bool takeStairs(int dir);
     bool openNearestDoor(float reach, const engine::vec3* towards = nullptr);
@@ -81,6 +82,8 @@ public:
     // A hunter chases the player now (and which).
     bool chased() const;
     engine::Object* chaser() const;
+    // A hunter has the player in sight now.
+    bool seen() const;
 
 private:
     std::function<bool()> frame_;

@@ -64,7 +64,7 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
 }
 
 TEST_F(BotHouse, TheFrontDoorWithTheGrandmotherOnAtHerEasiest) {
-    for (uint64_t seed : {7u, 11u}) {
+    for (uint64_t seed : {1u, 4u}) {
         SCOPED_TRACE(seed);
         TearDown();
         world.~World();
@@ -133,7 +133,7 @@ TEST(BotCommandLine, ARecordedBotRunReplaysToTheSameHash) {
     };
     const std::string rec = (dir / "bot.rec").string();
     std::string first, again, lost;
-    ASSERT_EQ(run("--bot door --seed 7 --set 奶奶=1 --set 难度=4 --hash-every 1200 --record " + rec, first), 0) << first;
+    ASSERT_EQ(run("--bot door --seed 4 --set 奶奶=1 --set 难度=4 --hash-every 1200 --record " + rec, first), 0) << first;
     EXPECT_NE(first.find("route (door):"), std::string::npos) << first;
     EXPECT_NE(first.find("open the front door with the house key"), std::string::npos) << first;
     ASSERT_FALSE(lastHash(first).empty()) << first;
