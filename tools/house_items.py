@@ -562,10 +562,10 @@ def pointer_stick(by):
     hud["children"] = [c for c in hud["children"] if c["name"] != "摇杆"]
     rect = lambda a, pos, size: {"type": "UiRect", "anchorMin": a, "anchorMax": a, "pivot": [0.5, 0.5], "anchoredPosition": pos, "sizeDelta": size}
     hud["children"].append({"name": "摇杆", "components": [
-        rect([0, 0.5], [150, -40], [200, 200]), {"type": "Image", "color": [0.9, 0.88, 0.8, 0.08]},
+        rect([0, 0.5], [150, 120], [200, 200]), {"type": "Image", "color": [0.9, 0.88, 0.8, 0.03]},
         {"type": "摇杆", "摇杆圆心": "/物品界面/摇杆/摇杆圆心", "最大距离": 70}], "children": [
         {"name": "摇杆圆心", "components": [rect([0.5, 0.5], [0, 0], [80, 80]),
-                                           {"type": "Image", "color": [0.9, 0.88, 0.8, 0.18], "raycastTarget": False}]}]})
+                                           {"type": "Image", "color": [0.9, 0.88, 0.8, 0.07], "raycastTarget": False}]}]})
 
 
 # --- Writing ---------------------------------------------------------------------------------------

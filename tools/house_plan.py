@@ -95,9 +95,9 @@ def wall(name, y, a, b, mat, openings=(), height=STOREY - SLAB):
     along_x = z0 == z1
     parts = []
     cuts = []
-    for t, kind in openings:
+    for t, kind, *span in openings:
         w = DOOR_W + 0.1 if kind == "door" else 1.2
-        lo, hi = (0, DOOR_H) if kind == "door" else (WIN_SILL, WIN_TOP)
+        lo, hi = span if span else ((0, DOOR_H) if kind == "door" else (WIN_SILL, WIN_TOP))
         cuts.append((t - w / 2, t + w / 2, lo, hi))
     cuts.sort()
 
@@ -238,14 +238,20 @@ W, D = 20.0, 14.0
 G, U, B = 0.0, STOREY, -STOREY   # floor levels: ground, upper, basement
 
 UP_STAIRS = (10.4, 8.2, 12.0, 12.8)      # hall, rising north to the upper floor
+# The kitchen's way down to the tunnel: a walled stair well under the kitchen floor, falling west
+# from x 4.6 to 0.9 between z 4.63 and 5.47, its hatch over the upper part (where a head needs the room).
+KITCHEN_STAIRS = (0.9, 4.63, 4.6, 5.47)
+KITCHEN_HATCH = (2.0, 4.63, 4.6, 5.47)
 DOWN_STAIRS = (8.0, 8.2, 9.6, 12.8)      # hall, falling north to the basement
 
 
 def ground_floor():
     objs = []
-    objs += slab("1楼地板", G, (0, 0, W, D), [DOWN_STAIRS], "wood_floor")
-    # Kitchen floor reads as tiles: an inlay on top of the boards.
-    objs.append(box("厨房地砖", [4, G + 0.005, 3.5], [7.8, 0.01, 6.8], "tiles", "golv", collide=False))
+    objs += slab("1楼地板", G, (0, 0, W, D), [DOWN_STAIRS, KITCHEN_HATCH], "wood_floor")
+    # Kitchen floor reads as tiles: an inlay on top of the boards (round the tunnel hatch's hole).
+    for k, q in enumerate(rect_minus((0.1, 0.1, 7.9, 6.9), [KITCHEN_HATCH])):
+        objs.append(box(f"厨房地砖{k}" if k else "厨房地砖", [(q[0] + q[2]) / 2, G + 0.005, (q[1] + q[3]) / 2],
+                        [q[2] - q[0], 0.01, q[3] - q[1]], "tiles", "golv", collide=False))
     # Outer walls.
     objs += wall("南墙", G, (0, 0), (W, 0), "wallpaper", [(10.0, "door"), (3.0, "window"), (16.0, "window")])
     objs += wall("北墙", G, (0, D), (W, D), "wallpaper", [(4.0, "window"), (16.0, "window")])
@@ -377,7 +383,9 @@ def basement():
     objs += slab("地下室地面", B, (0, 0, W, D), [], "stone", "golv")
     for name, a, b in [("地下室南墙", (0, 0), (W, 0)), ("地下室北墙", (0, D), (W, D)), ("地下室东墙", (W, 0), (W, D))]:
         objs += wall(name, B, a, b, "stone")
-    objs += wall("地下室西墙", B, (0, 0), (0, D), "stone", [((TUNNEL_Z[0] + TUNNEL_Z[1]) / 2, "door")])
+    objs += wall("地下室西墙", B, (0, 0), (0, D), "stone", [((KITCHEN_STAIRS[1] + KITCHEN_STAIRS[3]) / 2, "door"),
+                                                             ((TUNNEL_Z[0] + TUNNEL_Z[1]) / 2, "door")])
+    objs.append(kitchen_well())
     objs += wall("地下室隔墙", B, (12, 0), (12, D), "stone", [(10.5, "door")])
     objs += wall("隐藏房间墙", B, (0, 4), (6, 4), "stone", [(3.0, "door")])
     objs.append(door("地下室房门", B, (12, 0), (12, D), 10.5, tag="smalldoorClosed",
@@ -727,13 +735,14 @@ def third_floor():
             part("PSdoor", [3.0, T + 0.45, 3.83], [0.1, 0.1, 0.02], "metal", body=True),
             moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
     objs.append({"name": "玩具房", "children": play})
-    crow = [part("乌鸦笼子", [11.2, T + 0.6, 13.2], [1.0, 1.2, 1.0], "iron", collide=False),
-            part("乌鸦识别碰撞器", [11.2, T + 0.6, 13.2], [0.9, 1.1, 0.9], "iron", "crowbur", collide=True),
-            moving("乌鸦笼子门", [10.68, T + 0.6, 13.2], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True),
-            part("笼子里的乌鸦", [11.2, T + 0.35, 13.2], [0.25, 0.3, 0.4], "rubber", collide=False, clips=("CrowEat 1",), audio=True),
-            {"name": "飞行", "components": [{"type": "Animation", "clips": ["CrowEat 1"], "playAutomatically": False}], "children": [
-                marker("飞向碗乌鸦", [10.0, T + 0.5, 12.0], active=False), marker("吃食的乌鸦", [9.6, T + 0.2, 11.4], active=False) | {"tag": "croweat"},
-                marker("飞回来乌鸦", [10.8, T + 0.5, 12.6], active=False)]},
+    # The cage is bars round a tray (the crow, /乌鸦 of the residents, shows through them); an
+    # invisible box inside keeps the player out and answers the ray.
+    door_leaf = moving("乌鸦笼子门", [10.68, T + 0.6, 13.2], [0.04, 1.0, 0.8], "iron", "burdoor", clips=("Open",), audio=True)
+    door_leaf["children"][1]["children"] = cage_bars((0.02, 1.0, 0.8), "x") + door_leaf["children"][1]["children"][1:]
+    crow = [{"name": "乌鸦笼子", "position": [11.2, T + 0.6, 13.2], "children": cage_bars((1.0, 1.2, 1.0), "cage")},
+            {"name": "乌鸦识别碰撞器", "tag": "crowbur", "position": [11.2, T + 0.6, 13.2],
+             "components": [{"type": "BoxCollider", "size": [0.9, 1.1, 0.9], "navStatic": False}]},
+            door_leaf,
             part("饲料碗", [9.6, T + 0.05, 11.4], [0.4, 0.1, 0.4], "metal", "birdseedplate", mesh="cylinder"),
             part("倒出来的饲料", [9.6, T + 0.11, 11.4], [0.3, 0.02, 0.3], "paper", collide=False, active=False),
             part("饲料羽毛", [9.7, T + 0.02, 11.2], [0.2, 0.01, 0.1], "rubber", collide=False, active=False),
@@ -752,6 +761,40 @@ def third_floor():
         lamp("阁楼灯", [4.0, T + 2.7, 10.5], colour=(1.0, 0.5, 0.3), intensity=0.1),
         lamp("监控室灯", [17.5, T + 2.7, 10.5], colour=(0.6, 0.8, 1.0), intensity=0.1)]})
     return {"name": "三楼", "children": objs}
+
+
+def cage_bars(size, kind, bar=0.015, gap=0.11):
+    """Thin iron boxes: for kind "cage" a tray, four corner posts, rails and bars on every side but
+    the west (the door's); for "x" a door panel in the x = 0 plane (frame and upright bars)."""
+    w, h, d = size
+    out = []
+    b = lambda n, at, sz: out.append(box(n, at, sz, "iron", collide=False))
+    if kind == "x":
+        for y in (-h / 2 + bar, h / 2 - bar):
+            b("门框", [0, y, 0], [bar, bar, d])
+        for z in (-d / 2, d / 2):
+            b("门框", [0, 0, z], [bar, h, bar])
+        n = int(d / gap)
+        for i in range(1, n):
+            b("门栏", [0, 0, -d / 2 + i * d / n], [bar, h, bar])
+        return out
+    out.append(box("笼底", [0, -h / 2 + 0.015, 0], [w, 0.03, d], "wood_pale", collide=False))  # pale: the black bird shows on it
+    for x in (-w / 2, w / 2):
+        for z in (-d / 2, d / 2):
+            b("笼柱", [x, 0, z], [bar * 2, h, bar * 2])
+    for y in (h / 2 - bar, 0.0):
+        for z in (-d / 2, d / 2):
+            b("笼横杆", [0, y, z], [w, bar, bar])
+        for x in (-w / 2, w / 2):
+            b("笼横杆", [x, y, 0], [bar, bar, d])
+    n = int(w / gap)
+    for i in range(1, n):
+        t = -w / 2 + i * w / n
+        b("笼栏", [t, 0, -d / 2], [bar, h, bar])      # south
+        b("笼栏", [t, 0, d / 2], [bar, h, bar])       # north
+        b("笼栏", [w / 2, 0, t], [bar, h, bar])       # east
+        b("笼顶栏", [t, h / 2 - bar, 0], [bar, bar, d])  # top
+    return out
 
 
 def third_floor_slab_hole():
@@ -797,6 +840,11 @@ def surveillance():
     return {"name": "监控室", "children": objs}
 
 
+def plank_nail(x):
+    """A hinge to the world at a nail x along a plank, about the door's normal."""
+    return {"type": "HingeJoint", "anchor": [x, 0, 0], "axis": [0, 0, 1]}
+
+
 def front_door():
     """The front door (tag "exitdoor") and, as its children, the places of its seven locks. Local
     frame: origin at the door's foot in the middle of the opening, +z into the hall."""
@@ -815,8 +863,13 @@ def front_door():
         part("大门电线", [-0.9, 1.7, z], [0.03, 0.5, 0.03], "cable_blue", collide=False, active=False),
         part("大门挂锁扣", [0.3, 1.3, z], [0.14, 0.08, 0.06], "iron", "hanglock", body=True),
         part("挂锁", [0.3, 1.22, z + 0.03], [0.1, 0.12, 0.04], "iron", body=True, collide=False),
-        part("大门木板", [0, 1.45, z + 0.04], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True),
-        part("大门木板2", [0, 0.7, z + 0.04], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True),
+        # The planks stand clear of the locks behind them and hang by one nail each: the first blow
+        # frees them to swing down on it, the next pulls the nail and they fall. The lower one is
+        # nailed over the upper, so the upper swings down behind it.
+        part("大门木板", [0, 1.45, z + 0.08], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True,
+             extra=[plank_nail(-0.6)]),
+        part("大门木板2", [0, 0.7, z + 0.14], [1.3, 0.16, 0.05], "wood_floor", "planka", body=True, audio=True,
+             extra=[plank_nail(0.6)]),
         part("密码锁", [0.3, 0.85, z], [0.12, 0.16, 0.06], "iron", "dpadlock", body=True, children=[
             part("密码卡锁", [0, 0, 0.04], [0.1, 0.04, 0.02], "metal", collide=False, clips=("Press",))]),
         part("电匝锁", [-0.3, 1.1, z], [0.14, 0.14, 0.06], "iron", "lockmotor", children=[
@@ -832,6 +885,38 @@ def front_door():
         "children": [{"include": "scenes/house/doors.json"}, panel, knob] + locks}
 
 
+def kitchen_hatch():
+    """The tunnel hatch: a lid over the stair well's hole, hinged on its south edge (its clip swings
+    it up and over to the south). Baked into the navigation closed: the hunters keep to the house."""
+    x0, z0, x1, z1 = KITCHEN_HATCH
+    w, d = x1 - x0, z1 - z0
+    lid = {"name": "厨房隧道入口", "tag": "Untagged", "components": [
+        {"type": "BoxCollider", "center": [0, 0, d / 2], "size": [w, 0.04, d]},
+        {"type": "Animation", "clips": ["厨房隧道开锁"], "playAutomatically": False}],
+        "children": [box("外形", [0, 0, d / 2], [w, 0.04, d], "wood_floor", collide=False),
+                     box("拉环", [0, 0.025, d - 0.12], [0.12, 0.01, 0.06], "iron", collide=False)]}
+    return seat("厨房隧道入口", [(x0 + x1) / 2, G - 0.01, z0], lid)
+
+
+def kitchen_well():
+    """Under the kitchen: the stair well (walled off from the basement) and, through the basement's
+    west wall, the passage north into the tunnel's stair, between its board and its stone."""
+    x0, z0, x1, z1 = KITCHEN_STAIRS
+    zs, zn = z0 - WALL / 2, z1 + WALL / 2
+    o = [stairs("厨房隧道楼梯", [(x0 + x1) / 2, B + STOREY / 2, (z0 + z1) / 2], z1 - z0, STOREY, x1 - x0, 90, "stone")]
+    o += wall("厨房隧道井南墙", B, (0, zs), (x1 + 0.1, zs), "stone")
+    o += wall("厨房隧道井北墙", B, (0, zn), (x1 + 0.1, zn), "stone")
+    o += wall("厨房隧道井东墙", B, (x1 + 0.1, zs), (x1 + 0.1, zn), "stone")
+    px = -1.3                        # the passage west of the basement, under the ground outside
+    top = -0.1 - SLAB
+    o += slab("厨房隧道通道地面", B, (px, zs, 0, TUNNEL_Z[0]), [], "stone")
+    o += slab("厨房隧道通道顶", top, (px, zs, 0, TUNNEL_Z[0]), [], "stone", "Untagged")
+    o += wall("厨房隧道通道南墙", B, (px, zs), (0, zs), "stone", height=top - SLAB - B)
+    o += wall("厨房隧道通道西墙", B, (px, zs), (px, TUNNEL_Z[0]), "stone", height=top - SLAB - B)
+    o.append(lamp("厨房隧道灯", [-0.6, B + 2.2, 5.6], colour=(1.0, 0.7, 0.4), intensity=0.12, rng=5.0))
+    return {"name": "厨房隧道", "children": o}
+
+
 def ground_extras():
     """What the ground floor's puzzles need besides its doors: kitchen, living room, study, hall."""
     o = [
@@ -839,7 +924,7 @@ def ground_extras():
         part("微波炉", [0.5, G + 1.08, 2.0], [0.5, 0.35, 0.45], "metal", children=[
             marker("微波炉发声位置", [0, 0, 0]), part("微波炉火花", [0, 0, 0], [0.1, 0.1, 0.1], "lamp_on", collide=False, active=False)]),
         moving("微波炉门", [0.77, G + 1.08, 2.0], [0.03, 0.32, 0.4], "glass", "microdoor", clips=("Open",)),
-        moving("厨房隧道入口", [6.5, G + 0.01, 1.2], [0.9, 0.04, 0.9], "wood_floor", clips=("厨房隧道开锁",)),
+        kitchen_hatch(),
         part("TavlaKitchen", [2.2, G + 1.7, 0.1], [0.5, 0.4, 0.03], "paper", body=True),
         part("LjusstakeHall", [11.5, G + 0.6, 2.6], [0.08, 0.2, 0.08], "metal", body=True),
         part("LjusstakeHall2", [11.5, G + 0.6, 3.4], [0.08, 0.2, 0.08], "metal", body=True),
@@ -1094,7 +1179,7 @@ def cellar():
     # The tunnel: a short stair down from the basement, then west to the cellar.
     o += slab("隧道地面", C, (-8.0, za, -3.0, zb), [], "stone", "golv")
     o.append(stairs("隧道楼梯", [-1.5, B - 0.4, zm], zb - za, 0.8, 3.0, 90, "stone"))
-    o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", height=h)
+    o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", [(7.35, "door", B - C - 0.35, h)], height=h)
     o += wall("隧道北墙", C, (-8.0, zb), (0.0, zb), "stone", height=h)
     o += slab("隧道顶", top, (-8.0, za, 0.0, zb), [], "stone", "Untagged")
     o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", MECH, clips=("DropAway",), audio=True))
@@ -1249,7 +1334,7 @@ def elevator():
 # Component fields that are lengths in their object's frame.
 _LENGTHS = {"BoxCollider": ("center", "size"), "SphereCollider": ("center", "radius"),
             "CapsuleCollider": ("center", "radius", "height"), "NavMeshObstacle": ("center", "size"),
-            "Light": ("range",), "ParticleSystem": ("startSpeed", "startSize", "endSize", "radius")}
+            "Light": ("range",), "HingeJoint": ("anchor",), "ParticleSystem": ("startSpeed", "startSize", "endSize", "radius")}
 
 
 def _mul(v, k=None):

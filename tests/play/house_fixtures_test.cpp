@@ -2,10 +2,14 @@
 // item HUD, the crow behind its cage's bars, the kitchen hatch's way down, the front door's planks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/fixtures/small_mechanisms.h"
 #include "support/input_feed.h"
@@ -43,6 +47,97 @@ TEST(HouseFixtures, ThePointerStickFollowsAFingerAndSpringsBack) {
     finger(engine::TouchPhase::Ended, centre + engine::vec2(0, 300));
     EXPECT_EQ(stick->距离中心距离, engine::vec2(0));
     EXPECT_NEAR(glm::distance(knob->screenPosition(), centre), 0, 1.0f) << "back in the middle";
+}
+
+}  // namespace
+
+namespace {
+
+// The crow's cage is bars: the crow is seen through them, yet the player walking into the cage
+// stops at it and the ray aimed at the crow meets the cage's collider (its rows answer there).
+TEST(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* cage = w.world.find("乌鸦笼子");
+    engine::Object* keep = w.world.findWithTag("crowbur");
+    ASSERT_TRUE(cage && keep);
+    for (engine::Object* bar : cage->children())
+        if (auto* r = bar->getComponent<engine::MeshRenderer>(); r && bar->name() != "笼底") {
+            const engine::vec3 s = bar->localScale();
+            EXPECT_LT(std::min({s.x, s.y, s.z}) * 2, std::max({s.x, s.y, s.z}) * 0.2f) << bar->name() << " is a bar, not a wall";
+        }
+    w.player->setPosition(fmtest::standing(9.6f, 6.4f, 13.2f));
+    w.runFor(0.4);
+    w.drive->forward = true;
+    for (int i = 0; i < 120; ++i) {
+        fmtest::aimAt(*w.drive, *w.camera, engine::vec3(plan(11.2f), w.camera->position().y, plan(13.2f)), 5);
+        w.step();
+    }
+    w.drive->forward = false;
+    EXPECT_GT(w.player->position().x, plan(10.1f)) << "walked up to the cage";
+    EXPECT_LT(w.player->position().x, plan(10.7f)) << "and stopped at its west side";
+    ASSERT_TRUE(w.look(plan(11.2f, 6.4f + 0.4f, 13.2f)));
+    const std::string hit = w.underCrosshair();
+    EXPECT_TRUE(hit.find("乌鸦识别碰撞器") != std::string::npos || hit.find("乌鸦笼子门") != std::string::npos) << hit;
+}
+
+}  // namespace
+
+namespace {
+
+// The kitchen's tunnel hatch: the key opens it, and the stair under it leads down through the
+// passage west of the basement onto the tunnel's stair.
+TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* lid = w.world.find("厨房隧道入口");
+    ASSERT_NE(lid, nullptr);
+    ASSERT_TRUE(w.pickUp("厨房钥匙", &拾取::有厨房钥匙)) << w.lastFailure;
+    ASSERT_TRUE(w.use(lid)) << w.lastFailure;
+    w.runFor(1.2);
+    EXPECT_EQ(lid->name(), "Untagged") << "the hatch opened; the ray meets " << w.underCrosshair() << ", the message reads \"" << w.message() << "\"";
+    EXPECT_GT(lid->transformPoint(engine::vec3(0, 0, plan(0.8f))).y, plan(0.5f)) << "the lid stands up out of the hole";
+    // Into the hole from its east end, down the stair westward, out through the basement's west wall
+    // and north into the tunnel.
+    const struct {
+        float x, z;
+    } route[] = {{5.2f, 5.05f}, {0.45f, 5.05f}, {-0.65f, 5.05f}, {-0.65f, 7.3f}};
+    for (const auto& p : route) ASSERT_TRUE(w.walkTo(plan(p.x), plan(p.z), 0.3f, 12, 0)) << w.lastFailure;
+    const engine::vec3 at = w.player->position();
+    EXPECT_LT(at.y, fmtest::standing(0, -3.2f, 0).y) << "below the basement floor, on the tunnel's stair";
+    EXPECT_GT(at.z, plan(6.4f)) << "inside the tunnel";
+}
+
+}  // namespace
+
+namespace {
+
+// The front door's top plank: the first blow frees it to swing down on its nail, the second pulls
+// the nail and it falls to the floor.
+TEST(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    engine::Object* plank = w.world.find("大门木板");
+    ASSERT_TRUE(plank && plank->getComponent<engine::HingeJoint>());
+    const engine::vec3 nail = plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor);
+    const engine::vec3 middle = plank->position();
+    ASSERT_TRUE(w.pickUp("锤子", &拾取::有锤子)) << w.lastFailure;
+    ASSERT_TRUE(w.use(plank)) << w.lastFailure;
+    w.runFor(2.0);
+    EXPECT_FALSE(plank->getComponent<engine::Rigidbody>()->isKinematic) << "loose after the first blow";
+    EXPECT_LT(glm::distance(plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor), nail), 0.1f) << "still on its nail";
+    EXPECT_LT(plank->position().y, middle.y - plan(0.3f)) << "swung down about it";
+    EXPECT_GT(plank->position().y, nail.y - plan(0.8f)) << "hanging, not fallen";
+    // Aimed near the nail: lower down it hangs behind the other plank.
+    ASSERT_TRUE(w.look(plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor * 0.4f)));
+    ASSERT_NE(w.underCrosshair().find("/大门木板 (tag"), std::string::npos) << w.underCrosshair();
+    w.pressE();
+    w.runFor(2.0);
+    EXPECT_EQ(plank->getComponent<engine::HingeJoint>(), nullptr) << "the nail is out";
+    EXPECT_LT(plank->position().y, plan(0.3f)) << "and the plank lies on the floor";
 }
 
 }  // namespace
