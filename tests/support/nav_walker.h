@@ -25,6 +25,7 @@ struct OwnedHouse {
 class NavWalker : private OwnedHouse, public bot::Walker {
 public:
     double dt = 1.0 / 60.0;
+    bot::Pad* drive = padPtr;  // the keys and mouse a test may press itself
     NavWalker() : bot::Walker(house, *padPtr, [this] {
                       house.runFrame(dt);
                       return true;
