@@ -2,6 +2,7 @@
 #include "engine/app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -41,7 +42,18 @@ LocalDate today() {
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+struct BotEntry {
+    std::vector<std::string> goals;
+    BotRun run;
+};
+BotEntry& botEntry() {
+    static BotEntry e;
+    return e;
+}
 }  // namespace
+
+void setBot(std::vector<std::string> goals, BotRun run) { botEntry() = {std::move(goals), std::move(run)}; }
 
 void addShutdownHook(std::function<void()> f) { shutdownHooks().push_back(std::move(f)); }
 
@@ -117,6 +129,7 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--hash-every", o.hashEvery, "Print the world's state hash every N frames and at exit");
     cli.add_option("--expect-hashes", o.expectHashesFile, "Stop at the first frame whose hash differs from this recorded run's");
     cli.add_flag("--ai-view", o.aiView, "Draw what the hunters see and think");
+    cli.add_option("--bot", o.bot, "Let the bot play the house toward GOAL (door, car, sewer, survive, explore)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -168,6 +181,17 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     }
     if (o.frames < -1) throw UsageError("--frames must not be negative");
     if (o.hashEvery < 0) throw UsageError("--hash-every must not be negative");
+    if (cli.count("--bot") > 0) {
+        const auto& goals = botEntry().goals;
+        if (std::find(goals.begin(), goals.end(), o.bot) == goals.end()) {
+            std::string known;
+            for (auto& g : goals) known += (known.empty() ? "" : ", ") + g;
+            throw UsageError("--bot " + o.bot + ": expected one of " + (known.empty() ? std::string("(no bot in this build)") : known));
+        }
+        if (!o.inputFile.empty()) throw UsageError("--bot and --input both play the run; give one of them");
+        // The bot plays the house from the wake-up.
+        if (cli.count("--scene") == 0) o.scene = "Scene";
+    }
     for (const char* name : {"--seed", "--dt", "--frames", "--scene", "--size", "--date", "--touch", "--dev-overlay"})
         if (cli.count(name) > 0) o.givenOptions.push_back(name);
     return -1;
@@ -290,7 +314,11 @@ int runApp(int argc, char** argv) {
         const bool fixedDt = o.headless || o.dtGiven;
         std::string announced;
         uint64_t announcedFrame = ~0ull;
-        for (long long f = 0; o.frames < 0 || f < o.frames; ++f) {
+        long long f = 0;
+        bool sceneFailed = false;
+        // One frame of the loop; false once the run is over (frame count, quit, a failed check).
+        const std::function<bool()> frame = [&]() -> bool {
+            if (sceneFailed || checkRc != 0 || (o.frames >= 0 && f >= o.frames)) return false;
             if (o.trace && (world.sceneStartFrame() != announcedFrame || world.sceneName() != announced)) {
                 announced = world.sceneName();
                 announcedFrame = world.sceneStartFrame();
@@ -310,8 +338,8 @@ int runApp(int argc, char** argv) {
             if (!world.lastSceneError.empty()) {
                 // A scene that cannot load ends the run as it would at the start, not on a frozen screen.
                 std::cerr << "five-mornings: " << world.lastSceneError << "\n";
-                for (auto& h : shutdownHooks()) h();
-                return 3;
+                sceneFailed = true;
+                return false;
             }
             const uint64_t done = world.time().frameCount();
             const bool logNow = hashLog && done % uint64_t(logEvery) == 0;
@@ -324,11 +352,21 @@ int runApp(int argc, char** argv) {
                     if (std::string diff = hashCheck->check(done, state); !diff.empty()) {
                         std::cerr << "five-mornings: " << diff << "\n";
                         checkRc = 1;
-                        break;
+                        return false;
                     }
                 }
             }
-            if (world.system().quitRequested) break;
+            ++f;
+            return !world.system().quitRequested;
+        };
+        int botRc = 0;
+        if (!o.bot.empty()) botRc = botEntry().run(world, *input, o.bot, frame);
+        else
+            while (frame()) {
+            }
+        if (sceneFailed) {
+            for (auto& h : shutdownHooks()) h();
+            return 3;
         }
         if (printHashes && checkRc == 0) {
             const uint64_t done = world.time().frameCount();
@@ -341,7 +379,7 @@ int runApp(int argc, char** argv) {
         if (recorder) recorder->finish();
         world.settings().save();
 
-        int rc = checkRc;
+        int rc = checkRc != 0 ? checkRc : botRc;
         if (!o.screenshot.empty()) {
             std::string err;
             auto* renderer = world.subsystem<Renderer>();

@@ -31,6 +31,7 @@ struct AppOptions {
     std::string recordFile, expectHashesFile;
     long long hashEvery = 0;  // print the state hash every this many frames (0: only with the checks)
     bool aiView = false;      // the hunters' view over the frame
+    std::string bot;          // the goal of the bot that plays the run (empty: the player does)
     std::vector<std::string> givenOptions;  // the options the command line named (a replay's header fills the rest)
     LogLevel logLevel = LogLevel::Info;
 };
@@ -55,6 +56,17 @@ int runApp(int argc, char** argv);
 // installed or unpacked package), else assets/ above it (a build tree), else the checkout of the build tree
 // the program was built in; empty when none holds the scenes.
 std::string findAssetsDir(const char* argv0);
+
+class Input;
+// A player the game plugs in for `--bot GOAL`: it feeds `input` as a device would and drives the
+// loop itself, one frame at a time through `frame` (false once the run is over), and returns the
+// process's exit code.
+using BotRun = std::function<int(World& world, Input& input, const std::string& goal, const std::function<bool()>& frame)>;
+void setBot(std::vector<std::string> goals, BotRun run);
+
+struct BotRegistrar {
+    BotRegistrar(std::vector<std::string> goals, BotRun run) { setBot(std::move(goals), std::move(run)); }
+};
 
 struct GameInstallerRegistrar {
     GameInstallerRegistrar(std::string name, Installer f) { addGameInstaller(std::move(name), std::move(f)); }

@@ -80,7 +80,9 @@ inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource>
 }
 
 // Turns the camera toward `target` by mouse motion this frame; true once within `tolerance` degrees.
-inline bool aimAt(HouseDriver& drive, const engine::Object& camera, engine::vec3 target, float tolerance = 2) {
+// `drive` is any input source with a `mouse` to move (HouseDriver, the bot's Pad).
+template <class Driver>
+inline bool aimAt(Driver& drive, const engine::Object& camera, engine::vec3 target, float tolerance = 2) {
     const engine::vec3 c = camera.position(), f = camera.forward();
     const engine::vec3 to = target - c;
     const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));

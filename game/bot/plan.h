@@ -1,0 +1,55 @@
+// The bot's plans: which item goes to which fixture, in what order, for each way out. Built from
+// the scene's objects by tag and name each time, so a moved item changes nothing; a missing one
+// stops the plan at once with "no ITEM in the house".
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+
+class 拾取;
+
+namespace bot {
+
+class Walker;
+
+struct Task {
+    std::string what;                  // for the route ("cut the cellar cable")
+    std::vector<std::string> items;    // the item tags that do (the first found in the house is taken)
+    std::string fixtureTag;            // what it is used on (every object of the tag while some remain, with `untilGone`)
+    bool untilGone = false;
+    std::function<bool(Walker&)> done;  // true once the task no longer needs doing
+    std::function<bool(Walker&)> act;   // instead of pressing E at the fixture, when set
+    bool anyOrder = false;              // may be done before the tasks ahead of it in a run of such tasks
+};
+
+struct Plan {
+    std::vector<Task> tasks;
+    std::string error;  // why there is no plan ("no house key in the house")
+};
+
+// The world item of this tag lying in the house (not in hand, not a template); null when none is.
+engine::Object* findItem(engine::World& world, const std::string& tag);
+// The has-flag of an item tag in the hand slot's table; null for a tag that is no item.
+bool 拾取::*handFlag(const std::string& tag);
+// The item's English name for reports ("House key").
+std::string itemName(const std::string& tag);
+
+Plan doorPlan();
+Plan carPlan();
+Plan sewerPlan();
+
+// Does one task: takes its item if the hand does not hold it, uses the fixture, checks it took.
+// `note` hears each thing done (for the route). False with the walker's lastFailure saying why.
+bool runTask(Walker& w, const Task& t, const std::function<void(const std::string&)>& note = {});
+
+// Why the plan cannot be followed from here (its own error, or an item that is not in the house
+// for a task still to do); empty when it can.
+std::string planError(engine::World& world, Walker& w, const Plan& p);
+
+// Where the task takes the player next: its item while the hand lacks it, else its fixture.
+std::optional<engine::vec3> taskPlace(Walker& w, const Task& t);
+
+}  // namespace bot
