@@ -81,7 +81,7 @@ TEST(FrontDoorHouse, TheHouseKeyOnTheDoorFromAFreshMorningThroughTheEndingSceneT
     EXPECT_FALSE(w.player->getComponent<玩家控制>()->enabled()) << "the escape has begun";
     auto until = [&](auto done, double limit) {
         const double end = w.world.time().time() + limit;
-        while (!done() && w.world.time().time() <= end) w.step();
+        while (!done() && w.world.time().time() <= end) w.tick();  // the ending scene takes the player away
         return done();
     };
     ASSERT_TRUE(until([&] { return w.world.sceneName() == "EndScene"; }, 4.2));

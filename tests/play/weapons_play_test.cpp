@@ -17,6 +17,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
@@ -409,6 +410,7 @@ TEST(WeaponsHouseWalk, TheCrossbowIsTakenFromTheWeaponCabinetOpenedWithItsKey) {
     ASSERT_TRUE(w.use(door)) << w.lastFailure;
     w.runFor(1.0);
     ASSERT_TRUE(bow->activeSelf()) << "the ray meets " << w.underCrosshair() << ", the message line reads \"" << w.message() << "\"";
+    ASSERT_TRUE(carryTo(bow));  // in front of the open cabinet, not beside its swung door
     ASSERT_TRUE(w.pickUp("武器弩", &拾取::有弩)) << w.lastFailure;
     EXPECT_TRUE(w.world.scene()->findPath("手上的物品/手上的弩")->activeSelf());
 }
