@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/field_json.h"
 #include "engine/core/json_text.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -254,6 +256,7 @@ public:
     }
 
     json readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+        LoadTimer timer("scene files");
         std::string text, error;
         if (!readTextFile(path, text, error)) throw SceneError(fromFile, objectPath, "", path + " " + error);
         return parseText(text, path);
@@ -436,6 +439,7 @@ public:
     }
 
     void resolveFields() {
+        LoadTimer timer("component fields");
         for (auto& p : pending_) {
             FieldNames names;
             p.component->reflectFields(names);
@@ -501,7 +505,9 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
 }
 
 std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::string& name, const std::string& file) {
+    std::optional<LoadTimer> parsing(std::in_place, "scene files");
     json root = parseText(text, file);
+    parsing.reset();
     if (!root.is_object()) throw SceneError(file, "", "", "a scene file is an object with \"objects\"");
     auto scene = std::make_unique<Scene>(world_, name);
     scene->setFile(file);
@@ -516,8 +522,13 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::st
     Builder b(world_, *scene);
     if (root.contains("assets")) b.loadAssets(root["assets"], file);
     std::vector<json> nodes;
+    std::optional<LoadTimer> expanding(std::in_place, "includes and prefabs");
     b.expand(root.value("objects", json::array()), file, "", nodes, 0);
-    for (auto& n : nodes) b.build(n, nullptr);
+    expanding.reset();
+    {
+        LoadTimer timer("objects");
+        for (auto& n : nodes) b.build(n, nullptr);
+    }
     b.resolveFields();
     return scene;
 }

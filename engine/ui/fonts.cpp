@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/ui/painter.h"
 
@@ -117,6 +118,7 @@ void UiFonts::use(std::string_view s) {
 }
 
 void UiFonts::build(ImFontAtlas& atlas) {
+    LoadTimer timer("font atlas");
     ImFontGlyphRangesBuilder b;
     for (char32_t c = 0x20; c < 0x10000; ++c)
         if (wanted(c)) b.AddChar(ImWchar(c));
