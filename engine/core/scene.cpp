@@ -255,11 +255,14 @@ public:
         return full.string();
     }
 
-    json readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+    // Each file is read once per load however often it is included (the house's door file is
+    // included by every floor).
+    const json& readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+        if (auto it = files_.find(path); it != files_.end()) return it->second;
         LoadTimer timer("scene files");
         std::string text, error;
         if (!readTextFile(path, text, error)) throw SceneError(fromFile, objectPath, "", path + " " + error);
-        return parseText(text, path);
+        return files_.emplace(path, parseText(text, path)).first->second;
     }
 
     void loadAssets(const json& section, const std::string& file) {
@@ -327,18 +330,24 @@ public:
                 if (!node["include"].is_string()) throw SceneError(file, parentPath, "include", "expected a file name");
                 const std::string rel = node["include"].get<std::string>();
                 const std::string path = resolveContentPath(rel, file, parentPath);
-                json inc = readFile(path, file, parentPath);
+                const json& inc = readFile(path, file, parentPath);
                 if (inc.is_object() && inc.contains("assets")) loadAssets(inc["assets"], path);
-                json objs = inc.is_array() ? inc : (inc.is_object() && inc.contains("objects") ? inc["objects"] : json::array({inc}));
-                expand(objs, path, parentPath, out, depth + 1);
+                if (inc.is_array()) expand(inc, path, parentPath, out, depth + 1);
+                else if (inc.is_object() && inc.contains("objects")) expand(inc["objects"], path, parentPath, out, depth + 1);
+                else expand(json::array({inc}), path, parentPath, out, depth + 1);
                 continue;
             }
-            json n = node;
+            // The node's own keys; its children are expanded from where they are, not copied first.
+            json n = json::object();
+            const json* children = nullptr;
+            for (auto& [k, v] : node.items())
+                if (k == "children") children = &v;
+                else n[k] = v;
             std::string nodeFile = file;
             if (node.contains("prefab")) {
                 if (!node["prefab"].is_string()) throw SceneError(file, parentPath, "prefab", "expected a file name");
                 const std::string path = resolveContentPath(node["prefab"].get<std::string>(), file, parentPath);
-                json base = readFile(path, file, parentPath);
+                json base = readFile(path, file, parentPath);  // a copy: merged into below
                 if (!base.is_object()) throw SceneError(path, parentPath, "", "a prefab file holds one object, got " + std::string(base.type_name()));
                 if (base.contains("assets")) { loadAssets(base["assets"], path); base.erase("assets"); }
                 json over = node;
@@ -346,6 +355,7 @@ public:
                 const std::string ownName = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
                 merge(base, over, file, (parentPath.empty() ? "" : parentPath + "/") + ownName);
                 n = std::move(base);
+                children = nullptr;  // the merged ones, in n
                 if (n.contains("prefab")) {  // prefabs built on prefabs
                     std::vector<json> inner;
                     expand(json::array({n}), path, parentPath, inner, depth + 1);
@@ -358,10 +368,11 @@ public:
             if (n.contains("name") && !n["name"].is_string())
                 throw SceneError(nodeFile, parentPath, "name", "expected a string, got " + n["name"].dump());
             const std::string myPath = (parentPath.empty() ? "" : parentPath + "/") + n.value("name", "");
-            if (n.contains("children")) {
+            if (children || n.contains("children")) {
                 std::vector<json> kids;
-                expand(n["children"], nodeFile, myPath, kids, depth + 1);
-                n["children"] = json(kids);
+                expand(children ? *children : n["children"], nodeFile, myPath, kids, depth + 1);
+                json::array_t list(std::make_move_iterator(kids.begin()), std::make_move_iterator(kids.end()));
+                n["children"] = json(std::move(list));
             }
             out.push_back(std::move(n));
         }
@@ -466,6 +477,7 @@ private:
     Scene& scene_;
     SceneRefs refs_;
     std::vector<Pending> pending_;
+    std::map<std::string, json> files_;
 };
 
 }  // namespace

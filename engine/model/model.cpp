@@ -13,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -390,13 +391,16 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
 
 std::shared_ptr<const ModelMesh> ModelLibrary::load(std::string_view name, std::string& error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+    LoadTimer timer("furniture models");
     const std::string file = cacheFile(name, error);
     if (file.empty()) return nullptr;
     std::error_code ec;
     bool damaged = false;
     if (fs::is_regular_file(file, ec)) {
+        // One read of the whole entry (megabytes; a character at a time costs more than the parse).
         std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bytes(size_t(fs::file_size(file, ec)), '\0');
+        if (ec || !in.read(bytes.data(), std::streamsize(bytes.size()))) bytes.clear();
         auto m = std::make_shared<ModelMesh>();
         if (deserialiseModel(bytes, *m) && m->name == name) {
             ++stats_.fromCache;

@@ -21,9 +21,13 @@ std::mutex& fontMutex() {
 }
 
 std::shared_ptr<std::vector<unsigned char>> readFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 1024) return nullptr;
+    // In one read: a font file is megabytes, and a character at a time is slow.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 1024) return nullptr;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
     return std::make_shared<std::vector<unsigned char>>(std::move(bytes));
 }
 
