@@ -172,6 +172,15 @@ std::map<std::string, SceneSettingsCheck>& sectionChecks() {
 
 void registerSceneSettings(std::string section, SceneSettingsCheck check) { sectionChecks()[std::move(section)] = std::move(check); }
 
+namespace {
+std::vector<ScenePrefetch>& prefetchers() {
+    static std::vector<ScenePrefetch> p;
+    return p;
+}
+}  // namespace
+
+void registerScenePrefetch(ScenePrefetch prefetch) { prefetchers().push_back(std::move(prefetch)); }
+
 void checkSceneSettings(const json& settings, const std::string& file) {
     for (auto& [k, v] : settings.items()) {
         if (k == "comment") continue;
@@ -451,6 +460,12 @@ public:
 
     void resolveFields() {
         LoadTimer timer("component fields");
+        if (!prefetchers().empty()) {
+            std::vector<const json*> defs;
+            defs.reserve(pending_.size());
+            for (auto& p : pending_) defs.push_back(p.def);
+            for (auto& prefetch : prefetchers()) prefetch(defs);
+        }
         for (auto& p : pending_) {
             FieldNames names;
             p.component->reflectFields(names);
