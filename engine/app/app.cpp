@@ -257,7 +257,10 @@ int runApp(int argc, char** argv) {
             }
         }
 
-        installSubsystems(world, o);
+        {
+            LoadTimer timer("subsystems (window, devices, renderer)");
+            installSubsystems(world, o);
+        }
         auto* input = world.subsystem<Input>();
         if (!input) {
             input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
@@ -322,7 +325,12 @@ int runApp(int argc, char** argv) {
             }
             if (auto it = frameLengths.find(world.time().frameCount()); it != frameLengths.end()) dt = it->second;
             if (recorder) recorder->frameLength(dt);
-            world.runFrame(dt);
+            {
+                std::optional<LoadTimer> first;
+                if (f == 0) first.emplace("first frame");
+                world.runFrame(dt);
+            }
+            if (o.trace && f == 0) printLoadStages();
             if (o.trace && f == 0) std::cout << "first frame done " << msSinceProcessStart() << " ms after the process started" << std::endl;
             if (!world.lastSceneError.empty()) {
                 // A scene that cannot load ends the run as it would at the start, not on a frozen screen.

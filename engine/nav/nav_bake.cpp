@@ -54,8 +54,8 @@ struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeC
 struct LayersDeleter { void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); } };
 
 constexpr int kMaxLayersPerTile = 32;
-// Tiles baked at once; beyond this the workers mostly wait on memory.
-constexpr unsigned kMaxBakeThreads = 8;
+// At most this many tiles are baked at once (one a core up to it).
+constexpr unsigned kMaxBakeThreads = 16;
 constexpr uint32_t kCacheMagic = 0x464d4e56;  // "FMNV"
 constexpr uint32_t kCacheVersion = 2;
 constexpr size_t kKeptBakes = 8;

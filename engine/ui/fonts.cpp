@@ -167,6 +167,7 @@ void UiFonts::build(ImFontAtlas& atlas) {
 }
 
 ImFont* UiFonts::pick(float px) const {
+    ensureBuilt();
     if (fonts_.empty()) return nullptr;
     for (size_t i = 0; i < kSizes.size(); ++i)
         if (px <= kSizes[i] * 1.1f) return fonts_[i];
@@ -174,6 +175,7 @@ ImFont* UiFonts::pick(float px) const {
 }
 
 bool UiFonts::hasGlyph(char32_t c) const {
+    ensureBuilt();
     if (fonts_.empty() || c >= 0x10000) return false;
     for (ImFont* f : fonts_)
         if (!f->FindGlyphNoFallback(ImWchar(c))) return false;
