@@ -1,12 +1,15 @@
 // Scene and SceneLoader: scene files to objects, with includes, prefabs, assets and clear errors.
 #include "engine/core/scene.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/core/field_json.h"
 #include "engine/core/json_text.h"
@@ -272,6 +275,63 @@ public:
         std::string text, error;
         if (!readTextFile(path, text, error)) throw SceneError(fromFile, objectPath, "", path + " " + error);
         return files_.emplace(path, parseText(text, path)).first->second;
+    }
+
+    // Reads and parses, on several threads, every file the tree includes or builds on (and those
+    // files' own), so the walk that follows finds them parsed. A file that cannot be read or parsed
+    // is left out: the walk reads it in its turn and reports it where it always did.
+    void prefetchFiles(const json& root) {
+        std::vector<const json*> trees{&root};
+        while (!trees.empty()) {
+            std::vector<std::string> wanted;
+            for (const json* t : trees) namedFiles(*t, wanted);
+            std::vector<std::string> todo;
+            for (const std::string& rel : wanted) {
+                std::string full;
+                try {
+                    full = resolveContentPath(rel, "", "");
+                } catch (const SceneError&) {
+                    continue;
+                }
+                if (!files_.count(full) && std::find(todo.begin(), todo.end(), full) == todo.end()) todo.push_back(std::move(full));
+            }
+            trees.clear();
+            if (todo.empty()) break;
+            LoadTimer timer("scene files");
+            std::vector<std::optional<json>> parsed(todo.size());
+            std::atomic<size_t> next{0};
+            auto work = [&] {
+                for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
+                    std::string text, error;
+                    json j;
+                    if (readTextFile(todo[k], text, error) && parseJsonText(text, j, error, /*comments=*/true)) parsed[k] = std::move(j);
+                }
+            };
+            const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), todo.size());
+            std::vector<std::thread> pool;
+            for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+            work();
+            for (auto& t : pool) t.join();
+            for (size_t k = 0; k < todo.size(); ++k)
+                if (parsed[k]) trees.push_back(&files_.emplace(todo[k], std::move(*parsed[k])).first->second);
+        }
+    }
+
+    // The files a scene, include or prefab file names for its objects ("include" and "prefab").
+    static void namedFiles(const json& file, std::vector<std::string>& out) {
+        if (file.is_array()) namedInList(file, out);
+        else if (file.is_object() && file.contains("objects")) namedInList(file["objects"], out);
+        else if (file.is_object()) namedInNode(file, out);
+    }
+    static void namedInList(const json& list, std::vector<std::string>& out) {
+        if (!list.is_array()) return;
+        for (const json& node : list) namedInNode(node, out);
+    }
+    static void namedInNode(const json& node, std::vector<std::string>& out) {
+        if (!node.is_object()) return;
+        for (const char* key : {"include", "prefab"})
+            if (auto it = node.find(key); it != node.end() && it->is_string()) out.push_back(it->get<std::string>());
+        if (auto it = node.find("children"); it != node.end()) namedInList(*it, out);
     }
 
     void loadAssets(const json& section, const std::string& file) {
@@ -547,6 +607,7 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::st
         checkSceneSettings(scene->settings(), file);
     }
     Builder b(world_, *scene);
+    b.prefetchFiles(root);
     if (root.contains("assets")) b.loadAssets(root["assets"], file);
     std::vector<json> nodes;
     std::optional<LoadTimer> expanding(std::in_place, "includes and prefabs");
