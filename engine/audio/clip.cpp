@@ -371,7 +371,9 @@ void ClipSamples::prepareSoon() const {
 void ClipSamples::fill() const {
     const std::shared_ptr<Pending> p = std::move(pending_);
     p->run();  // or waits for the worker that has it
-    v_ = std::move(p->result);
+    // A copy of this clip (or a worker done with it) may share the result: take it only when alone.
+    if (p.use_count() == 1) v_ = std::move(p->result);
+    else v_ = p->result;
     // The count was promised when the clip was defined; a sound that failed is that long a silence.
     if (v_.size() != count_) v_.assign(count_, 0.f);
 }

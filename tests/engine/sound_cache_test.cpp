@@ -71,12 +71,17 @@ TEST_F(SoundCacheTest, BadRecipesAreStillRefusedAndLeaveNoFile) {
 // With a sound device, workers make the sounds while the scene goes on loading; what they make is
 // what reading on the spot would make, and a clip dropped before its turn costs nothing.
 TEST_F(SoundCacheTest, SoundsMadeAheadEqualSoundsMadeOnTheSpot) {
+    SoundLibrary::setCacheDir("");  // the workers may still be at the dropped one when the test ends
     SoundLibrary::setMakeAhead(true);
     std::vector<std::shared_ptr<engine::AudioClip>> clips;
     for (int seed = 1; seed <= 12; ++seed)
         clips.push_back(SoundLibrary::make(json{{"length", 0.3}, {"seed", seed}, {"layers", {{{"type", "clicks"}, {"density", 80}}}}},
                                            "c" + std::to_string(seed)));
     SoundLibrary::make(json{{"length", 2}, {"layers", {{{"type", "noise"}}}}}, "dropped");
+    // A copy made before the sound is: both read it whole.
+    const engine::AudioClip copy = *clips[0];
+    EXPECT_EQ(copy.samples.size(), clips[0]->samples.get().size());
+    EXPECT_EQ(copy.samples.get(), clips[0]->samples.get());
     SoundLibrary::setMakeAhead(false);
     for (int seed = 1; seed <= 12; ++seed) {
         const json recipe = {{"length", 0.3}, {"seed", seed}, {"layers", {{{"type", "clicks"}, {"density", 80}}}}};
