@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <cxxabi.h>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -18,6 +19,7 @@
 #include "engine/app/record.h"
 #include "engine/core/dump.h"
 #include "engine/core/json_text.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
@@ -79,6 +81,19 @@ std::string findAssetsDir(const char* argv0) {
 }
 
 namespace {
+
+// Under `--trace`: where the time of the loads since the last report went.
+void printLoadStages() {
+    for (auto& [stage, ms] : LoadTimer::take()) {
+        std::string name = stage;
+        int status = 0;
+        if (char* d = abi::__cxa_demangle(stage.c_str(), nullptr, nullptr, &status)) {
+            if (status == 0) name = d;
+            std::free(d);
+        }
+        std::cout << "load " << name << " " << ms << " ms" << std::endl;
+    }
+}
 
 // The kind of a `--set` value comes from the game's table of settings keys.
 void applySet(Settings& s, const std::string& key, const std::string& value) {
@@ -266,7 +281,10 @@ int runApp(int argc, char** argv) {
             }
         }
 
-        installSubsystems(world, o);
+        {
+            LoadTimer timer("subsystems (window, devices, renderer)");
+            installSubsystems(world, o);
+        }
         auto* input = world.subsystem<Input>();
         if (!input) {
             input = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
@@ -324,6 +342,7 @@ int runApp(int argc, char** argv) {
                 announcedFrame = world.sceneStartFrame();
                 std::cout << "scene " << announced << " loaded frame " << world.time().frameCount() << " time "
                           << world.time().unscaledTime() << std::endl;
+                printLoadStages();
             }
             double dt = o.dt;
             if (!fixedDt) {
@@ -334,7 +353,13 @@ int runApp(int argc, char** argv) {
             }
             if (auto it = frameLengths.find(world.time().frameCount()); it != frameLengths.end()) dt = it->second;
             if (recorder) recorder->frameLength(dt);
-            world.runFrame(dt);
+            {
+                std::optional<LoadTimer> first;
+                if (f == 0) first.emplace("first frame");
+                world.runFrame(dt);
+            }
+            if (o.trace && f == 0) printLoadStages();
+            if (o.trace && f == 0) std::cout << "first frame done " << msSinceProcessStart() << " ms after the process started" << std::endl;
             if (!world.lastSceneError.empty()) {
                 // A scene that cannot load ends the run as it would at the start, not on a frozen screen.
                 std::cerr << "five-mornings: " << world.lastSceneError << "\n";

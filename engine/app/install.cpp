@@ -83,7 +83,10 @@ void installSubsystems(World& world, const AppOptions& o) {
     // run without a folder of its own (tests, tools) leaves the player's folder alone.
     if (!o.settingsDir.empty()) SoundLibrary::setCacheDir(o.settingsDir + "/soundcache");
     else SoundLibrary::setCacheDir(o.headless ? std::string() : Settings::defaultDir() + "/soundcache");
-    world.addSubsystem(std::make_unique<Audio>(world, soundDevice(o)));
+    auto device = soundDevice(o);
+    // Heard sounds are made by workers while the scene loads; a silent run makes none.
+    SoundLibrary::setMakeAhead(device != nullptr);
+    world.addSubsystem(std::make_unique<Audio>(world, std::move(device)));
     world.addSubsystem(std::make_unique<UiSystem>(world));
     installRenderer(world, o, *input);
     installParticleBillboards(world);

@@ -5,18 +5,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/audio/synth.h"
 #include "engine/core/assets.h"
 #include "engine/core/json_text.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -198,10 +203,20 @@ std::string cacheFile(const json& recipe) {
     return dir + "/" + name;
 }
 
+struct ClearedFolders {
+    std::mutex m;
+    std::set<std::string> done;
+};
+ClearedFolders& clearedFolders() {
+    static ClearedFolders c;
+    return c;
+}
+
 // Once per folder and run: files another build made are never read again.
 void clearOtherBuilds(const fs::path& dir, const std::string& ownPrefix) {
-    static std::set<std::string> cleared;
-    if (!cleared.insert(dir.string()).second) return;
+    ClearedFolders& cleared = clearedFolders();
+    std::lock_guard lock(cleared.m);
+    if (!cleared.done.insert(dir.string()).second) return;
     std::error_code ec;
     for (auto& e : fs::directory_iterator(dir, ec)) {
         const std::string f = e.path().filename().string();
@@ -250,7 +265,123 @@ void writeCached(const std::string& file, const std::vector<float>& samples) {
     if (ec) fs::remove(tmp, ec);
 }
 
+// A recipe's samples: from the cache when it holds them, else made and kept there. `cached` is the
+// cache file named when the clip was defined (the folder may change later in a test).
+std::vector<float> makeSamples(const json& recipe, const std::string& cached) {
+    std::vector<float> samples;
+    if (!cached.empty() && readCached(cached, samples)) return samples;
+    samples = synthesize(recipe);
+    if (!cached.empty()) writeCached(cached, samples);
+    return samples;
+}
+
+// Workers that make recipes ahead of their first play. Built before its first job, after the
+// statics the jobs use, so it is torn down (joining its threads) before they are.
+class MakeAhead {
+public:
+    MakeAhead() {
+        (void)buildStamp();
+        (void)clearedFolders();
+        const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+        for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+    }
+    ~MakeAhead() {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+            queue_.clear();
+        }
+        cv_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+    void push(std::shared_ptr<ClipSamples::Pending> p) {
+        {
+            std::lock_guard lock(m_);
+            queue_.push_back(std::move(p));
+        }
+        cv_.notify_one();
+    }
+
+private:
+    void work();
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<std::shared_ptr<ClipSamples::Pending>> queue_;
+    bool stop_ = false;
+    std::vector<std::thread> threads_;
+};
+
+bool& makeAheadOn() {
+    static bool on = false;
+    return on;
+}
+
+MakeAhead& makeAhead() {
+    static MakeAhead pool;
+    return pool;
+}
+
 }  // namespace
+
+struct ClipSamples::Pending {
+    std::once_flag once;
+    Maker make;
+    std::vector<float> result;
+    void run() {
+        std::call_once(once, [this] {
+            try {
+                result = make();
+            } catch (const std::exception& e) {
+                // Checked when defined, so only a full disk or the like gets here: silence, said once.
+                logOnce(LogLevel::Error, "sound: could not be made: ", e.what());
+                result.clear();
+            }
+            make = nullptr;
+        });
+    }
+};
+
+namespace {
+void MakeAhead::work() {
+    for (;;) {
+        std::shared_ptr<ClipSamples::Pending> p;
+        {
+            std::unique_lock lock(m_);
+            cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            p = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        p->run();
+    }
+}
+}  // namespace
+
+void ClipSamples::setPending(size_t count, Maker make) {
+    v_.clear();
+    count_ = count;
+    pending_ = std::make_shared<Pending>();
+    pending_->make = std::move(make);
+}
+
+void ClipSamples::prepareSoon() const {
+    if (pending_ && makeAheadOn()) makeAhead().push(pending_);
+}
+
+void ClipSamples::fill() const {
+    const std::shared_ptr<Pending> p = std::move(pending_);
+    p->run();  // or waits for the worker that has it
+    // A copy of this clip (or a worker done with it) may share the result: take it only when alone.
+    if (p.use_count() == 1) v_ = std::move(p->result);
+    else v_ = p->result;
+    // The count was promised when the clip was defined; a sound that failed is that long a silence.
+    if (v_.size() != count_) v_.assign(count_, 0.f);
+}
+
+void SoundLibrary::setMakeAhead(bool on) {
+    makeAheadOn() = on;
+    if (on) (void)makeAhead();
+}
 
 void SoundLibrary::setDirectory(const std::string& dir) {
     Library& l = lib();
@@ -325,20 +456,22 @@ std::shared_ptr<AudioClip> SoundLibrary::make(const json& def, const std::string
         if (def.size() != 1 || !def["wav"].is_string()) throw std::runtime_error("a WAV sound is {\"wav\": \"file.wav\"}");
         return loadWav(libraryFile(def["wav"].get<std::string>()), name);
     }
+    LoadTimer timer("sounds");
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     // The caption is the recipe's words, not its sound: it is neither synthesised nor cached.
-    std::optional<Caption> caption;
     json recipe = def;
     if (def.is_object() && def.contains("caption")) {
-        caption = captionOf(def["caption"]);
+        clip->caption = captionOf(def["caption"]);
         recipe.erase("caption");
     }
-    clip->caption = caption;
+    // Checked now, as every definition is; made when first heard.
+    const size_t count = checkRecipe(recipe);
     const std::string cached = cacheFile(recipe);
-    if (!cached.empty() && readCached(cached, clip->samples)) return clip;
-    clip->samples = synthesize(recipe);
-    if (!cached.empty()) writeCached(cached, clip->samples);
+    clip->samples.setPending(count, [made = std::make_shared<const json>(std::move(recipe)), cached] {
+        return makeSamples(*made, cached);
+    });
+    clip->samples.prepareSoon();
     return clip;
 }
 

@@ -5,6 +5,7 @@
 // "吱呀2": "门吱呀"}  (a string names a library sound). Fields name sounds directly; a name no scene
 // defines is looked up in the library. The recipe language is described in synth.h.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,11 +21,65 @@ struct Caption {
     std::string english, chinese;
 };
 
+// A clip's samples. A clip made from a recipe knows how many it has at once and makes them when
+// they are first read (a headless run never does); `prepareSoon` has a worker make them ahead.
+// Read and written on one thread, like any vector; the worker only fills its own result.
+class ClipSamples {
+public:
+    using Maker = std::function<std::vector<float>()>;
+    using value_type = float;
+    using iterator = std::vector<float>::iterator;
+    using const_iterator = std::vector<float>::const_iterator;
+    ClipSamples() = default;
+    ClipSamples(std::vector<float> v) : v_(std::move(v)) {}
+    ClipSamples& operator=(std::vector<float> v) {
+        pending_.reset();
+        v_ = std::move(v);
+        return *this;
+    }
+    void setPending(size_t count, Maker make);
+    bool pending() const { return pending_ != nullptr; }
+    // A worker starts on the pending samples (no-op when made or when there is no worker).
+    void prepareSoon() const;
+
+    size_t size() const { return pending_ ? count_ : v_.size(); }
+    bool empty() const { return size() == 0; }
+    const std::vector<float>& get() const {
+        if (pending_) fill();
+        return v_;
+    }
+    std::vector<float>& get() {
+        if (pending_) fill();
+        return v_;
+    }
+    operator const std::vector<float>&() const { return get(); }
+    const float& operator[](size_t i) const { return get()[i]; }
+    float& operator[](size_t i) { return get()[i]; }
+    const float* data() const { return get().data(); }
+    std::vector<float>::const_iterator begin() const { return get().begin(); }
+    std::vector<float>::const_iterator end() const { return get().end(); }
+    std::vector<float>::iterator begin() { return get().begin(); }
+    std::vector<float>::iterator end() { return get().end(); }
+    void assign(size_t n, float value) { *this = std::vector<float>(n, value); }
+    void push_back(float value) { get().push_back(value); }
+    void resize(size_t n) { get().resize(n); }
+    void clear() { *this = std::vector<float>(); }
+    friend bool operator==(const ClipSamples& a, const ClipSamples& b) { return a.get() == b.get(); }
+
+    struct Pending;
+
+private:
+    void fill() const;
+    mutable std::vector<float> v_;
+    mutable std::shared_ptr<Pending> pending_;
+    size_t count_ = 0;
+};
+
 class AudioClip {
 public:
     static constexpr int kSampleRate = 44100;
     std::string name;
-    std::vector<float> samples;
+    ClipSamples samples;
     std::optional<Caption> caption;
 
     float length() const { return float(samples.size()) / float(kSampleRate); }
@@ -55,6 +110,9 @@ public:
     // the program (so a changed synthesiser or checker never reads an old answer); empty: none.
     static void setCacheDir(const std::string& dir);
     static const std::string& cacheDir();
+    // With a sound device, made recipes are handed to workers as soon as they are defined, so they
+    // are ready by the time they are first played; without one they are made only if read.
+    static void setMakeAhead(bool on);
 };
 
 }  // namespace engine

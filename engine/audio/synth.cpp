@@ -223,9 +223,10 @@ void applyFilters(std::vector<float>& buf, const json& l, const std::string& whe
 }
 
 // One copy of a layer, `n` samples long.
-std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std::string& where) {
+// `render` false: only the checks, on an empty buffer.
+std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std::string& where, bool render) {
     const std::string type = l.value("type", "");
-    std::vector<float> out(n, 0.f);
+    std::vector<float> out(render ? n : 0, 0.f);
     const double len = double(n) / kRate;
     if (type == "noise") {
         NoiseGen g(colorOf(l, where), seed);
@@ -266,7 +267,7 @@ std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std
         const double linStep = (endRatio - 1.0) / double(std::max<size_t>(n, 1));
         double sweep = 1.0;
         const bool vibrato = vib.depth != 0 && vib.rate > 0, wanders = jit.depth != 0 && jit.rate > 0;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < out.size(); ++i) {
             double ratio = sweep;
             sweep = expSweep ? sweep * expStep : sweep + linStep;
             if (vibrato) ratio *= 1.0 + vib.depth * sineTable()(std::fmod(vib.rate * double(i) / kRate, 1.0));
@@ -285,10 +286,10 @@ std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std
         const double density = num(l, "density", 20, where);
         const size_t clickLen = size_t(std::max(1.0, numIn(l, "clickLength", 0.004, 0, 1, where) * kRate));
         const double p = density / kRate;
-        for (size_t i = 0; i < n; ++i) {
+        for (size_t i = 0; i < out.size(); ++i) {
             if (r.uniform() >= p) continue;
             const float amp = 0.3f + 0.7f * r.uniform();
-            for (size_t k = 0; k < clickLen && i + k < n; ++k) {
+            for (size_t k = 0; k < clickLen && i + k < out.size(); ++k) {
                 const float env = 1.f - float(k) / float(clickLen);
                 out[i + k] += g.next() * amp * env * env;
             }
@@ -308,7 +309,7 @@ std::vector<float> renderLayer(const json& l, size_t n, uint64_t seed, const std
     }
     const Lfo trem = Lfo::read(l, "tremolo", where);
     const float gain = float(num(l, "gain", 1, where));
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / kRate;
         double env;
         if (t < a) env = t / a;
@@ -328,15 +329,14 @@ const std::set<std::string> kLayerKeys{"type", "start", "length", "gain", "color
                                        "lowpass", "lowpassEnd", "highpass", "highpassEnd", "bandpass", "bandpassEnd", "q",
                                        "tremolo", "repeat", "echo", "comment"};
 
-}  // namespace
-
-std::vector<float> synthesize(const json& recipe) {
+std::vector<float> run(const json& recipe, bool render, size_t& samples) {
     checkKeys(recipe, {"length", "seed", "gain", "normalize", "lowpass", "highpass", "echo", "layers", "comment"}, "recipe");
     if (!recipe.contains("length")) throw std::runtime_error("recipe: \"length\" (seconds) is required");
     const double length = num(recipe, "length", 0, "recipe");
     if (!(length > 0) || length > kMaxLength) throw std::runtime_error("recipe.length: must be above 0 and at most 120 seconds");
     const size_t total = size_t(std::llround(length * kRate));
-    std::vector<float> mix(total, 0.f);
+    samples = total;
+    std::vector<float> mix(render ? total : 0, 0.f);
     const uint64_t seed = uint64_t(numIn(recipe, "seed", 1, 0, 9007199254740992.0, "recipe"));
     if (recipe.contains("layers")) {
         const json& layers = recipe["layers"];
@@ -369,9 +369,11 @@ std::vector<float> synthesize(const json& recipe) {
             if (n == 0) continue;
             Rng jitter(seed * 131 + li);
             float g = 1;
-            for (int c = 0; c < count; ++c) {
+            // Checking, one copy is enough: the copies differ only in their noise.
+            for (int c = 0; c < (render ? count : 1); ++c) {
                 // Each copy gets its own noise so repeats do not sound stamped.
-                const std::vector<float> part = renderLayer(l, n, seed * 7919 + li * 104729 + uint64_t(c), where);
+                const std::vector<float> part = renderLayer(l, n, seed * 7919 + li * 104729 + uint64_t(c), where, render);
+                if (!render) break;
                 double at = start + c * every + (spread > 0 ? spread * jitter.uniform() : 0.0);
                 const size_t off = size_t(std::llround(at * kRate));
                 for (size_t i = 0; i < n && off + i < total; ++i) mix[off + i] += part[i] * g;
@@ -399,6 +401,19 @@ std::vector<float> synthesize(const json& recipe) {
     }
     for (auto& s : mix) s = std::clamp(s, -1.f, 1.f);
     return mix;
+}
+
+}  // namespace
+
+std::vector<float> synthesize(const json& recipe) {
+    size_t count = 0;
+    return run(recipe, true, count);
+}
+
+size_t checkRecipe(const json& recipe) {
+    size_t count = 0;
+    run(recipe, false, count);
+    return count;
 }
 
 }  // namespace engine

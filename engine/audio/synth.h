@@ -34,5 +34,7 @@ namespace engine {
 
 // Throws std::runtime_error naming the bad key.
 std::vector<float> synthesize(const nlohmann::json& recipe);
+// The same checks without making a sound: the number of samples synthesize() would return.
+size_t checkRecipe(const nlohmann::json& recipe);
 
 }  // namespace engine

@@ -1,14 +1,19 @@
 // Scene and SceneLoader: scene files to objects, with includes, prefabs, assets and clear errors.
 #include "engine/core/scene.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/core/field_json.h"
 #include "engine/core/json_text.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -170,6 +175,15 @@ std::map<std::string, SceneSettingsCheck>& sectionChecks() {
 
 void registerSceneSettings(std::string section, SceneSettingsCheck check) { sectionChecks()[std::move(section)] = std::move(check); }
 
+namespace {
+std::vector<ScenePrefetch>& prefetchers() {
+    static std::vector<ScenePrefetch> p;
+    return p;
+}
+}  // namespace
+
+void registerScenePrefetch(ScenePrefetch prefetch) { prefetchers().push_back(std::move(prefetch)); }
+
 void checkSceneSettings(const json& settings, const std::string& file) {
     for (auto& [k, v] : settings.items()) {
         if (k == "comment") continue;
@@ -253,10 +267,71 @@ public:
         return full.string();
     }
 
-    json readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+    // Each file is read once per load however often it is included (the house's door file is
+    // included by every floor).
+    const json& readFile(const std::string& path, const std::string& fromFile, const std::string& objectPath) {
+        if (auto it = files_.find(path); it != files_.end()) return it->second;
+        LoadTimer timer("scene files");
         std::string text, error;
         if (!readTextFile(path, text, error)) throw SceneError(fromFile, objectPath, "", path + " " + error);
-        return parseText(text, path);
+        return files_.emplace(path, parseText(text, path)).first->second;
+    }
+
+    // Reads and parses, on several threads, every file the tree includes or builds on (and those
+    // files' own), so the walk that follows finds them parsed. A file that cannot be read or parsed
+    // is left out: the walk reads it in its turn and reports it where it always did.
+    void prefetchFiles(const json& root) {
+        std::vector<const json*> trees{&root};
+        while (!trees.empty()) {
+            std::vector<std::string> wanted;
+            for (const json* t : trees) namedFiles(*t, wanted);
+            std::vector<std::string> todo;
+            for (const std::string& rel : wanted) {
+                std::string full;
+                try {
+                    full = resolveContentPath(rel, "", "");
+                } catch (const SceneError&) {
+                    continue;
+                }
+                if (!files_.count(full) && std::find(todo.begin(), todo.end(), full) == todo.end()) todo.push_back(std::move(full));
+            }
+            trees.clear();
+            if (todo.empty()) break;
+            LoadTimer timer("scene files");
+            std::vector<std::optional<json>> parsed(todo.size());
+            std::atomic<size_t> next{0};
+            auto work = [&] {
+                for (size_t k; (k = next.fetch_add(1)) < todo.size();) {
+                    std::string text, error;
+                    json j;
+                    if (readTextFile(todo[k], text, error) && parseJsonText(text, j, error, /*comments=*/true)) parsed[k] = std::move(j);
+                }
+            };
+            const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), todo.size());
+            std::vector<std::thread> pool;
+            for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+            work();
+            for (auto& t : pool) t.join();
+            for (size_t k = 0; k < todo.size(); ++k)
+                if (parsed[k]) trees.push_back(&files_.emplace(todo[k], std::move(*parsed[k])).first->second);
+        }
+    }
+
+    // The files a scene, include or prefab file names for its objects ("include" and "prefab").
+    static void namedFiles(const json& file, std::vector<std::string>& out) {
+        if (file.is_array()) namedInList(file, out);
+        else if (file.is_object() && file.contains("objects")) namedInList(file["objects"], out);
+        else if (file.is_object()) namedInNode(file, out);
+    }
+    static void namedInList(const json& list, std::vector<std::string>& out) {
+        if (!list.is_array()) return;
+        for (const json& node : list) namedInNode(node, out);
+    }
+    static void namedInNode(const json& node, std::vector<std::string>& out) {
+        if (!node.is_object()) return;
+        for (const char* key : {"include", "prefab"})
+            if (auto it = node.find(key); it != node.end() && it->is_string()) out.push_back(it->get<std::string>());
+        if (auto it = node.find("children"); it != node.end()) namedInList(*it, out);
     }
 
     void loadAssets(const json& section, const std::string& file) {
@@ -324,18 +399,24 @@ public:
                 if (!node["include"].is_string()) throw SceneError(file, parentPath, "include", "expected a file name");
                 const std::string rel = node["include"].get<std::string>();
                 const std::string path = resolveContentPath(rel, file, parentPath);
-                json inc = readFile(path, file, parentPath);
+                const json& inc = readFile(path, file, parentPath);
                 if (inc.is_object() && inc.contains("assets")) loadAssets(inc["assets"], path);
-                json objs = inc.is_array() ? inc : (inc.is_object() && inc.contains("objects") ? inc["objects"] : json::array({inc}));
-                expand(objs, path, parentPath, out, depth + 1);
+                if (inc.is_array()) expand(inc, path, parentPath, out, depth + 1);
+                else if (inc.is_object() && inc.contains("objects")) expand(inc["objects"], path, parentPath, out, depth + 1);
+                else expand(json::array({inc}), path, parentPath, out, depth + 1);
                 continue;
             }
-            json n = node;
+            // The node's own keys; its children are expanded from where they are, not copied first.
+            json n = json::object();
+            const json* children = nullptr;
+            for (auto& [k, v] : node.items())
+                if (k == "children") children = &v;
+                else n[k] = v;
             std::string nodeFile = file;
             if (node.contains("prefab")) {
                 if (!node["prefab"].is_string()) throw SceneError(file, parentPath, "prefab", "expected a file name");
                 const std::string path = resolveContentPath(node["prefab"].get<std::string>(), file, parentPath);
-                json base = readFile(path, file, parentPath);
+                json base = readFile(path, file, parentPath);  // a copy: merged into below
                 if (!base.is_object()) throw SceneError(path, parentPath, "", "a prefab file holds one object, got " + std::string(base.type_name()));
                 if (base.contains("assets")) { loadAssets(base["assets"], path); base.erase("assets"); }
                 json over = node;
@@ -343,6 +424,7 @@ public:
                 const std::string ownName = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
                 merge(base, over, file, (parentPath.empty() ? "" : parentPath + "/") + ownName);
                 n = std::move(base);
+                children = nullptr;  // the merged ones, in n
                 if (n.contains("prefab")) {  // prefabs built on prefabs
                     std::vector<json> inner;
                     expand(json::array({n}), path, parentPath, inner, depth + 1);
@@ -355,10 +437,11 @@ public:
             if (n.contains("name") && !n["name"].is_string())
                 throw SceneError(nodeFile, parentPath, "name", "expected a string, got " + n["name"].dump());
             const std::string myPath = (parentPath.empty() ? "" : parentPath + "/") + n.value("name", "");
-            if (n.contains("children")) {
+            if (children || n.contains("children")) {
                 std::vector<json> kids;
-                expand(n["children"], nodeFile, myPath, kids, depth + 1);
-                n["children"] = json(kids);
+                expand(children ? *children : n["children"], nodeFile, myPath, kids, depth + 1);
+                json::array_t list(std::make_move_iterator(kids.begin()), std::make_move_iterator(kids.end()));
+                n["children"] = json(std::move(list));
             }
             out.push_back(std::move(n));
         }
@@ -436,6 +519,13 @@ public:
     }
 
     void resolveFields() {
+        LoadTimer timer("component fields");
+        if (!prefetchers().empty()) {
+            std::vector<const json*> defs;
+            defs.reserve(pending_.size());
+            for (auto& p : pending_) defs.push_back(p.def);
+            for (auto& prefetch : prefetchers()) prefetch(defs);
+        }
         for (auto& p : pending_) {
             FieldNames names;
             p.component->reflectFields(names);
@@ -462,6 +552,7 @@ private:
     Scene& scene_;
     SceneRefs refs_;
     std::vector<Pending> pending_;
+    std::map<std::string, json> files_;
 };
 
 }  // namespace
@@ -501,7 +592,9 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
 }
 
 std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::string& name, const std::string& file) {
+    std::optional<LoadTimer> parsing(std::in_place, "scene files");
     json root = parseText(text, file);
+    parsing.reset();
     if (!root.is_object()) throw SceneError(file, "", "", "a scene file is an object with \"objects\"");
     auto scene = std::make_unique<Scene>(world_, name);
     scene->setFile(file);
@@ -514,10 +607,16 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::st
         checkSceneSettings(scene->settings(), file);
     }
     Builder b(world_, *scene);
+    b.prefetchFiles(root);
     if (root.contains("assets")) b.loadAssets(root["assets"], file);
     std::vector<json> nodes;
+    std::optional<LoadTimer> expanding(std::in_place, "includes and prefabs");
     b.expand(root.value("objects", json::array()), file, "", nodes, 0);
-    for (auto& n : nodes) b.build(n, nullptr);
+    expanding.reset();
+    {
+        LoadTimer timer("objects");
+        for (auto& n : nodes) b.build(n, nullptr);
+    }
     b.resolveFields();
     return scene;
 }

@@ -27,6 +27,11 @@ private:
 // the section, so a bad value stops the load like any other.
 using SceneSettingsCheck = std::function<void(const nlohmann::json& section)>;
 void registerSceneSettings(std::string section, SceneSettingsCheck check);
+
+// Shown every component definition of a scene before any field is read, so a kind of slow asset
+// can be made for all of them at once; must not throw (the fields report what is wrong).
+using ScenePrefetch = std::function<void(const std::vector<const nlohmann::json*>& components)>;
+void registerScenePrefetch(ScenePrefetch prefetch);
 // Runs every registered check on the sections present. Throws SceneError ("settings.physics.gravity").
 void checkSceneSettings(const nlohmann::json& settings, const std::string& file);
 

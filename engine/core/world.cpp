@@ -2,8 +2,10 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -249,6 +251,7 @@ void World::unloadScene() {
 }
 
 void World::loadSceneNow(const std::string& name) {
+    LoadTimer whole("whole load");
     SceneLoader loader(*this);
     // The old scene's assets stay until the new scene is known to be good.
     Assets previous = assets_;
@@ -281,7 +284,12 @@ void World::enterScene(std::unique_ptr<Scene> s) {
         for (auto& c : o->components_) registerComponent(c.get());
     // Creation steps in file order, then the subsystems, then the start steps.
     for (auto* r : scene_->roots()) r->updateActiveInHierarchy(true);
-    for (auto& sub : subsystems_) sub->sceneLoaded(*scene_);
+    for (auto& sub : subsystems_) {
+        const auto& s = *sub;  // its own type names the stage
+        LoadTimer timer(typeid(s).name());
+        sub->sceneLoaded(*scene_);
+    }
+    LoadTimer timer("start steps");
     runStarts();
 }
 

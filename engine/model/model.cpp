@@ -5,14 +5,17 @@
 #include <tiny_obj_loader.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 
 namespace fs = std::filesystem;
@@ -388,21 +391,71 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
     return mesh;
 }
 
+namespace {
+
+// A whole cache entry, checked; null when it is missing, damaged or another model's.
+std::shared_ptr<ModelMesh> readEntry(const std::string& file, std::string_view name, bool& present) {
+    std::error_code ec;
+    present = fs::is_regular_file(file, ec);
+    if (!present) return nullptr;
+    // One read of the whole entry (megabytes; a character at a time costs more than the parse).
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(size_t(fs::file_size(file, ec)), '\0');
+    if (ec || !in.read(bytes.data(), std::streamsize(bytes.size()))) bytes.clear();
+    auto m = std::make_shared<ModelMesh>();
+    if (deserialiseModel(bytes, *m) && m->name == name) return m;
+    return nullptr;
+}
+
+}  // namespace
+
+void ModelLibrary::prefetch(const std::vector<std::string>& names) {
+    struct Job {
+        std::string name, file;
+        std::shared_ptr<ModelMesh> mesh;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& n : names) {
+        if (loaded_.count(n)) continue;
+        bool seen = false;
+        for (const Job& j : jobs) seen |= j.name == n;
+        if (seen) continue;
+        std::string error;
+        std::string file = cacheFile(n, error);
+        if (!file.empty()) jobs.push_back({n, std::move(file), nullptr});
+    }
+    if (jobs.empty()) return;
+    LoadTimer timer("furniture models");
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
+            bool present = false;
+            jobs[k].mesh = readEntry(jobs[k].file, jobs[k].name, present);
+        }
+    };
+    const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), jobs.size());
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    // In the order asked, on this thread: the library ends as the loads one by one would leave it.
+    for (Job& j : jobs)
+        if (j.mesh) {
+            ++stats_.fromCache;
+            loaded_[j.name] = std::move(j.mesh);
+        }
+}
+
 std::shared_ptr<const ModelMesh> ModelLibrary::load(std::string_view name, std::string& error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+    LoadTimer timer("furniture models");
     const std::string file = cacheFile(name, error);
     if (file.empty()) return nullptr;
     std::error_code ec;
     bool damaged = false;
-    if (fs::is_regular_file(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto m = std::make_shared<ModelMesh>();
-        if (deserialiseModel(bytes, *m) && m->name == name) {
-            ++stats_.fromCache;
-            return loaded_[std::string(name)] = m;
-        }
-        damaged = true;
+    if (auto m = readEntry(file, name, damaged)) {
+        ++stats_.fromCache;
+        return loaded_[std::string(name)] = m;
     }
     auto m = convert(name, error);
     if (!m) return nullptr;

@@ -51,6 +51,9 @@ public:
 
     // "<catalogue>/<model id>"; null with `error` naming the model and the package when it cannot be had.
     std::shared_ptr<const ModelMesh> load(std::string_view name, std::string& error);
+    // Reads the cached entries of these models on several threads at once, so the loads that
+    // follow find them made; entries missing or damaged are left to load() (which says why).
+    void prefetch(const std::vector<std::string>& names);
     // Reads and converts without the cache (what the cache must equal).
     std::shared_ptr<ModelMesh> convert(std::string_view name, std::string& error);
 

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/assets.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/render/components.h"
 #include "engine/render/texture.h"
@@ -29,6 +31,24 @@ const bool kModelKind = [] {
             if (!m) throw std::runtime_error(error);
             return std::const_pointer_cast<ModelMesh>(m);
         });
+    return true;
+}();
+
+// The furniture of a scene is read from the cache together, before its fields ask one by one.
+const bool kModelPrefetch = [] {
+    registerScenePrefetch([](const std::vector<const nlohmann::json*>& components) {
+        std::vector<std::string> names;
+        for (const nlohmann::json* c : components) {
+            const auto type = c->find("type");
+            const auto model = c->find("model");
+            if (type != c->end() && *type == "Model" && model != c->end() && model->is_string()) names.push_back(model->get<std::string>());
+        }
+        try {
+            ModelLibrary::shared().prefetch(names);
+        } catch (const std::exception&) {
+            // The fields read them again one by one and say what is wrong.
+        }
+    });
     return true;
 }();
 

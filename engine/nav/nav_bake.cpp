@@ -3,11 +3,14 @@
 #include "engine/nav/nav_bake.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
@@ -51,6 +54,8 @@ struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeC
 struct LayersDeleter { void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); } };
 
 constexpr int kMaxLayersPerTile = 32;
+// At most this many tiles are baked at once (one a core up to it).
+constexpr unsigned kMaxBakeThreads = 16;
 constexpr uint32_t kCacheMagic = 0x464d4e56;  // "FMNV"
 constexpr uint32_t kCacheVersion = 2;
 constexpr size_t kKeptBakes = 8;
@@ -87,7 +92,7 @@ NavSettings sanitizedNavSettings(const NavSettings& in) {
     return s;
 }
 
-bool bakeNavLayers(const NavGeometry& geom, const NavSettings& settingsIn, NavBake& out) {
+bool bakeNavLayers(const NavGeometry& geom, const NavSettings& settingsIn, NavBake& out, unsigned threadsWanted) {
     out = NavBake{};
     const NavSettings s = sanitizedNavSettings(settingsIn);
     const int nTris = int(geom.triangles.size() / 3);
@@ -164,73 +169,102 @@ bool bakeNavLayers(const NavGeometry& geom, const NavSettings& settingsIn, NavBa
             for (int x = x0; x <= x1; ++x) binned[size_t(z * out.tilesX + x)].push_back(t);
     }
 
-    LogContext ctx;
-    std::vector<int> tris;
-    std::vector<unsigned char> tileAreas;
-    for (int tz = 0; tz < out.tilesZ; ++tz) {
-        for (int tx = 0; tx < out.tilesX; ++tx) {
-            const auto& list = binned[size_t(tz * out.tilesX + tx)];
-            if (list.empty()) continue;
-            rcConfig tc = cfg;
-            tc.bmin[0] = lo.x + tx * tileWorld - pad;
-            tc.bmin[1] = lo.y;
-            tc.bmin[2] = lo.z + tz * tileWorld - pad;
-            tc.bmax[0] = lo.x + (tx + 1) * tileWorld + pad;
-            tc.bmax[1] = hi.y;
-            tc.bmax[2] = lo.z + (tz + 1) * tileWorld + pad;
+    // Tiles are independent: each is rasterised on whichever worker takes it, into its own slot,
+    // and the slots are joined in tile order, so the bake is the same however the work was shared.
+    struct TileOut {
+        bool ok = true;
+        std::string warning;
+        std::vector<std::vector<unsigned char>> layers;
+    };
+    std::vector<TileOut> tiles(binned.size());
+    auto bakeTile = [&](LogContext& ctx, std::vector<int>& tris, std::vector<unsigned char>& tileAreas, int tx, int tz) {
+        TileOut& result = tiles[size_t(tz * out.tilesX + tx)];
+        const auto& list = binned[size_t(tz * out.tilesX + tx)];
+        rcConfig tc = cfg;
+        tc.bmin[0] = lo.x + tx * tileWorld - pad;
+        tc.bmin[1] = lo.y;
+        tc.bmin[2] = lo.z + tz * tileWorld - pad;
+        tc.bmax[0] = lo.x + (tx + 1) * tileWorld + pad;
+        tc.bmax[1] = hi.y;
+        tc.bmax[2] = lo.z + (tz + 1) * tileWorld + pad;
 
-            std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-            if (!solid || !rcCreateHeightfield(&ctx, *solid, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch)) return false;
-            tris.clear();
-            tileAreas.clear();
-            for (int t : list) {
-                tris.insert(tris.end(), geom.triangles.begin() + t * 3, geom.triangles.begin() + t * 3 + 3);
-                tileAreas.push_back(areas[size_t(t)]);
-            }
-            if (!rcRasterizeTriangles(&ctx, verts.data(), nVerts, tris.data(), tileAreas.data(), int(tileAreas.size()),
-                                      *solid, tc.walkableClimb))
-                return false;
-            rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *solid);
-            rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *solid);
-            rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *solid);
-
-            std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-            if (!chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *solid, *chf)) return false;
-            solid.reset();
-            if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf)) return false;
-
-            std::unique_ptr<rcHeightfieldLayerSet, LayersDeleter> lset(rcAllocHeightfieldLayerSet());
-            if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tc.borderSize, tc.walkableHeight, *lset)) return false;
-            const int nLayers = std::min(lset->nlayers, kMaxLayersPerTile);
-            if (lset->nlayers > kMaxLayersPerTile)
-                logWarn("navigation bake: tile ", tx, ",", tz, " has ", lset->nlayers, " layers; keeping ", kMaxLayersPerTile);
-            for (int i = 0; i < nLayers; ++i) {
-                const rcHeightfieldLayer& layer = lset->layers[i];
-                dtTileCacheLayerHeader header{};
-                header.magic = DT_TILECACHE_MAGIC;
-                header.version = DT_TILECACHE_VERSION;
-                header.tx = tx;
-                header.ty = tz;
-                header.tlayer = i;
-                std::memcpy(header.bmin, layer.bmin, sizeof header.bmin);
-                std::memcpy(header.bmax, layer.bmax, sizeof header.bmax);
-                header.width = (unsigned char)layer.width;
-                header.height = (unsigned char)layer.height;
-                header.minx = (unsigned char)layer.minx;
-                header.maxx = (unsigned char)layer.maxx;
-                header.miny = (unsigned char)layer.miny;
-                header.maxy = (unsigned char)layer.maxy;
-                header.hmin = (unsigned short)layer.hmin;
-                header.hmax = (unsigned short)layer.hmax;
-                unsigned char* data = nullptr;
-                int size = 0;
-                if (dtStatusFailed(dtBuildTileCacheLayer(&passThroughCompressor(), &header, layer.heights, layer.areas,
-                                                         layer.cons, &data, &size)))
-                    return false;
-                out.layers.emplace_back(data, data + size);
-                dtFree(data);
-            }
+        result.ok = false;
+        std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+        if (!solid || !rcCreateHeightfield(&ctx, *solid, tc.width, tc.height, tc.bmin, tc.bmax, cs, ch)) return;
+        tris.clear();
+        tileAreas.clear();
+        for (int t : list) {
+            tris.insert(tris.end(), geom.triangles.begin() + t * 3, geom.triangles.begin() + t * 3 + 3);
+            tileAreas.push_back(areas[size_t(t)]);
         }
+        if (!rcRasterizeTriangles(&ctx, verts.data(), nVerts, tris.data(), tileAreas.data(), int(tileAreas.size()), *solid,
+                                  tc.walkableClimb))
+            return;
+        rcFilterLowHangingWalkableObstacles(&ctx, tc.walkableClimb, *solid);
+        rcFilterLedgeSpans(&ctx, tc.walkableHeight, tc.walkableClimb, *solid);
+        rcFilterWalkableLowHeightSpans(&ctx, tc.walkableHeight, *solid);
+
+        std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+        if (!chf || !rcBuildCompactHeightfield(&ctx, tc.walkableHeight, tc.walkableClimb, *solid, *chf)) return;
+        solid.reset();
+        if (!rcErodeWalkableArea(&ctx, tc.walkableRadius, *chf)) return;
+
+        std::unique_ptr<rcHeightfieldLayerSet, LayersDeleter> lset(rcAllocHeightfieldLayerSet());
+        if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, tc.borderSize, tc.walkableHeight, *lset)) return;
+        const int nLayers = std::min(lset->nlayers, kMaxLayersPerTile);
+        if (lset->nlayers > kMaxLayersPerTile)
+            result.warning = "navigation bake: tile " + std::to_string(tx) + "," + std::to_string(tz) + " has " +
+                             std::to_string(lset->nlayers) + " layers; keeping " + std::to_string(kMaxLayersPerTile);
+        for (int i = 0; i < nLayers; ++i) {
+            const rcHeightfieldLayer& layer = lset->layers[i];
+            dtTileCacheLayerHeader header{};
+            header.magic = DT_TILECACHE_MAGIC;
+            header.version = DT_TILECACHE_VERSION;
+            header.tx = tx;
+            header.ty = tz;
+            header.tlayer = i;
+            std::memcpy(header.bmin, layer.bmin, sizeof header.bmin);
+            std::memcpy(header.bmax, layer.bmax, sizeof header.bmax);
+            header.width = (unsigned char)layer.width;
+            header.height = (unsigned char)layer.height;
+            header.minx = (unsigned char)layer.minx;
+            header.maxx = (unsigned char)layer.maxx;
+            header.miny = (unsigned char)layer.miny;
+            header.maxy = (unsigned char)layer.maxy;
+            header.hmin = (unsigned short)layer.hmin;
+            header.hmax = (unsigned short)layer.hmax;
+            unsigned char* data = nullptr;
+            int size = 0;
+            if (dtStatusFailed(dtBuildTileCacheLayer(&passThroughCompressor(), &header, layer.heights, layer.areas, layer.cons,
+                                                     &data, &size)))
+                return;
+            result.layers.emplace_back(data, data + size);
+            dtFree(data);
+        }
+        result.ok = true;
+    };
+
+    std::vector<int> work;  // tiles with geometry, in tile order
+    for (int i = 0; i < int(binned.size()); ++i)
+        if (!binned[size_t(i)].empty()) work.push_back(i);
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        LogContext ctx;
+        std::vector<int> tris;
+        std::vector<unsigned char> tileAreas;
+        for (size_t k; (k = next.fetch_add(1)) < work.size();) bakeTile(ctx, tris, tileAreas, work[k] % out.tilesX, work[k] / out.tilesX);
+    };
+    const unsigned wanted = threadsWanted ? threadsWanted : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBakeThreads);
+    const size_t threads = std::min<size_t>(wanted, work.size());
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) pool.emplace_back(worker);
+    worker();
+    for (auto& t : pool) t.join();
+
+    for (TileOut& t : tiles) {
+        if (!t.warning.empty()) logWarn(t.warning);
+        if (!t.ok) return false;
+        for (auto& layer : t.layers) out.layers.push_back(std::move(layer));
     }
     return true;
 }

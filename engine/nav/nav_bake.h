@@ -23,7 +23,8 @@ dtTileCacheCompressor& passThroughCompressor();
 
 // The settings as they are used (clamped into what the libraries accept).
 NavSettings sanitizedNavSettings(const NavSettings& s);
-bool bakeNavLayers(const NavGeometry& geometry, const NavSettings& settings, NavBake& out);
+// `threads` 0: as many as help on this machine; the layers are the same for any number.
+bool bakeNavLayers(const NavGeometry& geometry, const NavSettings& settings, NavBake& out, unsigned threads = 0);
 
 uint64_t navBakeKey(const NavGeometry& geometry, const NavSettings& settings);
 bool readNavBake(const std::string& file, uint64_t key, NavBake& out);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "engine/geom/nav_geometry.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_bake.h"
+#include "engine/core/load_timer.h"
 #include "engine/nav/nav_obstacle.h"
 
 namespace engine {
@@ -334,6 +336,7 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         stats_.fromCache = ok;
     }
     if (!ok) {
+        LoadTimer timer("navigation bake");
         ok = bakeNavLayers(geometry, settings_, layers);
         if (ok && !file.empty() && !writeNavBake(file, key, layers))
             logOnce(LogLevel::Warn, "navigation: could not write the bake cache in ", cacheDir_);
@@ -343,7 +346,9 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         return false;
     }
     auto mesh = std::make_unique<Mesh>();
+    std::optional<LoadTimer> building(std::in_place, "navigation mesh");
     bool built = mesh->build(layers, settings_);
+    building.reset();
     if (!built && stats_.fromCache) {
         // A cache that passed its checks and still does not build is damaged: bake afresh.
         logWarn("navigation: the cached bake ", file, " does not build; baking again");

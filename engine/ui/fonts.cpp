@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/ui/painter.h"
 
@@ -20,9 +21,13 @@ std::mutex& fontMutex() {
 }
 
 std::shared_ptr<std::vector<unsigned char>> readFont(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 1024) return nullptr;
+    // In one read: a font file is megabytes, and a character at a time is slow.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size < 1024) return nullptr;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return nullptr;
     return std::make_shared<std::vector<unsigned char>>(std::move(bytes));
 }
 
@@ -117,6 +122,7 @@ void UiFonts::use(std::string_view s) {
 }
 
 void UiFonts::build(ImFontAtlas& atlas) {
+    LoadTimer timer("font atlas");
     ImFontGlyphRangesBuilder b;
     for (char32_t c = 0x20; c < 0x10000; ++c)
         if (wanted(c)) b.AddChar(ImWchar(c));
@@ -161,6 +167,7 @@ void UiFonts::build(ImFontAtlas& atlas) {
 }
 
 ImFont* UiFonts::pick(float px) const {
+    ensureBuilt();
     if (fonts_.empty()) return nullptr;
     for (size_t i = 0; i < kSizes.size(); ++i)
         if (px <= kSizes[i] * 1.1f) return fonts_[i];
@@ -168,6 +175,7 @@ ImFont* UiFonts::pick(float px) const {
 }
 
 bool UiFonts::hasGlyph(char32_t c) const {
+    ensureBuilt();
     if (fonts_.empty() || c >= 0x10000) return false;
     for (ImFont* f : fonts_)
         if (!f->FindGlyphNoFallback(ImWchar(c))) return false;

@@ -38,15 +38,25 @@ public:
     bool wanted(char32_t c) const;
     // Rebuilds `atlas` with every wanted character at every size.
     void build(ImFontAtlas& atlas);
+    // The atlas built when a font is first asked for, if no build came before (the first frame
+    // builds it anyway, with the scene's characters: building it earlier is work thrown away).
+    void buildWhenAsked(ImFontAtlas* atlas) { lazyAtlas_ = atlas; }
 
     // The font to draw at a pixel size (null before the first build).
     ImFont* pick(float pixelSize) const;
-    ImFont* overlayFont() const { return fonts_.empty() ? nullptr : fonts_[0]; }
+    ImFont* overlayFont() const {
+        ensureBuilt();
+        return fonts_.empty() ? nullptr : fonts_[0];
+    }
     // The built atlas holds this character (at every size).
     bool hasGlyph(char32_t c) const;
     int buildCount() const { return builds_; }
 
 private:
+    void ensureBuilt() const {
+        if (fonts_.empty() && lazyAtlas_ && builds_ == 0) const_cast<UiFonts*>(this)->build(*lazyAtlas_);
+    }
+    ImFontAtlas* lazyAtlas_ = nullptr;
     std::string path_;  // the font file; read for each build only, then let go
     std::vector<uint64_t> wanted_;  // one bit per code point of the basic plane
     std::vector<unsigned short> ranges_;

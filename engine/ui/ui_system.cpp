@@ -49,8 +49,7 @@ UiSystem::UiSystem(World& world) : world_(world) {
     const vec2 s = uiScreenSize(world_);
     io.DisplaySize = ImVec2(s.x, s.y);
     ImGui::StyleColorsDark();
-    fonts_.build(*io.Fonts);
-    io.FontDefault = fonts_.overlayFont();
+    fonts_.buildWhenAsked(io.Fonts);
 }
 
 UiSystem::~UiSystem() {
@@ -317,10 +316,12 @@ void UiSystem::beginOverlay() {
     for (const Node& n : nodes_)
         for (UiElement* e : n.elements) e->noteGlyphs(fonts_);
     UiDrawBackend* be = backend();
-    if (fonts_.dirty()) {
-        fonts_.build(*io.Fonts);
+    // Built here, or earlier when something asked for a font: either way the overlay takes it up.
+    if (fonts_.dirty() || fonts_.buildCount() != atlasBuilds_) {
+        if (fonts_.dirty()) fonts_.build(*io.Fonts);
         io.FontDefault = fonts_.overlayFont();
         if (be) be->fontAtlasChanged();
+        atlasBuilds_ = fonts_.buildCount();
     }
     if (be) be->newFrame();
 

@@ -97,6 +97,7 @@ private:
     World& world_;
     ImGuiContext* ctx_ = nullptr;
     UiFonts fonts_;
+    int atlasBuilds_ = 0;  // the atlas build the overlay last took up
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Node> nodes_;
     std::map<int, PointerState> pointers_;

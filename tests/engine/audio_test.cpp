@@ -196,14 +196,22 @@ TEST(AudioRecipe, MistakesNameTheKey) {
                    Case{R"({"length": 1, "layers": [{"type": "noise", "colour": "pink"}]})", "\"colour\""},
                    Case{R"({"length": 1, "layers": [{"type": "tone", "wave": "sqare"}]})", "layers[0].wave"},
                    Case{R"({"length": 1, "layers": [{"type": "noise", "envelope": {"atack": 1}}]})", "envelope"},
-                   Case{R"({"length": 1, "layers": [{"type": "drone"}]})", "freqs"}}) {
-        try {
-            synthesize(json::parse(c.recipe));
-            ADD_FAILURE() << c.recipe;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+                   Case{R"({"length": 1, "layers": [{"type": "drone"}]})", "freqs"},
+                   Case{R"({"length": 1, "layers": [{"type": "tone", "lowpass": 0}]})", "layers[0].lowpass"},
+                   Case{R"({"length": 1, "layers": [{"type": "noise", "repeat": {"count": 3, "evry": 1}}]})", "\"evry\""},
+                   Case{R"({"length": 1, "echo": {"delay": -1}})", "echo.delay"}}) {
+        // The check made when a scene defines the sound says what making it would.
+        for (bool checkOnly : {false, true}) {
+            try {
+                if (checkOnly) checkRecipe(json::parse(c.recipe));
+                else synthesize(json::parse(c.recipe));
+                ADD_FAILURE() << c.recipe;
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
         }
     }
+    EXPECT_EQ(checkRecipe(json::parse(kRecipe)), synthesize(json::parse(kRecipe)).size());
 }
 
 TEST(AudioRecipe, TheStarterLibraryHasEveryHorrorSound) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/field_json.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_bake.h"
 #include "support/nav_support.h"
 
 using namespace engine;
@@ -159,6 +160,23 @@ TEST_F(NavQueryTest, CachedBakeGivesTheSameMesh) {
         f.put('\x5a');
     });
     std::filesystem::remove_all(dir);
+}
+
+// Tiles are baked by several workers at once: the layers must be the same, byte for byte and in
+// the same order, as one worker's (the bake cache and every path depend on it).
+TEST(NavBakeThreads, AnyNumberOfWorkersBakesTheSameLayers) {
+    NavGeometry g;
+    fmtest::addBox(g, {0, -0.1f, 0}, {60, 0.2f, 40});  // many tiles
+    for (int i = 0; i < 12; ++i) fmtest::addBox(g, {-25.f + 4.5f * float(i), 1, float(i % 3) * 6.f - 6.f}, {0.3f, 2, 5});
+    fmtest::addBox(g, {10, 2.9f, 5}, {14, 0.2f, 10});  // a floor above: more than one layer per tile
+    NavSettings s;
+    s.tileSize = 32;
+    NavBake one, many;
+    ASSERT_TRUE(bakeNavLayers(g, s, one, 1));
+    ASSERT_TRUE(bakeNavLayers(g, s, many, 7));
+    EXPECT_GT(one.tilesX * one.tilesZ, 7);
+    EXPECT_GT(one.layers.size(), size_t(one.tilesX * one.tilesZ));
+    EXPECT_TRUE(one.layers == many.layers);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Scene files: objects and fields, references by path, includes, prefabs with overrides, errors.
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "support/world_fixture.h"
 
@@ -109,6 +110,31 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheField) {
         EXPECT_NE(e.find(c.expect), std::string::npos) << "got: " << e << "\nfor: " << c.text;
         EXPECT_NE(e.find("t.json"), std::string::npos) << e;
     }
+}
+
+// Included files are read ahead, once each: a file included in many places still makes objects of
+// its own in each, and a broken one is reported where the walk reaches it, with its own name.
+TEST_F(SceneFileTest, AFileIncludedManyTimesAndABrokenOneReadAhead) {
+    const auto dir = std::filesystem::temp_directory_path() / ("fm_includes_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "parts");
+    std::ofstream(dir / "parts" / "door.json") << R"([{"name": "门", "components": [{"type": "SceneProbe", "count": 2}]}])";
+    std::ofstream(dir / "parts" / "room.json") << R"({"objects": [{"name": "房", "children": [{"include": "parts/door.json"}]}]})";
+    std::ofstream(dir / "parts" / "broken.json") << "[\n  {\"name\": \"x\",}\n]";
+    world.setAssetsDir(dir.string());
+    loadText(R"({"objects": [
+      {"include": "parts/room.json"},
+      {"name": "B", "children": [{"include": "parts/door.json"}, {"include": "parts/door.json"}, {"include": "parts/room.json"}]}
+    ]})");
+    Object* a = world.scene()->findPath("/房/门");
+    Object* b = world.scene()->findPath("/B/门[1]");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(world.scene()->findPath("/B/房/门"), nullptr);
+    a->getComponent<SceneProbe>()->count = 7;
+    EXPECT_EQ(b->getComponent<SceneProbe>()->count, 2);
+    const std::string e = errorOf(R"({"objects": [{"include": "parts/door.json"}, {"name": "c", "children": [{"include": "parts/broken.json"}]}]})");
+    EXPECT_NE(e.find("broken.json: not valid JSON at line 2"), std::string::npos) << e;
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, ASceneThatFailsToLoadIsNotStarted) {

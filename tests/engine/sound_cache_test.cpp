@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/audio/clip.h"
+#include "engine/audio/synth.h"
 
 namespace fs = std::filesystem;
 using engine::SoundLibrary;
@@ -38,6 +39,11 @@ protected:
 TEST_F(SoundCacheTest, SameRecipeReadsBackAndDamageIsMadeAgain) {
     const json recipe = {{"length", 0.2}, {"seed", 3}, {"layers", {{{"type", "noise"}, {"color", "pink"}}}}};
     const auto first = SoundLibrary::make(recipe, "a");
+    // Made, and kept, only once something reads the samples; their number is known before.
+    EXPECT_TRUE(first->samples.pending());
+    EXPECT_EQ(first->samples.size(), size_t(0.2 * 44100));
+    EXPECT_TRUE(files().empty());
+    EXPECT_EQ(first->samples.get(), engine::synthesize(recipe));
     ASSERT_EQ(files().size(), 1u);
     const auto again = SoundLibrary::make(recipe, "b");
     EXPECT_EQ(again->samples, first->samples);
@@ -60,6 +66,27 @@ TEST_F(SoundCacheTest, BadRecipesAreStillRefusedAndLeaveNoFile) {
                  std::runtime_error);
     EXPECT_THROW(SoundLibrary::make(json{{"seed", 1}}, "no length"), std::runtime_error);
     EXPECT_TRUE(files().empty());
+}
+
+// With a sound device, workers make the sounds while the scene goes on loading; what they make is
+// what reading on the spot would make, and a clip dropped before its turn costs nothing.
+TEST_F(SoundCacheTest, SoundsMadeAheadEqualSoundsMadeOnTheSpot) {
+    SoundLibrary::setCacheDir("");  // the workers may still be at the dropped one when the test ends
+    SoundLibrary::setMakeAhead(true);
+    std::vector<std::shared_ptr<engine::AudioClip>> clips;
+    for (int seed = 1; seed <= 12; ++seed)
+        clips.push_back(SoundLibrary::make(json{{"length", 0.3}, {"seed", seed}, {"layers", {{{"type", "clicks"}, {"density", 80}}}}},
+                                           "c" + std::to_string(seed)));
+    SoundLibrary::make(json{{"length", 2}, {"layers", {{{"type", "noise"}}}}}, "dropped");
+    // A copy made before the sound is: both read it whole.
+    const engine::AudioClip copy = *clips[0];
+    EXPECT_EQ(copy.samples.size(), clips[0]->samples.get().size());
+    EXPECT_EQ(copy.samples.get(), clips[0]->samples.get());
+    SoundLibrary::setMakeAhead(false);
+    for (int seed = 1; seed <= 12; ++seed) {
+        const json recipe = {{"length", 0.3}, {"seed", seed}, {"layers", {{{"type", "clicks"}, {"density", 80}}}}};
+        EXPECT_EQ(clips[size_t(seed - 1)]->samples.get(), engine::synthesize(recipe)) << seed;
+    }
 }
 
 }  // namespace
