@@ -7,6 +7,7 @@ A model's front faces south (-z) at yaw 0; 90 turns it to face west, 270 east, 1
 its frame); otherwise the model is fitted into the box in its own proportions."""
 
 WEAR = 0.6  # every piece has stood in this house for decades
+PAINTED = 0.85  # white paint and enamel yellow and grey most of all
 
 MODELS = {
     # bedroom (ground floor): the bed the player wakes in, its table, the wardrobe, the chest of drawers
@@ -90,11 +91,11 @@ def _kitchen():
     # The west counter (its box 灶台 stays the collider): cabinets, the sink and a hob, wall cupboards over it.
     for i, (m, n) in enumerate([("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜1"), ("BlendSwap-CC-BY/kitchenSink", "厨房水槽"),
                                 ("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜2"), ("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜3")]):
-        out.append(_piece(n, m, [0.45, _on(G, 0.9), 2.0 + i], [0.7, 0.9, 1.0], yaw=270, fit=[1.0, 0.9, 0.63]))
+        out.append(_piece(n, m, [0.45, _on(G, 0.9), 2.0 + i], [0.7, 0.9, 1.0], yaw=270, fit=[1.0, 0.9, 0.63], wear=PAINTED))
     out.append(_piece("厨房灶头", "BlendSwap-CC-0/stove", [0.45, _on(G + 0.9, 0.05), 5.0], [0.6, 0.05, 0.34], yaw=270))
-    for i in range(4):
+    for i in (0, 3):  # the window lies between them
         out.append(_piece(f"厨房吊柜{i + 1}", "BlendSwap-CC-BY/kitchenUpperCabinet", [0.25, _on(G + 1.65, 0.7), 2.0 + i],
-                          [0.35, 0.7, 1.0], yaw=270))
+                          [0.35, 0.7, 1.0], yaw=270, wear=PAINTED))
     out.append(_piece("厨房陶罐", "Scopia/old_jar", [0.35, _on(G + 0.9, 0.25), 1.65], [0.2, 0.25, 0.24], yaw=270))
     # Two chairs at the dining table's ends, a bottle and a loaf on it.
     out.append(_piece("餐椅西", "BlendSwap-CC-BY/kitchenChair", [3.3, _on(G, 0.91), 3.5], [0.44, 0.91, 0.43], yaw=270, collide=True))
@@ -157,8 +158,8 @@ def _guest_room():
 
 def _bathroom():
     return [
-        _piece("洗手盆", "BlendSwap-CC-BY/washbasin_jay_hardy", [19.7, _on(U, 0.87), 4.5], [0.43, 0.87, 0.6], yaw=90, collide=True),
-        _piece("马桶", "BlendSwap-CC-BY/modernToilet", [19.55, _on(U, 0.77), 8.5], [0.85, 0.77, 0.45], yaw=90, collide=True),
+        _piece("洗手盆", "BlendSwap-CC-BY/washbasin_jay_hardy", [19.7, _on(U, 0.87), 4.5], [0.43, 0.87, 0.6], yaw=90, collide=True, wear=PAINTED),
+        _piece("马桶", "BlendSwap-CC-BY/modernToilet", [19.55, _on(U, 0.77), 8.5], [0.85, 0.77, 0.45], yaw=90, collide=True, wear=PAINTED),
         _piece("浴室地垫", "KatorLegaz/bathmat", [18.5, _on(U, 0.014), 2.75], [0.73, 0.014, 0.47], fit=[0.73, 0.014, 0.47]),
     ]
 
@@ -207,12 +208,17 @@ ROOMS = {
 }
 
 
-def furnish(file_name, obj):
+def furnish(file_name, obj, scale):
     """Adds the furniture that is only furniture (no rules test it) to a storey's root object, as
-    one group "家具摆设"."""
+    one group "家具摆设". Boxes are in plan metres (house_plan.py scales them with the rest); a
+    model's own size is not a length it scales, so it is given in the player's units here."""
     rooms = ROOMS.get(file_name)
     if not rooms or obj is None:
         return obj
     pieces = [p for room in rooms for p in room()]
+    for p in pieces:
+        for c in p["components"]:
+            if "size" in c and c["type"] == "Model":
+                c["size"] = [round(v * scale, 4) for v in c["size"]]
     obj.setdefault("children", []).append({"name": "家具摆设", "children": pieces})
     return obj

@@ -21,7 +21,18 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'F', 'M', 'M', 'O', 'D', 'E', 'L', '1'};
+constexpr char kMagic[8] = {'F', 'M', 'M', 'O', 'D', 'E', 'L', '2'};  // a new number rebuilds every cache entry
+
+// A material's picture. Some catalogues name it by the path it had on its author's machine
+// ("/Users/.../TEXTURES/Living room rug.jpg") while the picture lies beside the model, under that
+// file name or, when it is the folder's only picture, under another.
+bool readPicture(const ZipArchive& zip, const std::string& dir, const std::string& name, std::string& out) {
+    if (name.find("..") == std::string::npos && zip.read(dir + name, out)) return true;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos && zip.read(dir + name.substr(slash + 1), out)) return true;
+    const std::vector<std::string> pictures = zip.picturesIn(dir);
+    return pictures.size() == 1 && zip.read(pictures.front(), out);
+}
 
 uint64_t fnv1a(std::string_view s) {
     uint64_t h = 0xcbf29ce484222325ull;
@@ -326,11 +337,11 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
         if (mat >= 0 && size_t(mat) < materials.size()) {
             const auto& m = materials[size_t(mat)];
             part.colour = {m.diffuse[0], m.diffuse[1], m.diffuse[2], std::clamp(float(m.dissolve), 0.0f, 1.0f)};
-            if (!m.diffuse_texname.empty() && m.diffuse_texname.find("..") == std::string::npos) {
+            if (!m.diffuse_texname.empty()) {
                 auto [it, fresh] = textureIndex.emplace(m.diffuse_texname, int(mesh->textures.size()));
                 if (fresh) {
                     ModelTexture t{m.diffuse_texname, {}};
-                    if (zip->read(dir + m.diffuse_texname, t.encoded)) mesh->textures.push_back(std::move(t));
+                    if (readPicture(*zip, dir, m.diffuse_texname, t.encoded)) mesh->textures.push_back(std::move(t));
                     else it->second = -1;
                 }
                 part.texture = it->second;

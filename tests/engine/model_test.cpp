@@ -37,7 +37,8 @@ struct TestCatalogues {
         fs::create_directories(dir);
     }
     ~TestCatalogues() { fs::remove_all(dir); }
-    void write(const std::string& name, const std::string& licence, const std::string& obj = kObj) {
+    void write(const std::string& name, const std::string& licence, const std::string& obj = kObj,
+               const std::string& mtl = kMtl, const std::vector<std::string>& pictures = {"wood.png"}) {
         const std::string file = (dir / (name + ".sh3f")).string();
         int err = 0;
         zip* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -54,8 +55,8 @@ struct TestCatalogues {
                 "\n\nid#1=Test Cat#wedge\nname#1=Wedge \\u00e9t\\\n  agere\nmodel#1=/test/wedge/wedge.obj\n"
                 "width#1=200\ndepth#1=400\nheight#1=100\ncreator#1=Somebody\n");
         add("test/wedge/wedge.obj", obj);
-        add("test/wedge/wedge.mtl", kMtl);
-        add("test/wedge/wood.png", "not really a png");
+        add("test/wedge/wedge.mtl", mtl);
+        for (const std::string& p : pictures) add(("test/wedge/" + p).c_str(), "picture " + p);
         ASSERT_EQ(zip_close(z), 0);
         for (auto* s : kept) delete s;
         kept.clear();
@@ -116,7 +117,7 @@ TEST(Models, FittedToTheUnitBoxWithPartsLevelsAndHull) {
     EXPECT_FLOAT_EQ(m->lods[0].parts[1].colour.w, 0.5f);
     ASSERT_EQ(m->textures.size(), 1u);
     EXPECT_EQ(m->lods[0].parts[0].texture, 0);
-    EXPECT_EQ(m->textures[0].encoded, "not really a png");
+    EXPECT_EQ(m->textures[0].encoded, "picture wood.png");
     EXPECT_GE(m->hull.size(), 4u);
     EXPECT_LE(m->hull.size(), ModelMesh::kMaxHullPoints);
     // Mirroring the catalogue's z into ours keeps faces facing out: the floor still faces down, in its
@@ -131,6 +132,39 @@ TEST(Models, FittedToTheUnitBoxWithPartsLevelsAndHull) {
         EXPECT_LT(m->normals[ia].y, -0.99f);
     }
     EXPECT_EQ(floorTriangles, 2);
+}
+
+TEST(Models, APictureNamedByItsAuthorsOwnPathIsFoundBesideTheModel) {
+    struct Case {
+        const char* mapKd;
+        std::vector<std::string> pictures;
+        const char* expected;  // null: drawn untextured
+    };
+    const Case cases[] = {
+        {"wood.png", {"wood.png", "other.jpg"}, "picture wood.png"},
+        {"/Users/someone/3D/ TEXTURES/wood.png", {"wood.png", "other.jpg"}, "picture wood.png"},
+        {"C:\\models\\wood.png", {"other.jpg", "wood.png"}, "picture wood.png"},
+        {"/Users/someone/3D/ TEXTURES/Living room rug.jpg", {"rug.JPG"}, "picture rug.JPG"},
+        {"/Users/someone/3D/ TEXTURES/Living room rug.jpg", {"rug.jpg", "fringe.jpg"}, nullptr},
+        {"../../elsewhere/wood.png", {"wood.png"}, "picture wood.png"},
+        {"gone.png", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestCatalogues t("picture");
+        t.write("TestCat", "CC0", kObj, std::string("newmtl wood\nKd 1 1 1\nmap_Kd ") + c.mapKd + "\nnewmtl brass\nKd 1 1 1\n", c.pictures);
+        ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+        std::string error;
+        auto m = lib.convert("TestCat/wedge", error);
+        ASSERT_NE(m, nullptr) << error;
+        if (!c.expected) {
+            EXPECT_TRUE(m->textures.empty()) << c.mapKd;
+            EXPECT_EQ(m->lods[0].parts[0].texture, -1) << c.mapKd;
+            continue;
+        }
+        ASSERT_EQ(m->textures.size(), 1u) << c.mapKd;
+        EXPECT_EQ(m->textures[0].encoded, c.expected) << c.mapKd;
+        EXPECT_EQ(m->lods[0].parts[0].texture, 0) << c.mapKd;
+    }
 }
 
 TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
