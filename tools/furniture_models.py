@@ -67,16 +67,16 @@ G, U, B, T = 0.0, 3.2, -3.2, 6.4  # floor levels, as in house_plan.py
 def _piece(name, model, centre, size, yaw=0, collide=False, wear=WEAR, fit=None):
     """A piece of furniture or a prop that is only furniture: a box of `size` (plan metres, world
     axes) at `centre` that the model is fitted into. Props lie on what holds them and have no
-    collider; floor pieces stand against walls, clear of doors, fixtures and items, with a box the
-    navigation mesh goes round."""
+    collider; floor pieces stand against walls, clear of doors, fixtures and items, with a convex
+    hull round the model (what the player bumps into, and what the navigation mesh goes round)."""
     comp = {"type": "Model", "model": model, "wear": wear}
     if yaw:
         comp["yaw"] = yaw
     if fit:
         comp["size"] = fit
-    comps = [comp]
     if collide:
-        comps.append({"type": "BoxCollider"})
+        comp["collider"] = "hull"
+    comps = [comp]
     return {"name": name, "position": [round(v, 4) for v in centre], "scale": [round(v, 4) for v in size],
             "components": comps}
 

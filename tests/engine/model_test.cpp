@@ -320,3 +320,54 @@ TEST(Models, AMissingModelStopsTheLoadNamingFileObjectFieldAndPackage) {
         EXPECT_NE(what.find(kFurniturePackage), std::string::npos) << what;
     }
 }
+
+TEST(Models, TheColliderAskedForWrapsTheModelAsDrawnNotItsBox) {
+    if (!fs::exists(Catalogues().dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    struct Case {
+        const char* collider;
+        bool hull, box;
+    };
+    const Case cases[] = {{"hull", true, false}, {"box", false, true}, {"round", false, false}};
+    for (const Case& c : cases) {
+        engine::World world;
+        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+        world.addSubsystem(std::make_unique<engine::Physics>(world));
+        engine::SceneLoader loader(world);
+        // The trunk keeps its proportions in a box taller than itself: 0.41 high in a 0.6 box.
+        world.enterScene(loader.loadText(std::string(R"({"name": "m", "objects": [
+          {"name": "箱子", "position": [0, 0.3, 0], "scale": [1.2, 0.6, 0.6], "components": [
+            {"type": "Model", "model": "KatorLegaz/trunk-large", "yaw": 90, "collider": ")") + c.collider + R"("}]}]})",
+                                         "m", "models.json"));
+        world.runFrame(0.02);
+        engine::Object* box = world.find("箱子");
+        ASSERT_NE(box, nullptr);
+        auto* hull = box->getComponent<engine::HullCollider>();
+        auto* boxCollider = box->getComponent<engine::BoxCollider>();
+        EXPECT_EQ(hull != nullptr, c.hull) << c.collider;
+        EXPECT_EQ(boxCollider != nullptr, c.box) << c.collider;
+        engine::RaycastHit hit;
+        const bool got = world.subsystem<engine::Physics>()->raycast({0, 5, 0}, {0, -1, 0}, 10, &hit);
+        EXPECT_EQ(got, c.hull || c.box) << c.collider;
+        if (!got) continue;
+        float top = -1e9f;
+        for (engine::Object* part : box->children())
+            if (part->name() == engine::Model::kPartName) {
+                const engine::mat4 m = part->localToWorld();
+                for (const auto& v : part->getComponent<engine::MeshRenderer>()->customMesh.front()->vertices)
+                    top = std::max(top, (m * engine::vec4(v.position, 1)).y);
+            }
+        EXPECT_LT(top, 0.5f) << "the trunk is lower than its box";
+        EXPECT_NEAR(hit.point.y, top, 0.02f) << c.collider;
+        if (hull) {
+            EXPECT_LE(hull->points.size(), engine::ModelMesh::kMaxHullPoints);
+            engine::vec3 lo, hi;
+            hull->worldBounds(lo, hi);
+            EXPECT_GT(lo.x, -0.61f);
+            EXPECT_LT(hi.x, 0.61f);
+            EXPECT_GT(lo.y, -0.01f);
+            // Turned a quarter: the trunk's length lies along the box's depth, so it is no wider than 0.6.
+            EXPECT_LT(hi.z - lo.z, 1.21f);
+            EXPECT_LT(hi.x - lo.x, 0.61f);
+        }
+    }
+}
