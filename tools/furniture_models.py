@@ -17,13 +17,13 @@ MODELS = {
     "五斗柜": {"model": "BlendSwap-CC-BY/dresserWithDrawers"},
     # kitchen
     "冰箱": {"model": "BlendSwap-CC-0/refrigerator"},
-    "餐桌": {"model": "BlendSwap-CC-0/oakTable"},
+    "餐桌": {"model": "BlendSwap-CC-0/oakTable", "size": [1.9, 0.76, 0.95]},  # drawn out to the plates at its ends
     # living room
     "沙发": {"model": "BlendSwap-CC-0/winchesterSofa"},
     "茶几": {"model": "BlendSwap-CC-BY/coffeeTable"},
     "书架": {"model": "KatorLegaz/full-bookcase", "yaw": 270},
     # study
-    "书桌": {"model": "BlendSwap-CC-0/desk", "yaw": 180},
+    "书桌": {"model": "BlendSwap-CC-0/desk", "yaw": 180, "wear": 0.8},
     "椅子": {"model": "BlendSwap-CC-0/antiqueChair"},
     # upper floor: the nursery's crib, the guest room's bed, the bath
     "婴儿床": {"model": "Scopia/crib"},
@@ -32,7 +32,6 @@ MODELS = {
     # the rooms' other pieces that keep their own box and collider
     "壁炉": {"model": "Scopia/fireplace1"},
     "地毯": {"model": "KatorLegaz/oriental-rug", "yaw": 90, "size": [2.0, 0.012, 2.8]},
-    "长凳": {"model": "KatorLegaz/bench", "yaw": 90, "size": [1.4, 0.5, 0.4]},
     "锅炉": {"model": "Scopia/furnace", "yaw": 270},
     "阁楼箱子": {"model": "BlendSwap-CC-BY/chest", "yaw": 180},
 }
@@ -53,6 +52,8 @@ def dress(o, scale):
     if not entry:
         return o
     comp = {"type": "Model", "model": entry["model"], "wear": entry.get("wear", WEAR)}
+    if entry.get("stretch"):
+        comp["stretch"] = True
     if "yaw" in entry:
         comp["yaw"] = entry["yaw"]
     if "size" in entry:
@@ -97,9 +98,9 @@ def _kitchen():
         out.append(_piece(f"厨房吊柜{i + 1}", "BlendSwap-CC-BY/kitchenUpperCabinet", [0.25, _on(G + 1.65, 0.7), 2.0 + i],
                           [0.35, 0.7, 1.0], yaw=270, wear=PAINTED))
     out.append(_piece("厨房陶罐", "Scopia/old_jar", [0.35, _on(G + 0.9, 0.25), 1.65], [0.2, 0.25, 0.24], yaw=270))
-    # Two chairs at the dining table's ends, a bottle and a loaf on it.
-    out.append(_piece("餐椅西", "BlendSwap-CC-BY/kitchenChair", [3.3, _on(G, 0.91), 3.5], [0.44, 0.91, 0.43], yaw=270, collide=True))
-    out.append(_piece("餐椅东", "BlendSwap-CC-BY/kitchenChair", [5.75, _on(G, 0.91), 3.5], [0.44, 0.91, 0.43], yaw=90, collide=True))
+    # Two chairs at the dining table's long sides, a bottle and a loaf on it.
+    out.append(_piece("餐椅北", "BlendSwap-CC-BY/kitchenChair", [4.4, _on(G, 0.91), 4.25], [0.43, 0.91, 0.44], collide=True))
+    out.append(_piece("餐椅南", "BlendSwap-CC-BY/kitchenChair", [4.7, _on(G, 0.91), 2.75], [0.43, 0.91, 0.44], yaw=180, collide=True))
     out.append(_piece("酒瓶", "KatorLegaz/red-wine-bottle-01", [5.15, _on(G + 0.76, 0.3), 3.2], [0.085, 0.3, 0.085]))
     out.append(_piece("面包", "BlendSwap-CC-0/bread", [3.6, _on(G + 0.76, 0.076), 3.25], [0.216, 0.076, 0.147]))
     return out
@@ -190,8 +191,8 @@ def _attic_and_playroom():
 
 def _garage():
     return [
-        _piece("车库架子1", "BlendSwap-CC-0/verticalShelves", [23.0, _on(G, 1.85), 8.78], [0.44, 1.85, 0.39], yaw=180, collide=True),
-        _piece("车库架子2", "BlendSwap-CC-0/verticalShelves", [23.6, _on(G, 1.85), 8.78], [0.44, 1.85, 0.39], yaw=180, collide=True),
+        _piece("车库架子1", "BlendSwap-CC-0/verticalShelves", [23.0, _on(G, 1.85), 8.78], [0.44, 1.85, 0.39], yaw=180, collide=True, wear=PAINTED),
+        _piece("车库架子2", "BlendSwap-CC-0/verticalShelves", [23.6, _on(G, 1.85), 8.78], [0.44, 1.85, 0.39], yaw=180, collide=True, wear=PAINTED),
         _piece("人字梯", "Scopia/step-ladder-wood", [29.5, _on(G, 0.83), 8.2], [0.75, 0.83, 0.46], yaw=90, collide=True),
         _piece("割草机", "Scopia/mower", [29.45, _on(G, 1.04), 0.8], [0.97, 1.04, 0.51], yaw=90, collide=True),
         _piece("车库木桶", "BlendSwap-CC-0/barrel", [21.0, _on(G, 0.9), 8.3], [0.82, 0.9, 0.82], collide=True),
