@@ -89,11 +89,11 @@ def _on(y, h):
 
 def _kitchen():
     out = []
-    # The west counter (its box 灶台 stays the collider): cabinets, the sink and a hob, wall cupboards over it.
+    # The west counter (its box 灶台 stays the collider): cabinets and the sink, wall cupboards over it.
+    # Every part of a model is a draw of its own, so props with many parts are left out.
     for i, (m, n) in enumerate([("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜1"), ("BlendSwap-CC-BY/kitchenSink", "厨房水槽"),
                                 ("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜2"), ("BlendSwap-CC-BY/kitchenLowerCabinet", "厨房下柜3")]):
         out.append(_piece(n, m, [0.45, _on(G, 0.9), 2.0 + i], [0.7, 0.9, 1.0], yaw=270, fit=[1.0, 0.9, 0.63], wear=PAINTED))
-    out.append(_piece("厨房灶头", "BlendSwap-CC-0/stove", [0.45, _on(G + 0.9, 0.05), 5.0], [0.6, 0.05, 0.34], yaw=270))
     for i in (0, 3):  # the window lies between them
         out.append(_piece(f"厨房吊柜{i + 1}", "BlendSwap-CC-BY/kitchenUpperCabinet", [0.25, _on(G + 1.65, 0.7), 2.0 + i],
                           [0.35, 0.7, 1.0], yaw=270, wear=PAINTED))
@@ -126,10 +126,7 @@ def _study():
 def _bedroom():
     return [
         _piece("卧室椅子", "BlendSwap-CC-BY/chair3", [19.5, _on(G, 0.9), 13.45], [0.5, 0.9, 0.43], yaw=90, collide=True),
-        _piece("叠好的衣服", "Scopia/folded_clothes", [19.5, _on(G + 0.47, 0.12), 13.45], [0.4, 0.12, 0.26], yaw=90),
-        _piece("拖鞋", "BlendSwap-CC-0/slippers", [17.3, _on(G, 0.06), 12.0], [0.28, 0.06, 0.24], yaw=270),
         _piece("相框", "Scopia/frame1", [15.6, _on(G + 0.9, 0.2), 13.75], [0.145, 0.2, 0.145]),
-        _piece("五斗柜台灯", "Scopia/little_lamp1", [14.8, _on(G + 0.9, 0.42), 13.7], [0.33, 0.42, 0.33]),
         _piece("衣柜顶纸箱", "Scopia/cardboard-box", [13.0, _on(G + 2.0, 0.3), 13.45], [0.55, 0.3, 0.35]),
     ]
 
@@ -189,6 +186,21 @@ def _attic_and_playroom():
     ]
 
 
+C = -4.0  # the spider cellar, its tunnel and the sewer
+
+
+def _spider_cellar():
+    return [
+        _piece("地窖木桶1", "BlendSwap-CC-0/barrel", [-17.4, _on(C, 0.9), 2.6], [0.82, 0.9, 0.82], collide=True),
+        _piece("地窖木桶2", "BlendSwap-CC-0/barrel", [-16.5, _on(C, 0.9), 2.55], [0.82, 0.9, 0.82], collide=True),
+        _piece("地窖木箱", "BlendSwap-CC-0/crate", [-8.6, _on(C, 0.6), 2.5], [0.6, 0.6, 0.6], yaw=90, collide=True),
+    ]
+
+
+def _surveillance_room():
+    return [_piece("监控椅", "Scopia/chair4", [17.5, _on(T, 0.88), 12.55], [0.48, 0.88, 0.44], yaw=180, collide=True)]
+
+
 def _garage():
     return [
         _piece("车库架子1", "BlendSwap-CC-0/verticalShelves", [23.0, _on(G, 1.85), 8.78], [0.44, 1.85, 0.39], yaw=180, collide=True, wear=PAINTED),
@@ -204,7 +216,8 @@ ROOMS = {
     "ground.json": [_kitchen, _living_room, _study, _bedroom, _hall],
     "upper.json": [_nursery, _guest_room, _bathroom],
     "basement.json": [_basement],
-    "third.json": [_attic_and_playroom],
+    "third.json": [_attic_and_playroom, _surveillance_room],
+    "cellar.json": [_spider_cellar],
     "garage.json": [_garage],
 }
 

@@ -22,9 +22,11 @@ VIEWS = {
     "nursery": (7.5, 4.7, 6.3, 15, 232), "guest-room": (7.0, 4.7, 8.0, 12, 309), "bathroom": (15.0, 4.7, 6.5, 15, 90),
     "basement-east": (12.8, -1.7, 6.0, 12, 59), "basement-west": (6.0, -1.7, 7.0, 12, 142),
     "attic": (7.5, 7.9, 8.0, 12, 307), "playroom": (7.5, 7.9, 5.5, 15, 241), "garage": (21.0, 1.5, 3.0, 12, 27),
+    "surveillance-room": (16.5, 7.9, 8.0, 15, 11), "spider-cellar": (-9.0, -2.5, 8.5, 12, 233),
 }
 # What the furniture changes: the storeys it furnishes and the menu.
-FILES = ["assets/scenes/house/" + f for f in ("ground.json", "upper.json", "basement.json", "third.json", "garage.json")] + \
+FILES = ["assets/scenes/house/" + f for f in ("ground.json", "upper.json", "basement.json", "third.json", "garage.json",
+                                                                  "cellar.json")] + \
         ["assets/scenes/menu/diorama.json", "assets/scenes/menu/ui.json"]
 
 

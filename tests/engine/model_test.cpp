@@ -167,6 +167,30 @@ TEST(Models, APictureNamedByItsAuthorsOwnPathIsFoundBesideTheModel) {
     }
 }
 
+TEST(Models, MaterialsAShadeApartDrawAsOnePart) {
+    // Three quads: two in browns 0.02 apart (one of them twice as big), one blue.
+    const std::string obj =
+        "mtllib wedge.mtl\n"
+        "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nv 0 1 0\nv 1 1 0\n"
+        "usemtl brown\nf 1 2 3\nf 1 3 4\nf 1 2 6\nf 1 6 5\n"
+        "usemtl brown2\nf 5 6 3\nf 5 3 4\n"
+        "usemtl blue\nf 4 3 6\n";
+    const std::string mtl = "newmtl brown\nKd 0.5 0.3 0.1\nnewmtl brown2\nKd 0.53 0.3 0.07\nnewmtl blue\nKd 0.1 0.1 0.8\n";
+    TestCatalogues t("shades");
+    t.write("TestCat", "CC0", obj, mtl, {});
+    ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+    std::string error;
+    auto m = lib.convert("TestCat/wedge", error);
+    ASSERT_NE(m, nullptr) << error;
+    ASSERT_EQ(m->lods[0].parts.size(), 2u);
+    const ModelPart& brown = m->lods[0].parts[0];
+    EXPECT_EQ(brown.indexCount, 18u) << "both browns' six triangles";
+    EXPECT_NEAR(brown.colour.x, 0.51f, 1e-4f) << "weighted by triangles";
+    EXPECT_NEAR(brown.colour.z, 0.09f, 1e-4f);
+    EXPECT_NEAR(m->lods[0].parts[1].colour.z, 0.8f, 1e-5f);
+    EXPECT_EQ(m->lods[0].parts[1].indexCount, 3u);
+}
+
 TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
     TestCatalogues t("cache");
     t.write("TestCat", "Public domain");
