@@ -88,8 +88,12 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
     std::vector<uint32_t> remap;
     for (size_t p = 0; p < full.parts.size(); ++p) {
         std::vector<std::shared_ptr<const MeshData>> levels;
-        for (const ModelLod& lod : m->lods)
-            if (p < lod.parts.size()) levels.push_back(partMesh(*m, lod, lod.parts[p], remap));
+        for (const ModelLod& lod : m->lods) {
+            if (p >= lod.parts.size()) continue;
+            auto level = partMesh(*m, lod, lod.parts[p], remap);
+            // A part simplified away keeps its coarsest level: an empty one would draw in full.
+            levels.push_back(level || levels.empty() ? std::move(level) : levels.back());
+        }
         if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
         else b.parts.push_back({});
     }

@@ -310,6 +310,7 @@ TEST(Models, AModelDrawsInItsObjectsBoxAndLeavesTheColliderAlone) {
         ++parts;
         auto* r = c->getComponent<engine::MeshRenderer>();
         ASSERT_FALSE(r->customMesh.empty());
+        for (const auto& level : r->customMesh) EXPECT_NE(level, nullptr) << "an empty level would draw in full";
         const engine::mat4 m = c->localToWorld();
         for (const auto& v : r->customMesh.front()->vertices) {
             const engine::vec3 p = engine::vec3(m * engine::vec4(v.position, 1));
