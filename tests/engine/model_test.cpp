@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/geom/nav_geometry.h"
 #include "engine/model/model.h"
 #include "engine/model/model_component.h"
 #include "engine/physics/physics.h"
@@ -373,6 +374,9 @@ TEST(Models, TheColliderAskedForWrapsTheModelAsDrawnNotItsBox) {
         engine::RaycastHit hit;
         const bool got = world.subsystem<engine::Physics>()->raycast({0, 5, 0}, {0, -1, 0}, 10, &hit);
         EXPECT_EQ(got, c.hull || c.box) << c.collider;
+        engine::NavGeometry nav;
+        world.subsystem<engine::Physics>()->collectNavGeometry(*world.scene(), nav);
+        EXPECT_EQ(nav.triangles.empty(), !got) << c.collider << ": the navigation mesh goes round what the player bumps into";
         if (!got) continue;
         float top = -1e9f;
         for (engine::Object* part : box->children())
