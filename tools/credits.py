@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes docs/CREDITS.md: every furniture model the scenes use, with its creator and licence, read
-from the scenes themselves and from the catalogues' own properties (Debian's sweethome3d-furniture).
+from the scenes themselves and from the catalogues' own properties (Debian's sweethome3d-furniture);
+and the main menu's creators panel line naming the creators of the CC-BY ones (object "模型作者" in
+assets/scenes/menu/ui.json).
 Exits 1, naming the model, when a scene uses a model under a licence other than CC0 or CC-BY.
 Run: python3 tools/credits.py [--check]  (--check only compares with the file in the tree)"""
 import glob
@@ -68,6 +70,42 @@ def used_models():
     return sorted(found)
 
 
+MENU_UI = os.path.join(ROOT, "assets", "scenes", "menu", "ui.json")
+MENU_LINE = "模型作者"
+
+
+def creator_names(creator):
+    """"A, B & C" as its people."""
+    return [n.strip() for part in creator.split(",") for n in part.split("&") if n.strip()]
+
+
+def menu_text(rows):
+    names = sorted({n for _, _, creator, lic in rows if lic.startswith("CC-BY") for n in creator_names(creator)}, key=str.lower)
+    return "家具模型 · Furniture models (CC BY 3.0): " + ", ".join(names) if names else ""
+
+
+def with_menu_line(text):
+    """The menu's UI file with the creators line set to `text` (None when it has no such line)."""
+    ui = json.loads(open(MENU_UI, encoding="utf-8").read())
+
+    def find(o):
+        if o.get("name") == MENU_LINE:
+            return o
+        for c in o.get("children", []):
+            r = find(c)
+            if r:
+                return r
+        return None
+
+    line = next((r for r in map(find, ui.get("objects", [])) if r), None)
+    if line is None:
+        return None
+    for c in line.get("components", []):
+        if c.get("type") == "Text":
+            c["text"] = text
+    return json.dumps(ui, ensure_ascii=False, indent=1) + "\n"
+
+
 def main():
     licences = copyright_licences()
     cats, rows, refused = {}, [], []
@@ -99,13 +137,19 @@ def main():
     lines += ["", "Everything else (geometry, textures, sounds, music) is the game's own, made by its tools.", ""]
     text = "\n".join(lines)
     out = os.path.join(ROOT, "docs", "CREDITS.md")
+    ui = with_menu_line(menu_text(rows))
+    if ui is None:
+        print(f"credits: {MENU_UI} has no object {MENU_LINE} for the creators line", file=sys.stderr)
+        return 1
     if "--check" in sys.argv:
         current = open(out, encoding="utf-8").read() if os.path.exists(out) else ""
-        if current != text:
-            print("credits: docs/CREDITS.md is not current; run python3 tools/credits.py", file=sys.stderr)
+        if current != text or open(MENU_UI, encoding="utf-8").read() != ui:
+            print("credits: docs/CREDITS.md or the menu's creators line is not current; run python3 tools/credits.py",
+                  file=sys.stderr)
             return 1
         return 0
     open(out, "w", encoding="utf-8").write(text)
+    open(MENU_UI, "w", encoding="utf-8").write(ui)
     print(f"credits: {len(rows)} models")
     return 0
 

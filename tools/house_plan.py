@@ -1384,7 +1384,7 @@ def scaled_clips(clips):
 def write(name, obj=None, data=None):
     os.makedirs(ROOT, exist_ok=True)
     if obj is not None:
-        obj = scaled(obj)
+        obj = scaled(furniture_models.furnish(name, obj, SCALE))
     with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
         json.dump(data if data is not None else {"objects": [obj]}, f, ensure_ascii=False, indent=1)
         f.write("\n")

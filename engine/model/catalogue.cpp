@@ -3,6 +3,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +101,24 @@ bool ZipArchive::read(std::string_view entry, std::string& out) const {
     zip_int64_t got = out.empty() ? 0 : zip_fread(f, out.data(), st.size);
     zip_fclose(f);
     return got == zip_int64_t(st.size);
+}
+
+std::vector<std::string> ZipArchive::picturesIn(std::string_view dir) const {
+    std::vector<std::string> out;
+    const zip_int64_t n = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* raw = zip_get_name(zip_, zip_uint64_t(i), 0);
+        if (!raw) continue;
+        const std::string_view name(raw);
+        if (name.size() <= dir.size() || name.substr(0, dir.size()) != dir) continue;
+        const std::string_view rest = name.substr(dir.size());
+        if (rest.find('/') != std::string_view::npos) continue;
+        std::string lower(rest);
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        auto ends = [&](std::string_view e) { return lower.size() > e.size() && lower.compare(lower.size() - e.size(), e.size(), e) == 0; };
+        if (ends(".png") || ends(".jpg") || ends(".jpeg")) out.emplace_back(name);
+    }
+    return out;
 }
 
 // --- Properties and licences -------------------------------------------------------------------

@@ -38,6 +38,8 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
     bool read(std::string_view entry, std::string& out) const;
+    // The pictures (PNG or JPEG) lying directly in folder `dir` ("a/b/"), by entry name.
+    std::vector<std::string> picturesIn(std::string_view dir) const;
     // Changes when any entry changes: a hash of the entries' names, sizes and CRCs.
     uint64_t fingerprint() const { return fingerprint_; }
 

@@ -24,7 +24,20 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[8] = {'F', 'M', 'M', 'O', 'D', 'E', 'L', '1'};
+constexpr char kMagic[8] = {'F', 'M', 'M', 'O', 'D', 'E', 'L', '3'};  // a new number rebuilds every cache entry
+
+constexpr float kShade = 0.1f;  // colours closer than this in every channel draw as one part
+
+// A material's picture. Some catalogues name it by the path it had on its author's machine
+// ("/Users/.../TEXTURES/Living room rug.jpg") while the picture lies beside the model, under that
+// file name or, when it is the folder's only picture, under another.
+bool readPicture(const ZipArchive& zip, const std::string& dir, const std::string& name, std::string& out) {
+    if (name.find("..") == std::string::npos && zip.read(dir + name, out)) return true;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos && zip.read(dir + name.substr(slash + 1), out)) return true;
+    const std::vector<std::string> pictures = zip.picturesIn(dir);
+    return pictures.size() == 1 && zip.read(pictures.front(), out);
+}
 
 uint64_t fnv1a(std::string_view s) {
     uint64_t h = 0xcbf29ce484222325ull;
@@ -275,8 +288,35 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
             g.insert(g.end(), v, v + 3);
         }
     }
+    // Every part is a draw of its own: materials a shade apart (catalogues often carry a dozen near
+    // copies) are drawn as one, in their colours' average by triangles.
+    struct Group {
+        vec4 colour{1};
+        std::string texture;
+        std::vector<Vertex> tris;
+    };
+    std::vector<Group> parts;
+    for (auto& [mat, g] : groups) {
+        Group n{vec4(1), {}, std::move(g)};
+        if (mat >= 0 && size_t(mat) < materials.size()) {
+            const auto& m = materials[size_t(mat)];
+            n.colour = {m.diffuse[0], m.diffuse[1], m.diffuse[2], std::clamp(float(m.dissolve), 0.0f, 1.0f)};
+            n.texture = m.diffuse_texname;
+        }
+        auto alike = std::find_if(parts.begin(), parts.end(), [&](const Group& q) {
+            return q.texture == n.texture && (q.colour.w < 0.99f) == (n.colour.w < 0.99f) &&
+                   glm::all(glm::lessThan(glm::abs(q.colour - n.colour), vec4(kShade)));
+        });
+        if (alike == parts.end()) {
+            parts.push_back(std::move(n));
+            continue;
+        }
+        const float a = float(alike->tris.size()), b = float(n.tris.size());
+        alike->colour = (alike->colour * a + n.colour * b) / (a + b);
+        alike->tris.insert(alike->tris.end(), n.tris.begin(), n.tris.end());
+    }
     std::vector<Vertex> all;
-    for (auto& [m, g] : groups) all.insert(all.end(), g.begin(), g.end());
+    for (const auto& g : parts) all.insert(all.end(), g.tris.begin(), g.tris.end());
     if (all.empty()) {
         error = "model " + info->fullName() + ": no triangles";
         return nullptr;
@@ -322,26 +362,23 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
     ModelLod full;
     size_t first = 0;
     std::map<std::string, int> textureIndex;
-    for (auto& [mat, g] : groups) {
+    for (const auto& g : parts) {
         ModelPart part;
         part.firstIndex = uint32_t(first);
-        part.indexCount = uint32_t(g.size());
-        if (mat >= 0 && size_t(mat) < materials.size()) {
-            const auto& m = materials[size_t(mat)];
-            part.colour = {m.diffuse[0], m.diffuse[1], m.diffuse[2], std::clamp(float(m.dissolve), 0.0f, 1.0f)};
-            if (!m.diffuse_texname.empty() && m.diffuse_texname.find("..") == std::string::npos) {
-                auto [it, fresh] = textureIndex.emplace(m.diffuse_texname, int(mesh->textures.size()));
-                if (fresh) {
-                    ModelTexture t{m.diffuse_texname, {}};
-                    if (zip->read(dir + m.diffuse_texname, t.encoded)) mesh->textures.push_back(std::move(t));
-                    else it->second = -1;
-                }
-                part.texture = it->second;
+        part.indexCount = uint32_t(g.tris.size());
+        part.colour = g.colour;
+        if (!g.texture.empty()) {
+            auto [it, fresh] = textureIndex.emplace(g.texture, int(mesh->textures.size()));
+            if (fresh) {
+                ModelTexture t{g.texture, {}};
+                if (readPicture(*zip, dir, g.texture, t.encoded)) mesh->textures.push_back(std::move(t));
+                else it->second = -1;
             }
+            part.texture = it->second;
         }
-        meshopt_optimizeVertexCache(indices.data() + first, indices.data() + first, g.size(), verts.size());
+        meshopt_optimizeVertexCache(indices.data() + first, indices.data() + first, g.tris.size(), verts.size());
         full.parts.push_back(part);
-        first += g.size();
+        first += g.tris.size();
     }
     const size_t used = meshopt_optimizeVertexFetch(verts.data(), indices.data(), indices.size(), verts.data(),
                                                     verts.size(), sizeof(Vertex));

@@ -12,6 +12,8 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components.h"
 #include "engine/render/texture.h"
 
@@ -106,8 +108,12 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
     std::vector<uint32_t> remap;
     for (size_t p = 0; p < full.parts.size(); ++p) {
         std::vector<std::shared_ptr<const MeshData>> levels;
-        for (const ModelLod& lod : m->lods)
-            if (p < lod.parts.size()) levels.push_back(partMesh(*m, lod, lod.parts[p], remap));
+        for (const ModelLod& lod : m->lods) {
+            if (p >= lod.parts.size()) continue;
+            auto level = partMesh(*m, lod, lod.parts[p], remap);
+            // A part simplified away keeps its coarsest level: an empty one would draw in full.
+            levels.push_back(level || levels.empty() ? std::move(level) : levels.back());
+        }
         if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
         else b.parts.push_back({});
     }
@@ -129,9 +135,6 @@ Color wornColour(Color c, float wear) {
 void Model::awake() {
     std::shared_ptr<const ModelMesh> mesh = model.ptr;
     if (!mesh || mesh->lods.empty()) return;
-    // A copy of an object that already drew its model carries the parts with it.
-    if (object()->findChild(kPartName)) return;
-    if (auto* own = object()->getComponent<MeshRenderer>()) own->setEnabled(false);
 
     // The model's proportions come from its catalogue box, whatever its own units.
     std::string error;
@@ -152,6 +155,13 @@ void Model::awake() {
     }
     // Child scale in the parent's axes: a quarter turn swaps which parent axis each side lies along.
     const vec3 local = sideways ? vec3(metres.x / safeBox.z, metres.y / safeBox.y, metres.z / safeBox.x) : metres / safeBox;
+    const vec3 partAt(0, -0.5f + local.y * 0.5f, 0);  // standing on the box's floor
+    const quat turn = glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0));
+    addCollider(partAt, turn, local);
+
+    // A copy of an object that already drew its model carries the parts with it.
+    if (object()->findChild(kPartName)) return;
+    if (auto* own = object()->getComponent<MeshRenderer>()) own->setEnabled(false);
 
     Built& b = built(mesh);
     const auto& parts = mesh->lods.front().parts;
@@ -159,8 +169,8 @@ void Model::awake() {
         if (b.parts[p].empty()) continue;
         Object* o = object()->world().createObject(kPartName, object());
         o->setLayer(object()->layer());
-        o->setLocalPosition(vec3(0, -0.5f + local.y * 0.5f, 0));  // standing on the box's floor
-        o->setLocalRotation(glm::angleAxis(glm::radians(yaw), vec3(0, 1, 0)));
+        o->setLocalPosition(partAt);
+        o->setLocalRotation(turn);
         o->setLocalScale(local);
         auto* r = o->addComponent<MeshRenderer>();
         r->customMesh = b.parts[p];
@@ -171,6 +181,33 @@ void Model::awake() {
         if (parts[p].texture >= 0 && size_t(parts[p].texture) < b.textures.size())
             r->setTexture(b.textures[size_t(parts[p].texture)]);
     }
+}
+
+void Model::addCollider(vec3 at, quat turn, vec3 local) {
+    if (collider.empty()) return;
+    const ModelMesh& mesh = *model.ptr;
+    if (collider == "hull" && !mesh.hull.empty()) {
+        // A copy of the object carries the collider but not its points, which are no field.
+        auto* c = object()->getComponent<HullCollider>();
+        if (!c) c = object()->addComponent<HullCollider>();
+        if (!c->points.empty()) return;
+        std::vector<vec3> points;
+        points.reserve(mesh.hull.size());
+        for (vec3 p : mesh.hull) points.push_back(at + turn * (p * local));
+        const bool on = c->enabled();
+        c->setEnabled(false);  // registered again with its points
+        c->points = std::move(points);
+        c->setEnabled(on);
+        return;
+    }
+    if (collider == "box" || collider == "hull") {  // a model without a hull point set gets its box
+        if (object()->getComponent<BoxCollider>()) return;
+        auto* c = object()->addComponent<BoxCollider>();
+        c->center = at;
+        c->size = glm::abs(turn * local);
+        return;
+    }
+    logOnce(LogLevel::Error, "Model on ", object()->path(), ": collider \"", collider, "\" is none of \"hull\", \"box\" (left without one)");
 }
 
 REGISTER_COMPONENT(Model)

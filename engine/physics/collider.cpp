@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include <LinearMath/btConvexHullComputer.h>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_internal.h"
@@ -23,6 +25,13 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapePiece& p) {
     case ShapePiece::Box: return std::make_unique<btBoxShape>(bt(p.halfExtents));
     case ShapePiece::Sphere: return std::make_unique<btSphereShape>(p.radius);
     case ShapePiece::Cylinder: return std::make_unique<btCylinderShape>(bt(p.halfExtents));
+    case ShapePiece::Hull: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (vec3 q : p.points) hull->addPoint(bt(q), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.0f);  // the points are the surface; Bullet's margin would grow it
+        return hull;
+    }
     case ShapePiece::Capsule: {
         const float cyl = std::max(0.0f, p.height - 2 * p.radius);
         if (p.axis == 0) return std::make_unique<btCapsuleShapeX>(p.radius, cyl);
@@ -46,6 +55,16 @@ bool pieceContains(const ShapePiece& p, vec3 l) {
         const float half = std::max(0.0f, p.height * 0.5f - p.radius);
         l[p.axis] -= std::clamp(l[p.axis], -half, half);
         return glm::length(l) <= p.radius + eps;
+    }
+    case ShapePiece::Hull: {
+        const auto faces = hullTriangles(p.points);
+        if (faces.empty()) return false;
+        for (const auto& f : faces) {
+            const vec3 n = glm::cross(f[2] - f[0], f[1] - f[0]);  // outward
+            const float len = glm::length(n);
+            if (len > 1e-12f && glm::dot(n / len, l - f[0]) > eps) return false;
+        }
+        return true;
     }
     }
     return false;
@@ -100,6 +119,14 @@ void Collider::worldBounds(vec3& mn, vec3& mx) const {
     std::vector<ShapePiece> list;
     pieces(glm::abs(object()->lossyScale()), list);
     for (auto& piece : list) {
+        if (piece.kind == ShapePiece::Hull) {
+            for (vec3 q : piece.points) {
+                const vec3 w = fp + fr * (piece.offset + piece.rotation * q);
+                mn = glm::min(mn, w);
+                mx = glm::max(mx, w);
+            }
+            continue;
+        }
         vec3 he = piece.halfExtents;
         if (piece.kind == ShapePiece::Sphere) he = vec3(piece.radius);
         if (piece.kind == ShapePiece::Capsule) {
@@ -200,9 +227,44 @@ void MeshCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
     out.push_back(p);
 }
 
+void HullCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
+    ShapePiece p;
+    p.kind = ShapePiece::Hull;
+    p.offset = center * s;
+    p.points.reserve(points.size());
+    for (vec3 q : points) p.points.push_back(q * s);
+    out.push_back(std::move(p));
+}
+
+std::vector<std::array<vec3, 3>> hullTriangles(const std::vector<vec3>& points) {
+    std::vector<std::array<vec3, 3>> out;
+    if (points.size() < 4) return out;
+    btConvexHullComputer hull;
+    hull.compute(&points[0].x, int(sizeof(vec3)), int(points.size()), 0, 0);
+    if (hull.faces.size() < 4) return out;  // flat: no volume to wrap
+    vec3 mid{0};
+    for (int i = 0; i < hull.vertices.size(); ++i) mid += vec3(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z());
+    mid /= float(hull.vertices.size());
+    auto at = [&](int i) { return vec3(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z()); };
+    for (int f = 0; f < hull.faces.size(); ++f) {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const vec3 a = at(first->getSourceVertex());
+        for (const auto* e = first->getNextEdgeOfFace(); e->getTargetVertex() != first->getSourceVertex();
+             e = e->getNextEdgeOfFace()) {
+            std::array<vec3, 3> t{a, at(e->getSourceVertex()), at(e->getTargetVertex())};
+            // Wound like every other face the engine hands out (clockwise seen from outside, in our
+            // left-handed axes), whatever the computer's own winding.
+            if (glm::dot(glm::cross(t[1] - t[0], t[2] - t[0]), t[0] - mid) > 0) std::swap(t[1], t[2]);
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
 REGISTER_COMPONENT(BoxCollider)
 REGISTER_COMPONENT(SphereCollider)
 REGISTER_COMPONENT(CapsuleCollider)
 REGISTER_COMPONENT(MeshCollider)
+REGISTER_COMPONENT(HullCollider)
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Collider, BoxCollider, SphereCollider, CapsuleCollider, MeshCollider: the shapes the physics
 // world is built from. Each follows its object (position, rotation and scale).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ struct ColliderData;
 
 // One convex piece of a collider, in its object's frame with the object's scale applied.
 struct ShapePiece {
-    enum Kind { Box, Sphere, Capsule, Cylinder };
+    enum Kind { Box, Sphere, Capsule, Cylinder, Hull };
     Kind kind = Box;
     vec3 offset{0};
     quat rotation{1, 0, 0, 0};
@@ -30,6 +31,7 @@ struct ShapePiece {
     float radius = 0.5f;     // sphere, capsule
     float height = 0;        // capsule: total height including the caps
     int axis = 1;            // capsule: 0 x, 1 y, 2 z (cylinders stand along y)
+    std::vector<vec3> points;  // hull: the points it wraps, relative to `offset`
     bool operator==(const ShapePiece&) const = default;
 };
 
@@ -109,5 +111,19 @@ public:
     FIELDS(MeshCollider, mesh, steps, convex)
     void pieces(vec3 scale, std::vector<ShapePiece>& out) const override;
 };
+
+// A convex hull around a set of points in its object's frame (before the object's scale), such as
+// a furniture model's hull point set. Set from code; a scene names the model that gives the points.
+class HullCollider : public Collider {
+public:
+    using Base = Collider;
+    std::vector<vec3> points;
+    FIELDS(HullCollider)
+    void pieces(vec3 scale, std::vector<ShapePiece>& out) const override;
+};
+
+// The hull of `points` as triangles wound like the engine's other faces, clockwise seen from
+// outside (empty when the points span no volume).
+std::vector<std::array<vec3, 3>> hullTriangles(const std::vector<vec3>& points);
 
 }  // namespace engine

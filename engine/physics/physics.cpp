@@ -66,6 +66,7 @@ bool degenerate(const ShapePiece& p) {
     case ShapePiece::Cylinder: return p.halfExtents.x < 1e-6f || p.halfExtents.y < 1e-6f || p.halfExtents.z < 1e-6f;
     case ShapePiece::Sphere:
     case ShapePiece::Capsule: return p.radius < 1e-6f;
+    case ShapePiece::Hull: return hullTriangles(p.points).empty();
     }
     return true;
 }
@@ -584,7 +585,11 @@ void Physics::rebuildBody(Rigidbody& b) {
             const quat lr = cd.relRot * p.rotation;
             float vol = 1;
             if (p.kind == ShapePiece::Box || p.kind == ShapePiece::Cylinder) vol = 8 * p.halfExtents.x * p.halfExtents.y * p.halfExtents.z;
-            else vol = p.radius * p.radius * std::max(p.radius, p.height);
+            else if (p.kind == ShapePiece::Hull) {
+                vec3 lo{1e30f}, hi{-1e30f};
+                for (vec3 q : p.points) lo = glm::min(lo, q), hi = glm::max(hi, q);
+                vol = p.points.empty() ? 0 : (hi.x - lo.x) * (hi.y - lo.y) * (hi.z - lo.z);
+            } else vol = p.radius * p.radius * std::max(p.radius, p.height);
             comSum += lp * vol;
             weight += vol;
             children.push_back({bt(lp, lr), c, p});
@@ -1120,6 +1125,10 @@ void Physics::collectNavGeometry(Scene& scene, NavGeometry& out) {
             const quat r = fr * p.rotation;
             const vec3 o = fp + fr * p.offset;
             auto W = [&](vec3 l) { return o + r * l; };
+            if (p.kind == ShapePiece::Hull) {
+                for (const auto& t : hullTriangles(p.points)) out.addTriangle(W(t[0]), W(t[1]), W(t[2]));
+                continue;
+            }
             if (p.kind == ShapePiece::Box) {
                 const vec3 h = p.halfExtents;
                 vec3 v[8];

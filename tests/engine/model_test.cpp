@@ -8,6 +8,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/geom/nav_geometry.h"
 #include "engine/model/model.h"
 #include "engine/model/model_component.h"
 #include "engine/physics/physics.h"
@@ -37,7 +38,8 @@ struct TestCatalogues {
         fs::create_directories(dir);
     }
     ~TestCatalogues() { fs::remove_all(dir); }
-    void write(const std::string& name, const std::string& licence, const std::string& obj = kObj) {
+    void write(const std::string& name, const std::string& licence, const std::string& obj = kObj,
+               const std::string& mtl = kMtl, const std::vector<std::string>& pictures = {"wood.png"}) {
         const std::string file = (dir / (name + ".sh3f")).string();
         int err = 0;
         zip* z = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -54,8 +56,8 @@ struct TestCatalogues {
                 "\n\nid#1=Test Cat#wedge\nname#1=Wedge \\u00e9t\\\n  agere\nmodel#1=/test/wedge/wedge.obj\n"
                 "width#1=200\ndepth#1=400\nheight#1=100\ncreator#1=Somebody\n");
         add("test/wedge/wedge.obj", obj);
-        add("test/wedge/wedge.mtl", kMtl);
-        add("test/wedge/wood.png", "not really a png");
+        add("test/wedge/wedge.mtl", mtl);
+        for (const std::string& p : pictures) add(("test/wedge/" + p).c_str(), "picture " + p);
         ASSERT_EQ(zip_close(z), 0);
         for (auto* s : kept) delete s;
         kept.clear();
@@ -116,7 +118,7 @@ TEST(Models, FittedToTheUnitBoxWithPartsLevelsAndHull) {
     EXPECT_FLOAT_EQ(m->lods[0].parts[1].colour.w, 0.5f);
     ASSERT_EQ(m->textures.size(), 1u);
     EXPECT_EQ(m->lods[0].parts[0].texture, 0);
-    EXPECT_EQ(m->textures[0].encoded, "not really a png");
+    EXPECT_EQ(m->textures[0].encoded, "picture wood.png");
     EXPECT_GE(m->hull.size(), 4u);
     EXPECT_LE(m->hull.size(), ModelMesh::kMaxHullPoints);
     // Mirroring the catalogue's z into ours keeps faces facing out: the floor still faces down, in its
@@ -131,6 +133,63 @@ TEST(Models, FittedToTheUnitBoxWithPartsLevelsAndHull) {
         EXPECT_LT(m->normals[ia].y, -0.99f);
     }
     EXPECT_EQ(floorTriangles, 2);
+}
+
+TEST(Models, APictureNamedByItsAuthorsOwnPathIsFoundBesideTheModel) {
+    struct Case {
+        const char* mapKd;
+        std::vector<std::string> pictures;
+        const char* expected;  // null: drawn untextured
+    };
+    const Case cases[] = {
+        {"wood.png", {"wood.png", "other.jpg"}, "picture wood.png"},
+        {"/Users/someone/3D/ TEXTURES/wood.png", {"wood.png", "other.jpg"}, "picture wood.png"},
+        {"C:\\models\\wood.png", {"other.jpg", "wood.png"}, "picture wood.png"},
+        {"/Users/someone/3D/ TEXTURES/Living room rug.jpg", {"rug.JPG"}, "picture rug.JPG"},
+        {"/Users/someone/3D/ TEXTURES/Living room rug.jpg", {"rug.jpg", "fringe.jpg"}, nullptr},
+        {"../../elsewhere/wood.png", {"wood.png"}, "picture wood.png"},
+        {"gone.png", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        TestCatalogues t("picture");
+        t.write("TestCat", "CC0", kObj, std::string("newmtl wood\nKd 1 1 1\nmap_Kd ") + c.mapKd + "\nnewmtl brass\nKd 1 1 1\n", c.pictures);
+        ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+        std::string error;
+        auto m = lib.convert("TestCat/wedge", error);
+        ASSERT_NE(m, nullptr) << error;
+        if (!c.expected) {
+            EXPECT_TRUE(m->textures.empty()) << c.mapKd;
+            EXPECT_EQ(m->lods[0].parts[0].texture, -1) << c.mapKd;
+            continue;
+        }
+        ASSERT_EQ(m->textures.size(), 1u) << c.mapKd;
+        EXPECT_EQ(m->textures[0].encoded, c.expected) << c.mapKd;
+        EXPECT_EQ(m->lods[0].parts[0].texture, 0) << c.mapKd;
+    }
+}
+
+TEST(Models, MaterialsAShadeApartDrawAsOnePart) {
+    // Three quads: two in browns 0.02 apart (one of them twice as big), one blue.
+    const std::string obj =
+        "mtllib wedge.mtl\n"
+        "v 0 0 0\nv 1 0 0\nv 1 0 1\nv 0 0 1\nv 0 1 0\nv 1 1 0\n"
+        "usemtl brown\nf 1 2 3\nf 1 3 4\nf 1 2 6\nf 1 6 5\n"
+        "usemtl brown2\nf 5 6 3\nf 5 3 4\n"
+        "usemtl blue\nf 4 3 6\n";
+    const std::string mtl = "newmtl brown\nKd 0.5 0.3 0.1\nnewmtl brown2\nKd 0.53 0.3 0.07\nnewmtl blue\nKd 0.1 0.1 0.8\n";
+    TestCatalogues t("shades");
+    t.write("TestCat", "CC0", obj, mtl, {});
+    ModelLibrary lib((t.dir / "cache").string(), std::make_shared<Catalogues>(t.dir.string(), "/nonexistent"));
+    std::string error;
+    auto m = lib.convert("TestCat/wedge", error);
+    ASSERT_NE(m, nullptr) << error;
+    ASSERT_EQ(m->lods[0].parts.size(), 2u);
+    const ModelPart& brown = m->lods[0].parts[0];
+    EXPECT_EQ(brown.indexCount, 18u) << "both browns' six triangles";
+    EXPECT_NEAR(brown.colour.x, 0.51f, 1e-4f) << "weighted by triangles";
+    EXPECT_NEAR(brown.colour.z, 0.09f, 1e-4f);
+    EXPECT_NEAR(m->lods[0].parts[1].colour.z, 0.8f, 1e-5f);
+    EXPECT_EQ(m->lods[0].parts[1].indexCount, 3u);
 }
 
 TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
@@ -252,6 +311,7 @@ TEST(Models, AModelDrawsInItsObjectsBoxAndLeavesTheColliderAlone) {
         ++parts;
         auto* r = c->getComponent<engine::MeshRenderer>();
         ASSERT_FALSE(r->customMesh.empty());
+        for (const auto& level : r->customMesh) EXPECT_NE(level, nullptr) << "an empty level would draw in full";
         const engine::mat4 m = c->localToWorld();
         for (const auto& v : r->customMesh.front()->vertices) {
             const engine::vec3 p = engine::vec3(m * engine::vec4(v.position, 1));
@@ -284,5 +344,59 @@ TEST(Models, AMissingModelStopsTheLoadNamingFileObjectFieldAndPackage) {
         const std::string what = e.what();
         EXPECT_NE(what.find("KatorLegaz/no-such-thing"), std::string::npos) << what;
         EXPECT_NE(what.find(kFurniturePackage), std::string::npos) << what;
+    }
+}
+
+TEST(Models, TheColliderAskedForWrapsTheModelAsDrawnNotItsBox) {
+    if (!fs::exists(Catalogues().dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    struct Case {
+        const char* collider;
+        bool hull, box;
+    };
+    const Case cases[] = {{"hull", true, false}, {"box", false, true}, {"round", false, false}};
+    for (const Case& c : cases) {
+        engine::World world;
+        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+        world.addSubsystem(std::make_unique<engine::Physics>(world));
+        engine::SceneLoader loader(world);
+        // The trunk keeps its proportions in a box taller than itself: 0.41 high in a 0.6 box.
+        world.enterScene(loader.loadText(std::string(R"({"name": "m", "objects": [
+          {"name": "箱子", "position": [0, 0.3, 0], "scale": [1.2, 0.6, 0.6], "components": [
+            {"type": "Model", "model": "KatorLegaz/trunk-large", "yaw": 90, "collider": ")") + c.collider + R"("}]}]})",
+                                         "m", "models.json"));
+        world.runFrame(0.02);
+        engine::Object* box = world.find("箱子");
+        ASSERT_NE(box, nullptr);
+        auto* hull = box->getComponent<engine::HullCollider>();
+        auto* boxCollider = box->getComponent<engine::BoxCollider>();
+        EXPECT_EQ(hull != nullptr, c.hull) << c.collider;
+        EXPECT_EQ(boxCollider != nullptr, c.box) << c.collider;
+        engine::RaycastHit hit;
+        const bool got = world.subsystem<engine::Physics>()->raycast({0, 5, 0}, {0, -1, 0}, 10, &hit);
+        EXPECT_EQ(got, c.hull || c.box) << c.collider;
+        engine::NavGeometry nav;
+        world.subsystem<engine::Physics>()->collectNavGeometry(*world.scene(), nav);
+        EXPECT_EQ(nav.triangles.empty(), !got) << c.collider << ": the navigation mesh goes round what the player bumps into";
+        if (!got) continue;
+        float top = -1e9f;
+        for (engine::Object* part : box->children())
+            if (part->name() == engine::Model::kPartName) {
+                const engine::mat4 m = part->localToWorld();
+                for (const auto& v : part->getComponent<engine::MeshRenderer>()->customMesh.front()->vertices)
+                    top = std::max(top, (m * engine::vec4(v.position, 1)).y);
+            }
+        EXPECT_LT(top, 0.5f) << "the trunk is lower than its box";
+        EXPECT_NEAR(hit.point.y, top, 0.02f) << c.collider;
+        if (hull) {
+            EXPECT_LE(hull->points.size(), engine::ModelMesh::kMaxHullPoints);
+            engine::vec3 lo, hi;
+            hull->worldBounds(lo, hi);
+            EXPECT_GT(lo.x, -0.61f);
+            EXPECT_LT(hi.x, 0.61f);
+            EXPECT_GT(lo.y, -0.01f);
+            // Turned a quarter: the trunk's length lies along the box's depth, so it is no wider than 0.6.
+            EXPECT_LT(hi.z - lo.z, 1.21f);
+            EXPECT_LT(hi.x - lo.x, 0.61f);
+        }
     }
 }
