@@ -7,6 +7,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/flags.h"
 #include "engine/ui/ui.h"
+#include "game/items/pickup.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
 
@@ -18,10 +19,13 @@ class PlayedHouse : public ::testing::Test {
 protected:
     World world;
     double dt = 1.0 / 30.0;
+    fmtest::HouseDriver* drive = nullptr;
 
     void SetUp() override {
         FlagRegistry::instance().resetAll();
-        fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+        auto d = std::make_unique<fmtest::HouseDriver>();
+        drive = d.get();
+        fmtest::openHouse(world, std::move(d));
     }
     void TearDown() override { FlagRegistry::instance().resetAll(); }
     void step() { world.runFrame(dt); }
@@ -76,6 +80,20 @@ TEST_F(PlayedHouse, FixturesThatPlayTheirOwnSourceHaveASound) {
         EXPECT_TRUE(source->isPlayingClip()) << "'" << source->clip.name << "' does not play";
         source->stop();
     }
+}
+
+// A morning starts quiet: the items lying on the floors at load (the blue vase, the oil lamp...)
+// met the boards in the first step and laid a noise that sent the grandmother to one of them every
+// game. An item that falls later still makes its noise.
+TEST_F(PlayedHouse, NothingLaysANoiseAtLoadButAFallingItemDoes) {
+    world.settings().setInt("奶奶", 1);
+    ASSERT_TRUE(until([&] { return world.find("Player") && !玩家死亡::玩家死亡判断; }, 20));
+    EXPECT_TRUE(world.findAllWithTag("noiseobject").empty()) << "a noise marker at load";
+    Object* vase = world.find("蓝色花瓶");
+    ASSERT_NE(vase, nullptr);
+    vase->setPosition(vase->position() + vec3(0, 1.5f, 0));
+    ASSERT_TRUE(until([&] { return !world.findAllWithTag("noiseobject").empty(); }, 3)) << "the fall made no noise";
+    EXPECT_LT(glm::distance(world.findAllWithTag("noiseobject")[0]->position(), vase->position()), 1.0f);
 }
 
 }  // namespace
