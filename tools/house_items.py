@@ -460,6 +460,10 @@ SOUNDS = {
     "木门声": {"length": 0.6, "seed": 16, "normalize": 0.6, "layers": [
         {"type": "noise", "color": "brown", "gain": 0.5, "lowpass": 1200, "envelope": {"attack": 0.02, "decay": 0.4, "sustain": 0, "release": 0.05}},
         {"type": "tone", "wave": "saw", "freq": 140, "freqEnd": 110, "gain": 0.15, "envelope": {"attack": 0.02, "decay": 0.3, "sustain": 0, "release": 0.05}}]},
+    "电梯运行": {"length": 7.0, "seed": 17, "normalize": 0.5, "layers": [
+        {"type": "noise", "color": "brown", "gain": 0.4, "lowpass": 500, "envelope": {"attack": 0.4, "decay": 0.2, "sustain": 0.8, "release": 0.6}},
+        {"type": "tone", "wave": "saw", "freq": 58, "gain": 0.2, "tremolo": {"rate": 3, "depth": 0.3},
+         "envelope": {"attack": 0.4, "decay": 0.2, "sustain": 0.8, "release": 0.6}}]},
     "摇井": {"length": 1.2, "seed": 14, "normalize": 0.6, "layers": [
         {"type": "noise", "color": "brown", "gain": 0.5, "lowpass": 900, "envelope": {"attack": 0.05, "decay": 0.2, "sustain": 0.8, "release": 0.05}},
         {"type": "tone", "wave": "saw", "freq": 70, "gain": 0.25, "tremolo": {"rate": 6, "depth": 0.6},
@@ -673,16 +677,18 @@ def well_crank(doc, by, found):
 
 
 def pointer_stick(by):
-    """The pointer-driven stick on the item HUD: a faint ring at the left edge with its knob; it
-    follows a press and drag and springs back on release (nothing reads its output)."""
+    """The pointer-driven stick on the item HUD at the left edge, with its knob; it follows a press
+    and drag and springs back on release. Nothing reads its output, so it draws nothing: seen, it
+    was a pale square floating over the view on a desktop and a second stick beside the real one
+    on a phone."""
     hud = by["物品界面"]
     hud["children"] = [c for c in hud["children"] if c["name"] != "摇杆"]
     rect = lambda a, pos, size: {"type": "UiRect", "anchorMin": a, "anchorMax": a, "pivot": [0.5, 0.5], "anchoredPosition": pos, "sizeDelta": size}
     hud["children"].append({"name": "摇杆", "components": [
-        rect([0, 0.5], [150, 120], [200, 200]), {"type": "Image", "color": [0.9, 0.88, 0.8, 0.03]},
+        rect([0, 0.5], [150, 120], [200, 200]), {"type": "Image", "color": [0.9, 0.88, 0.8, 0]},
         {"type": "摇杆", "摇杆圆心": "/物品界面/摇杆/摇杆圆心", "最大距离": 70}], "children": [
         {"name": "摇杆圆心", "components": [rect([0.5, 0.5], [0, 0], [80, 80]),
-                                           {"type": "Image", "color": [0.9, 0.88, 0.8, 0.07], "raycastTarget": False}]}]})
+                                           {"type": "Image", "color": [0.9, 0.88, 0.8, 0], "raycastTarget": False}]}]})
 
 
 # --- Writing ---------------------------------------------------------------------------------------

@@ -1381,10 +1381,36 @@ def scaled_clips(clips):
     return out
 
 
+# What the fixtures that play their own audio source sound like (object name: clip from the sound
+# library or the house's own recipes in tools/house_items.py); without a clip the source plays nothing.
+FIXTURE_SOUNDS = {
+    "大门木板": "木头落地", "大门木板2": "木头落地", "阁楼木板": "木头落地", "TunnelLock": "木头落地", "拼画框": "木头落地",
+    "电池座": "开锁", "柜子开关": "开锁", "断头台开关": "开锁", "后院电匝开关": "开锁", "泰迪熊门按钮": "开锁",
+    "ironDoorLock": "开锁", "后备箱锁": "开锁", "手套箱": "开锁",
+    "拼抢面板": "金属落地", "ChainCutCollider": "金属落地", "风扇声音": "金属落地",
+    "武器柜门": "木门声", "阁楼门": "木门声", "柜子": "木门声", "书柜": "木门声",
+    "乌鸦笼子门": "笼门吱呀", "下水道大门": "door_creak", "车库门拉环": "电梯门声", "隧道挡门石头": "thud",
+    "电梯音频": "电梯运行",
+}
+
+
+def with_fixture_sounds(o):
+    """Gives each fixture of FIXTURE_SOUNDS its clip, where its audio source has none."""
+    if not isinstance(o, dict):
+        return o
+    clip = FIXTURE_SOUNDS.get(o.get("name"))
+    if clip:
+        o["components"] = [dict(c, clip=clip) if c.get("type") == "AudioSource" and "clip" not in c else c
+                           for c in o.get("components", [])]
+    for c in o.get("children", []):
+        with_fixture_sounds(c)
+    return o
+
+
 def write(name, obj=None, data=None):
     os.makedirs(ROOT, exist_ok=True)
     if obj is not None:
-        obj = scaled(furniture_models.furnish(name, obj, SCALE))
+        obj = scaled(furniture_models.furnish(name, with_fixture_sounds(obj), SCALE))
     with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
         json.dump(data if data is not None else {"objects": [obj]}, f, ensure_ascii=False, indent=1)
         f.write("\n")

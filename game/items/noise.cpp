@@ -57,6 +57,9 @@ void 掉落物品发声::onTriggerEnter(Collider& other) {
     if (o->compareTag("resetfloor") && 主物体)
         if (Object* home = w.find("物品掉出虚空回归位置")) 主物体->setPosition(home->position());
     if (!o->compareTag("golv") && !o->compareTag("平滑楼梯")) return;
+    // Items resting on the boards when the house loads meet the floor in its first steps: no drop,
+    // and no noise calling the hunters to the last of them.
+    if (w.time().frameCount() < w.sceneStartFrame() + 10) return;
     if (掉落音频) 掉落音频->playOneShot(音频);
     if ((发声后消失 || 归位) && 主物体) {
         主物体->setLayer(8);
