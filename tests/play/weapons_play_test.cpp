@@ -299,6 +299,11 @@ TEST_F(WeaponsHouseTest, TheGhostGrandfatherTemplateHuntsAndTheHeldBroomDispelsI
 
 // From the wake-up the player fetches each part of the shotgun from where it lies, carries it to
 // the gun panel in the basement and puts it on with E; the assembled gun is taken off the panel,
+// Walks the player (with what is in hand) over the navigation mesh to within reach of a thing.
+bool walkUpTo(fmtest::NavWalker& w, Object* o) {
+    return o && w.goNear(fmtest::NavWalker::aimPoint(*o), 2.0f) && (w.runFor(0.3), true);
+}
+
 // loaded from the box of shells nearby and fired at the grandmother.
 TEST(WeaponsHouseWalk, TheShotgunAssembledFromItsPartsAtTheGunPanelIsLoadedAndKnocksHerOut) {
     fmtest::NavWalker w;
@@ -320,24 +325,14 @@ TEST(WeaponsHouseWalk, TheShotgunAssembledFromItsPartsAtTheGunPanelIsLoadedAndKn
     agent->setEnabled(false);
     granny->setPosition(vec3(-72, -51, -72));
 
-    // The walker cannot cross the upper floor yet: the player is carried (with what is in hand) to
-    // the mesh point nearest each thing, and walks, aims and presses E from there.
-    auto* nav = w.world.subsystem<Navigation>();
-    auto carryTo = [&](Object* o) {
-        vec3 onMesh;
-        if (!o || !nav->samplePosition(fmtest::NavWalker::aimPoint(*o), 3.0f, onMesh)) return false;
-        w.player->setPosition(onMesh + vec3(0, 0.65f, 0));
-        w.runFor(0.3);
-        return true;
-    };
     for (auto [part, has] : {std::pair{"扳机", &拾取::有扳机}, std::pair{"枪托", &拾取::有枪托}, std::pair{"枪管", &拾取::有枪管}}) {
         SCOPED_TRACE(part);
         Object* lying = w.world.find(part);
-        ASSERT_TRUE(carryTo(lying)) << "where the part lies";
+        ASSERT_TRUE(walkUpTo(w, lying)) << "where the part lies";
         ASSERT_TRUE(w.pickUp(part, has)) << w.lastFailure;
         EXPECT_TRUE(w.world.scene()->findPath(std::string("手上的物品/手上的") + part)->activeSelf()) << "in hand";
         Object* panel = w.world.find("拼抢面板");
-        ASSERT_TRUE(carryTo(panel)) << "to the gun panel";
+        ASSERT_TRUE(walkUpTo(w, panel)) << "to the gun panel";
         ASSERT_TRUE(w.use(panel)) << w.lastFailure;
         w.runFor(0.3);
         EXPECT_FALSE(w.pickup->*has) << "put on the panel; the ray meets " << w.underCrosshair() << ", the message line reads \""
@@ -391,26 +386,18 @@ TEST(WeaponsHouseWalk, TheCrossbowIsTakenFromTheWeaponCabinetOpenedWithItsKey) {
     w.world.settings().setInt("爷爷", 0);
     w.world.random().reseed(11);
     ASSERT_TRUE(w.wake()) << w.lastFailure;
-    auto* nav = w.world.subsystem<Navigation>();
-    auto carryTo = [&](Object* o) {
-        vec3 onMesh;
-        if (!o || !nav->samplePosition(fmtest::NavWalker::aimPoint(*o), 3.0f, onMesh)) return false;
-        w.player->setPosition(onMesh + vec3(0, 0.65f, 0));
-        w.runFor(0.3);
-        return true;
-    };
     Object* bow = w.world.scene()->findPath("物品/武器弩");
     ASSERT_NE(bow, nullptr);
     EXPECT_FALSE(bow->activeSelf()) << "hidden until the cabinet opens";
-    ASSERT_TRUE(carryTo(w.world.find("武器库钥匙")));
+    ASSERT_TRUE(walkUpTo(w, w.world.find("武器库钥匙")));
     ASSERT_TRUE(w.pickUp("武器库钥匙", &拾取::有武器库钥匙)) << w.lastFailure;
     Object* door = w.world.findWithTag("vapenskopdoor");
     ASSERT_NE(door, nullptr);
-    ASSERT_TRUE(carryTo(door));
+    ASSERT_TRUE(walkUpTo(w, door));
     ASSERT_TRUE(w.use(door)) << w.lastFailure;
     w.runFor(1.0);
     ASSERT_TRUE(bow->activeSelf()) << "the ray meets " << w.underCrosshair() << ", the message line reads \"" << w.message() << "\"";
-    ASSERT_TRUE(carryTo(bow));  // in front of the open cabinet, not beside its swung door
+    ASSERT_TRUE(walkUpTo(w, bow));  // in front of the open cabinet, not beside its swung door
     ASSERT_TRUE(w.pickUp("武器弩", &拾取::有弩)) << w.lastFailure;
     EXPECT_TRUE(w.world.scene()->findPath("手上的物品/手上的弩")->activeSelf());
 }
