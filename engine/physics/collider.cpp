@@ -236,6 +236,29 @@ void HullCollider::pieces(vec3 s, std::vector<ShapePiece>& out) const {
     out.push_back(std::move(p));
 }
 
+bool hullHasVolume(const std::vector<vec3>& points) {
+    if (points.size() < 4) return false;
+    // The farthest pair, the point farthest from their line, then any point off their plane.
+    const vec3 a = points[0];
+    vec3 b = a;
+    for (vec3 q : points)
+        if (glm::length(q - a) > glm::length(b - a)) b = q;
+    const float span = glm::length(b - a);
+    if (span < 1e-6f) return false;
+    const vec3 axis = (b - a) / span;
+    vec3 c = a;
+    float off = 0;
+    for (vec3 q : points) {
+        const float d = glm::length(glm::cross(q - a, axis));
+        if (d > off) off = d, c = q;
+    }
+    if (off < 1e-6f * span) return false;
+    const vec3 n = glm::normalize(glm::cross(b - a, c - a));
+    for (vec3 q : points)
+        if (std::abs(glm::dot(q - a, n)) > 1e-6f * span) return true;
+    return false;
+}
+
 std::vector<std::array<vec3, 3>> hullTriangles(const std::vector<vec3>& points) {
     std::vector<std::array<vec3, 3>> out;
     if (points.size() < 4) return out;

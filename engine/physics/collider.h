@@ -125,5 +125,7 @@ public:
 // The hull of `points` as triangles wound like the engine's other faces, clockwise seen from
 // outside (empty when the points span no volume).
 std::vector<std::array<vec3, 3>> hullTriangles(const std::vector<vec3>& points);
+// Whether the points enclose a volume (not all on one plane): what a hull needs, without building it.
+bool hullHasVolume(const std::vector<vec3>& points);
 
 }  // namespace engine

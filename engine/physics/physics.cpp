@@ -66,7 +66,7 @@ bool degenerate(const ShapePiece& p) {
     case ShapePiece::Cylinder: return p.halfExtents.x < 1e-6f || p.halfExtents.y < 1e-6f || p.halfExtents.z < 1e-6f;
     case ShapePiece::Sphere:
     case ShapePiece::Capsule: return p.radius < 1e-6f;
-    case ShapePiece::Hull: return hullTriangles(p.points).empty();
+    case ShapePiece::Hull: return !hullHasVolume(p.points);  // checked every step: no hull built here
     }
     return true;
 }
