@@ -120,6 +120,7 @@ def calibration():
 OWN_ROWS = {
     "画面": [lambda: slider("视野", "Field of view", "视野", (-400, -527), 60, 100),
              lambda: toggle("全屏", "Fullscreen", "全屏", (-400, -603)),
+             lambda: toggle("动态分辨率", "Hold 60 fps (lower resolution)", "保持60帧（降低分辨率）", (400, -223)),
              lambda: slider("亮度", "Brightness", "亮度", (400, -411), 0.5, 2, scale=100),
              calibration],
     "声音与操作": [lambda: slider("主音量", "Master volume", "主音量", (400, -299), 0, 1, scale=100),

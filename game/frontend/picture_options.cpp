@@ -73,15 +73,17 @@ namespace {
 
 // The menu hands the stored quality to the renderer every frame; a run that starts in another
 // scene (`--scene`) never passes the menu, so every scene load hands it over too. Without a stored
-// choice the renderer keeps its own default.
+// choice the renderer keeps its own default. Dynamic resolution, when chosen, holds 60 fps.
 class 画质同步 final : public Subsystem {
 public:
     explicit 画质同步(World& w) : world_(w) {}
     const char* name() const override { return "picture quality"; }
     void sceneLoaded(Scene&) override {
         const Settings& s = world_.settings();
-        if (!s.hasKey(设置::画质)) return;
-        if (auto* r = world_.subsystem<Renderer>()) r->setQualityLevel(s.getInt(设置::画质));
+        auto* r = world_.subsystem<Renderer>();
+        if (!r) return;
+        r->setDynamicResolution(设置::读整数(s, 设置::动态分辨率) == 1 ? 60 : 0);
+        if (s.hasKey(设置::画质)) r->setQualityLevel(s.getInt(设置::画质));
     }
 
 private:

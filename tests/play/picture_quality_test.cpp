@@ -1,5 +1,5 @@
 // The stored quality reaches the renderer in a run that starts in the house, not only through the
-// main menu (`--set 画质=N --scene Scene`).
+// main menu (`--set 画质=N --scene Scene`), and so does the choice to hold 60 fps by resolution.
 #include <gtest/gtest.h>
 
 #include "engine/render/renderer.h"
@@ -28,11 +28,15 @@ TEST(PictureQuality, StoredQualityReachesTheRendererWhenTheHouseLoads) {
         auto* r = world.subsystem<engine::Renderer>();
         ASSERT_NE(r, nullptr);
         EXPECT_EQ(r->qualityLevel(), c.expected);
+        EXPECT_EQ(r->dynamicResolution().target(), 0) << "dynamic resolution is off until chosen";
         // A later scene load hands over a changed choice as well.
         if (c.stored >= 0) {
             world.settings().setInt(设置::画质, 1);
             world.loadSceneNow("Scene");
             EXPECT_EQ(r->qualityLevel(), 1);
+            world.settings().setInt(设置::动态分辨率, 1);
+            world.loadSceneNow("Scene");
+            EXPECT_EQ(r->dynamicResolution().target(), 60) << "chosen, it holds 60 fps from the next scene on";
         }
     }
 }
