@@ -601,6 +601,12 @@ def smoke(name, at, active=False):
     return o
 
 
+# The iron door's bar and chain: where they hang on the door (local to 下水道大门) and where they end.
+IRON_BAR_UP, IRON_CHAIN = [0.08, 1.3, 0], [0.1, 1.1, 0]
+IRON_BAR_DOWN = ([0.08, 0.9, 1.2], [90, 0, 0])
+CHAIN_DOWN = [0, -1.2, 0.2]
+
+
 def fixture_clips():
     """The default clips of the fixtures: turns, slides and presses about each part's own origin."""
     z = [0, 0, 0]
@@ -618,6 +624,11 @@ def fixture_clips():
         "DropAway": {"length": 0.6, "wrap": "clamp", "curves": [
             {"property": "position", "keys": [[0, z], [0.6, [0, -0.9, 0.3]]]},
             {"property": "rotation", "keys": [[0, z], [0.6, [60, 10, 0]]]}]},
+        # The tunnel's board keeps one nail (its north end, past the jamb) and swings down on it to
+        # hang against the wall: a board left leaning in the doorway would block a player's width.
+        "BoardSwing": {"length": 0.6, "wrap": "clamp", "curves": [
+            {"property": "position", "keys": [[0, z], [0.2, [0, -0.33, 0.09]], [0.4, [0, -0.56, 0.33]], [0.6, [0, -0.55, 0.7]]]},
+            {"property": "rotation", "keys": [[0, z], [0.2, [-30, 0, 0]], [0.4, [-60, 0, 0]], [0.6, [-90, 0, 0]]]}]},
         "FanSpin": {"length": 0.5, "wrap": "loop", "curves": [{"property": "rotation", "path": "叶片",
                                                                "keys": [[0, z], [0.25, [0, 0, 180]], [0.5, [0, 0, 360]]]}]},
         "GearTurn": {"length": 2.0, "wrap": "clamp", "curves": [{"property": "rotation", "keys": [[0, z], [2.0, [0, 0, 360]]]}]},
@@ -639,11 +650,21 @@ def fixture_clips():
             {"property": "rotation", "keys": [[0, [30, 0, 0]], [0.15, [10, 0, 0]], [0.4, [30, 0, 0]]]}]},
         "spiderCellarLuckaOpen": turn(0.8, z, [0, -100, 0]),
         "CoffinLock1Open": turn(0.8, z, [-80, 0, 0]), "CoffinLock2Open": turn(0.8, z, [-80, 0, 0]),
-        "RotateSpinLock": turn(0.8, z, [0, 0, 0]) | {"curves": [{"property": "rotation", "path": "铁门门闩", "keys": [[0, z], [0.8, [0, 0, 90]]]}]},
-        "cutChain": {"length": 0.5, "wrap": "clamp", "curves": [{"property": "position", "path": "铁链", "keys": [[0, z], [0.5, [0, -1.2, 0.2]]]}]},
+        # The bar across the iron door turns upright and is stood against the wall north of the
+        # door (it would block the doorway at head height); the cut chain drops through the grate.
+        "RotateSpinLock": {"length": 0.8, "wrap": "clamp", "curves": [
+            {"property": "rotation", "path": "铁门门闩", "keys": [[0, z], [0.8, IRON_BAR_DOWN[1]]]},
+            {"property": "position", "path": "铁门门闩", "keys": [[0, IRON_BAR_UP], [0.8, IRON_BAR_DOWN[0]]]}]},
+        "cutChain": {"length": 0.5, "wrap": "clamp", "curves": [{"property": "position", "path": "铁链", "keys": [[0, IRON_CHAIN], [0.5, CHAIN_DOWN]]}]},
+        # The iron leaves swing back flat against the cellar's wall: half-open, they would leave a
+        # pocket by the jamb that a player's width walks into. Opening also settles the bar and the
+        # chain where their own clips leave them, should one of those have been cut short.
         "openIrondoors": {"length": 1.5, "wrap": "clamp", "curves": [
-            {"property": "rotation", "path": "1_IronDoor_R", "keys": [[0, z], [1.5, [0, 100, 0]]]},
-            {"property": "rotation", "path": "1_IronDoor_L", "keys": [[0, z], [1.5, [0, -100, 0]]]}]},
+            {"property": "rotation", "path": "1_IronDoor_R", "keys": [[0, z], [1.5, [0, 165, 0]]]},
+            {"property": "rotation", "path": "1_IronDoor_L", "keys": [[0, z], [1.5, [0, -165, 0]]]},
+            {"property": "rotation", "path": "铁门门闩", "keys": [[0, IRON_BAR_DOWN[1]], [1.5, IRON_BAR_DOWN[1]]]},
+            {"property": "position", "path": "铁门门闩", "keys": [[0, IRON_BAR_DOWN[0]], [1.5, IRON_BAR_DOWN[0]]]},
+            {"property": "position", "path": "铁链", "keys": [[0, CHAIN_DOWN], [1.5, CHAIN_DOWN]]}]},
         "HissUpp": turn(7.0, z, [0, STOREY, 0], prop="position"), "HissNer": turn(7.0, [0, STOREY, 0], z, prop="position"),
         "ElevatorDoorsOpen": {"length": 1.0, "wrap": "clamp", "curves": [
             {"property": "position", "path": "左门", "keys": [[0, [0, 0, 0.5]], [1.0, [0, 0, 1.05]]]},
@@ -733,7 +754,8 @@ def third_floor():
             moving("保险柜门", [0.92, T + 0.5, 5.8], [0.04, 0.8, 0.7], "iron", "safedoor", clips=("safeDoorOpen",), audio=True),
             part("武器柜", [7.6, T + 1.0, 1.0], [0.6, 2.0, 1.4], "dark_wood"),
             part("PSdoor", [3.0, T + 0.45, 3.83], [0.1, 0.1, 0.02], "metal", body=True),
-            moving("武器柜门", [7.28, T + 1.0, 1.0], [0.04, 1.9, 1.36], "dark_wood", "vapenskopdoor", clips=("Open",), audio=True)]
+            # Hinged at its south edge: open, it stands off toward the wall, not over the crossbow.
+            hinged("武器柜门", [7.28, T + 0.05, 0.32], -90, "dark_wood", "vapenskopdoor", clips=("Open",), w=1.36, h=1.9, d=0.04)]
     objs.append({"name": "玩具房", "children": play})
     # The cage is bars round a tray (the crow, /乌鸦 of the residents, shows through them); an
     # invisible box inside keeps the player out and answers the ray.
@@ -1185,7 +1207,7 @@ def cellar():
     o += wall("隧道南墙", C, (-8.0, za), (0.0, za), "stone", [(7.35, "door", B - C - 0.35, h)], height=h)
     o += wall("隧道北墙", C, (-8.0, zb), (0.0, zb), "stone", height=h)
     o += slab("隧道顶", top, (-8.0, za, 0.0, zb), [], "stone", "Untagged")
-    o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", MECH, clips=("DropAway",), audio=True))
+    o.append(moving("TunnelLock", [-0.1, B + 1.2, zm], [0.06, 0.2, DOOR_W + 0.3], "wood_floor", MECH, clips=("BoardSwing",), audio=True))
     # The vase lock in front of the tunnel: three stands on the basement's west wall, the stone that
     # refuses and the one that blocks the way (scaled away when the three vases stand).
     stands = []
@@ -1253,9 +1275,9 @@ def cellar():
                 {"type": "BoxCollider", "center": [0, DOOR_H / 2, -0.25], "size": [0.08, DOOR_H, 0.5], "navStatic": False}],
                 "children": [box("门页", [0, DOOR_H / 2, -0.25], [0.08, DOOR_H, 0.5], "iron", collide=False)]},
             part("PadlockSpiderCellar", [0.1, 1.0, 0], [0.06, 0.14, 0.1], "iron", body=True),
-            {"name": "铁门门闩", "position": [0.08, 1.3, 0], "children": [
+            {"name": "铁门门闩", "position": IRON_BAR_UP, "children": [
                 part("ironDoorLock", [0, 0, 0], [0.05, 0.08, 0.9], "metal", audio=True)]},
-            {"name": "铁链", "position": [0.1, 1.1, 0], "children": [
+            {"name": "铁链", "position": IRON_CHAIN, "children": [
                 part("ChainCutCollider", [0, 0, 0], [0.05, 0.5, 0.7], "metal", audio=True)]}]})
     o.append(part("下水道铁板", [x0 + 0.06, C + 0.6, 8.5], [0.05, 0.9, 0.9], "rust", clips=("DropAway",), children=[
         moving(f"下水道螺丝{i + 1}", [0.04, sy, sz], [0.03, 0.05, 0.05], "metal", "screwspidercellar", clips=("ScrewOut",))
@@ -1289,7 +1311,8 @@ def sewer():
                   open_tag="steeldoorOpen", closed_tag="steeldoorClosed", locked_tag="steeldoorLocked"))
     o.append(moving("SkjutplattaStealDoor", [sx + 0.1, C + 1.9, 4.9], [0.05, 0.4, 0.4], "rust", clips=("SlideUp",), audio=True))
     o.append(moving("SkjutplattaDel2", [sx + 0.12, C + 1.2, 5.2], [0.06, 0.16, 0.1], "iron", clips=("DropAway",)))
-    o.append(part("钢门射击板", [sx + 0.1, C + 1.9, 4.9], [0.03, 0.3, 0.3], "lamp_red", "skjutplatta"))
+    # The plate stands proud of the shutter it opens: inside it, a shot would meet the shutter first.
+    o.append(part("钢门射击板", [sx + 0.145, C + 1.9, 4.9], [0.03, 0.3, 0.3], "lamp_red", "skjutplatta"))
     # The far end: the way up into the woods, and the set its escape plays.
     o.append(box("下水道梯子", [x0 + 0.2, C + 1.6, 6.0], [0.1, 3.2, 0.6], "iron"))
     o.append(trig("下水道通关", [x0 + 1.5, C + 1.0, 6.0], [2.0, 2.0, z1 - z0 - 0.4], children=[

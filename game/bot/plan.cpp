@@ -347,18 +347,27 @@ bool shootPlate(Walker& w) {
     return true;
 }
 
-// Down the sewer to its far end, where the ending starts.
+// Down the sewer to its far end, where the ending starts. The way out takes the player from the
+// walker (he stops, then is gone for the ending's camera): that is the ending, not a catch.
 bool farEnd(Walker& w) {
     engine::Object* end = w.world.find("下水道通关");
     if (!end) return w.fail("no way out at the sewer's end");
-    if (!w.goNear(end->position(), 0.6f, 60)) return false;
-    const double until = w.world.time().time() + 5;
-    while (!w.world.find("下水道通关结局")) {
-        if (w.world.time().time() > until) return w.fail("the sewer's end did not start the ending");
-        w.pad.forward = w.aimStep(engine::vec3(end->position().x, w.camera->position().y, end->position().z), 20);
-        w.step();
+    const engine::vec3 at = end->position();
+    auto ended = [&w] { return w.world.find("下水道通关结局") != nullptr; };
+    try {
+        if (!w.goNear(at, 0.6f, 60) && !ended()) return false;
+        for (const double until = w.world.time().time() + 5; !ended();) {
+            if (w.world.time().time() > until) return w.fail("the sewer's end did not start the ending");
+            w.pad.forward = w.aimStep(engine::vec3(at.x, w.camera->position().y, at.z), 20);
+            w.step();
+        }
+    } catch (const Interrupt& i) {
+        w.pad.release();
+        if (i.kind != Interrupt::Caught) throw;
+        for (const double until = w.world.time().time() + 3; !ended() && w.world.time().time() < until;) w.tick();
+        if (!ended()) throw;
     }
-    w.pad.forward = false;
+    w.pad.release();
     return true;
 }
 }  // namespace
@@ -373,10 +382,21 @@ Plan sewerPlan() {
         named("set the grandfather's vase on its stand", {"vas3"}, "花瓶锁摆放3"),
         named("fit the wheel crank to the tunnel's gate", {"wheelcrank"}, "WheelCrankCollider"),
         flagged("open the iron door's padlock", {"rustypadlockkey"}, "PadlockSpiderCellar", &拾取::生锈钥匙解锁),
-        flagged("turn the iron door's bar", {"woodenstick"}, "ironDoorLock", &拾取::木头解锁),
+        // The chain hangs in front of the bar: cut first, so the ray reaches the bar.
         flagged("cut the iron door's chain", {"chaincutter"}, "ChainCutCollider", &拾取::钳子解锁),
+        flagged("turn the iron door's bar", {"woodenstick"}, "ironDoorLock", &拾取::木头解锁),
         flagged("open the iron door", {}, "1_IronDoor_R", &拾取::下水道开门),
     };
+    // The crossbow waits hidden in the third floor's weapon cabinet until its key opens it.
+    Task cabinet;
+    cabinet.what = "open the weapon cabinet";
+    cabinet.items = {"weaponkey"};
+    cabinet.fixtureTag = "vapenskopdoor";
+    cabinet.reveals = "armborst";
+    cabinet.done = [](Walker& w) {
+        return w.pickup->有弩 || findItem(w.world, "armborst") || !w.world.findWithTag("skjutplatta");
+    };
+    p.tasks.push_back(cabinet);
     Task load;
     load.what = "load the crossbow";
     load.items = {"armborst"};
@@ -402,6 +422,9 @@ Plan sewerPlan() {
     out.act = farEnd;
     out.done = [](Walker& w) { return w.world.find("下水道通关结局") != nullptr; };
     p.tasks.push_back(out);
+    // Once the ending plays, the house is put away behind it: every task counts as done.
+    for (Task& t : p.tasks)
+        t.done = [own = t.done](Walker& w) { return w.world.find("下水道通关结局") != nullptr || (own && own(w)); };
     return p;
 }
 
@@ -426,12 +449,15 @@ bool runTask(Walker& w, const Task& t, const std::function<void(const std::strin
             if (!w.use(item)) return w.fail("cannot take the " + itemName(tag) + " at " + item->path() + ": " + w.lastFailure);
             w.runFor(0.2);
             auto flag = handFlag(tag);
-            // A dropped item lies low and small: closer, and aimed at again.
+            // A dropped item lies low and small: from where the ray meets it past what hangs over
+            // it (an open cabinet's door), else closer, and aimed at again.
             for (int again = 0; again < 3 && flag && !(w.pickup->*flag); ++again) {
                 item = findItem(w.world, tag);
                 if (!item) break;
                 const engine::vec3 at = Walker::aimPoint(*item);
-                if (!w.goNear(at, 1.0f + 0.3f * float(again), 10)) break;
+                engine::vec3 stand;
+                const bool clear = again == 0 && w.approachPoint(at, 1.5f, stand, item);
+                if (clear ? !w.goNear(stand, 0.4f, 10) : !w.goNear(at, 1.0f + 0.3f * float(again), 10)) break;
                 if (!w.look(at + engine::vec3(0, 0.05f, 0))) break;
                 w.pressE();
                 w.runFor(0.2);
@@ -472,8 +498,14 @@ std::optional<engine::vec3> taskPlace(Walker& w, const Task& t) {
 
 std::string planError(engine::World& world, Walker& w, const Plan& p) {
     if (!p.error.empty()) return p.error;
+    // An item a task still to do brings out (the crossbow from its cabinet) is not looked for yet.
+    std::vector<std::string> hidden;
     for (const Task& t : p.tasks)
+        if (!t.reveals.empty() && !(t.done && t.done(w))) hidden.push_back(t.reveals);
+    for (const Task& t : p.tasks) {
+        if (!t.items.empty() && std::find(hidden.begin(), hidden.end(), t.items.front()) != hidden.end()) continue;
         if (std::string m = missing(world, &w, t); !m.empty()) return m;
+    }
     return {};
 }
 

@@ -23,6 +23,7 @@ struct Task {
     std::function<bool(Walker&)> done;  // true once the task no longer needs doing
     std::function<bool(Walker&)> act;   // instead of pressing E at the fixture, when set
     bool anyOrder = false;              // may be done before the tasks ahead of it in a run of such tasks
+    std::string reveals;                // an item tag this task brings out of hiding (not looked for before)
 };
 
 struct Plan {

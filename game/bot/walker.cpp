@@ -371,13 +371,29 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
         if (!nav->samplePosition(c, 2.0f, onMesh)) continue;
         if (std::hypot(onMesh.x - c.x, onMesh.z - c.z) > 0.6f || std::abs(onMesh.y - at.y) > 4.0f) continue;
         if (target && physics) {
-            // Only where the ray from eye height meets the target first.
+            // Only where the ray from eye height meets the target first, and still does a step to
+            // either side (the player stops near the point, not on it; a ray grazing past a
+            // cabinet's front to its door's edge is no place to stand).
+            // The player himself (standing where he is now) is no screen: the ray goes on past him.
+            auto mine = [&](const engine::Object* o) {
+                for (; o; o = o->parent())
+                    if (o == player) return true;
+                return false;
+            };
+            auto sees = [&](engine::vec3 from) {
+                engine::RaycastHit hit;
+                const engine::vec3 dir = glm::normalize(at - from);
+                for (int past = 0; past < 3; ++past) {
+                    if (!physics->raycast(from, dir, glm::distance(at, from) + 0.5f, &hit, kRayMask())) return false;
+                    if (!mine(hit.object)) break;
+                    from = hit.point + dir * 0.05f;
+                }
+                return hit.object == target || glm::distance(hit.point, at) <= 0.15f;
+            };
             const engine::vec3 from = onMesh + engine::vec3(0, eye, 0);
-            engine::RaycastHit hit;
-            const engine::vec3 dir = glm::normalize(at - from);
-            if (!physics->raycast(from, dir, glm::distance(at, from) + 0.5f, &hit, kRayMask()) ||
-                (hit.object != target && glm::distance(hit.point, at) > 0.15f))
-                continue;
+            const engine::vec3 flat = engine::vec3(at.x - from.x, 0, at.z - from.z);
+            const engine::vec3 side = glm::length(flat) > 1e-3f ? glm::normalize(engine::vec3(-flat.z, 0, flat.x)) * 0.3f : engine::vec3(0);
+            if (!sees(from) || !sees(from + side) || !sees(from - side)) continue;
         }
         std::vector<engine::vec3> corners;
         if (!nav->calculatePath(player->position(), onMesh, corners)) continue;
@@ -432,7 +448,13 @@ bool Walker::use(engine::Object* o, float within) {
     const bool item = o->parent() && o->parent()->name() == "物品";
     engine::vec3 goal(at.x, o->position().y, at.z);
     float near = within;
-    if (!item && approachPoint(at, within * 0.8f, goal, o)) near = 0.5f;
+    if (!item && approachPoint(at, within * 0.8f, goal, o)) {
+        near = 0.5f;
+    } else if (!item && storeyOf(player->position().y) != storeyOf(o->position().y)) {
+        // The mesh does not join every storey: on the fixture's own storey first, then its side.
+        if (!goNear(goal, 3.0f)) return false;
+        if (approachPoint(at, within * 0.8f, goal, o)) near = 0.5f;
+    }
     if (!goNear(goal, near)) return false;
     if (!look(aimPoint(*o))) return false;
     pressE();

@@ -49,8 +49,10 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
         const char* goal;
         std::vector<std::pair<const char*, int>> sets;
     };
-    // The front door with all seven locks in play (the yard's breaker too).
-    for (const Way& way : {Way{"door", {{设置::密码额外锁, 1}, {设置::电池额外锁, 1}, {设置::电匝额外锁, 1}}}, Way{"car", {}}}) {
+    // The front door with all seven locks in play (the yard's breaker too); the sewer with the
+    // vase lock in play (its stone stands in the tunnel either way).
+    for (const Way& way : {Way{"door", {{设置::密码额外锁, 1}, {设置::电池额外锁, 1}, {设置::电匝额外锁, 1}}}, Way{"car", {}},
+                           Way{"sewer", {{设置::花瓶额外锁, 1}}}}) {
         SCOPED_TRACE(way.goal);
         TearDown();
         world.~World();

@@ -6,7 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/core/scene.h"
+#include "engine/physics/physics.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/components.h"
@@ -138,6 +140,53 @@ TEST(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
     w.runFor(2.0);
     EXPECT_EQ(plank->getComponent<engine::HingeJoint>(), nullptr) << "the nail is out";
     EXPECT_LT(plank->position().y, plan(0.3f)) << "and the plank lies on the floor";
+}
+
+// What the tunnel's board and the iron door's leaves, bar and chain leave in their doorways once
+// worked: rays through each doorway along the way in, across the player's width (his radius off
+// each jamb) and height, meet nothing. The iron door is opened straight after its bar is turned,
+// cutting the bar's clip short, as a quick hand does.
+TEST(HouseFixtures, TheTunnelBoardAndTheIronDoorLeaveTheirDoorwaysClear) {
+    NavWalker w;
+    w.world.settings().setInt("奶奶", 0);
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    auto* physics = w.world.subsystem<engine::Physics>();
+    ASSERT_NE(physics, nullptr);
+    // The first thing met going west through the doorway in the wall at plan x `wall` (centre z, floor y).
+    auto blocker = [&](float wall, float z, float floor) -> std::string {
+        for (float dz : {-0.25f, 0.0f, 0.25f})
+            for (float h : {0.15f, 0.5f, 0.9f, 1.3f, 1.6f}) {
+                engine::RaycastHit hit;
+                const engine::vec3 from = plan(wall + 0.7f, floor + h, z + dz);
+                if (physics->raycast(from, engine::vec3(-1, 0, 0), plan(1.4f), &hit, engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 13})) && hit.object)
+                    return hit.object->path();
+            }
+        return "";
+    };
+    struct Way {
+        const char* what;
+        float wall, z, floor;
+    };
+    const Way tunnel{"the tunnel's mouth", 0.0f, 7.4f, -3.2f}, iron{"the iron door", -18.0f, 6.0f, -4.0f};
+    EXPECT_NE(blocker(tunnel.wall, tunnel.z, tunnel.floor), "") << "the board is across the tunnel at first";
+    EXPECT_NE(blocker(iron.wall, iron.z, iron.floor), "") << "the iron door is shut at first";
+    engine::Object* board = w.world.find("TunnelLock");
+    engine::Object* door = w.world.find("下水道大门");
+    ASSERT_TRUE(board && door);
+    auto* boardClip = board->getComponent<engine::Animation>();
+    auto* doorClips = door->getComponent<engine::Animation>();
+    ASSERT_TRUE(boardClip && doorClips);
+    boardClip->play();
+    doorClips->play("cutChain");
+    w.runFor(1.0);
+    doorClips->play("RotateSpinLock");
+    w.runFor(0.1);
+    doorClips->play("openIrondoors");
+    w.runFor(2.0);
+    for (const Way& way : {tunnel, iron}) {
+        SCOPED_TRACE(way.what);
+        EXPECT_EQ(blocker(way.wall, way.z, way.floor), "");
+    }
 }
 
 }  // namespace
