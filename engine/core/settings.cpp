@@ -2,6 +2,8 @@
 // what the store cannot use kept as it was.
 #include "engine/core/settings.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -152,7 +154,15 @@ std::string dumpShort(const json& v) {
 
 }  // namespace
 
+// Drawn from one counter for every store, so a store moved into another's place never repeats a
+// revision a reader has seen.
+static uint64_t nextRevision() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
+
 std::string Settings::open(const std::string& dir) {
+    revision_ = nextRevision();
     ints_.clear();
     floats_.clear();
     *kept_ = json::object();
@@ -241,6 +251,7 @@ void Settings::setInt(std::string_view key, int v) {
     if (it != ints_.end() && it->second == v) return;
     ints_.insert_or_assign(std::string(key), v);
     dirty_ = true;
+    revision_ = nextRevision();
 }
 
 void Settings::setFloat(std::string_view key, float v) {
@@ -253,6 +264,7 @@ void Settings::setFloat(std::string_view key, float v) {
     if (it != floats_.end() && it->second == v) return;
     floats_.insert_or_assign(std::string(key), v);
     dirty_ = true;
+    revision_ = nextRevision();
 }
 
 bool Settings::hasKey(std::string_view key) const { return ints_.count(key) || floats_.count(key); }
@@ -260,8 +272,8 @@ bool Settings::hasKey(std::string_view key) const { return ints_.count(key) || f
 void Settings::deleteKey(std::string_view key) {
     const bool hadInt = forgetKept(*kept_, "int", key), hadFloat = forgetKept(*kept_, "float", key);
     if (hadInt || hadFloat) dirty_ = true;
-    if (auto it = ints_.find(key); it != ints_.end()) { ints_.erase(it); dirty_ = true; }
-    if (auto it = floats_.find(key); it != floats_.end()) { floats_.erase(it); dirty_ = true; }
+    if (auto it = ints_.find(key); it != ints_.end()) { ints_.erase(it); dirty_ = true; revision_ = nextRevision(); }
+    if (auto it = floats_.find(key); it != floats_.end()) { floats_.erase(it); dirty_ = true; revision_ = nextRevision(); }
 }
 
 bool Settings::save() {

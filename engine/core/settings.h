@@ -4,6 +4,7 @@
 // store cannot use is kept in the file as it was: keys outside "int" and "float", and values of the
 // wrong type or out of range (those read as absent until the game writes the key).
 #pragma once
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ public:
     // Writes the file if anything changed since the last save. Returns false (and logs) on failure.
     bool save();
     bool dirty() const { return dirty_; }
+    // Changes with every change of a stored value (unique across stores), so a reader applying
+    // settings each frame can skip the frames where nothing changed.
+    uint64_t revision() const { return revision_; }
 
     const std::map<std::string, int, std::less<>>& ints() const { return ints_; }
     const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
@@ -71,6 +75,7 @@ private:
     std::string file_;
     bool dirty_ = false;
     bool writable_ = true;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace engine

@@ -48,19 +48,26 @@ std::string 冲突消息(const Settings& s, Action other) {
     return std::string(game::按语言或英文(s, 英文, 中文));
 }
 
-// The settings into the input once a frame and at every scene load: the options panel writes the
-// settings, and a `--set` on the command line is honoured the same way.
+// The settings into the input at every scene load and at the end of any frame that changed them:
+// the options panel writes the settings, and a `--set` on the command line is honoured the same way.
 class 操作设置同步 final : public Subsystem {
 public:
     explicit 操作设置同步(World& w) : world_(w) {}
     const char* name() const override { return "controls"; }
-    void sceneLoaded(Scene&) override { game::应用操作设置(world_); }
+    void sceneLoaded(Scene&) override { apply(); }
     void phase(Phase p) override {
-        if (p == Phase::EndFrame) game::应用操作设置(world_);
+        if (p == Phase::EndFrame && (world_.settings().revision() != applied_ || 输入(world_) != input_)) apply();
     }
 
 private:
+    void apply() {
+        game::应用操作设置(world_);
+        applied_ = world_.settings().revision();
+        input_ = 输入(world_);
+    }
     World& world_;
+    uint64_t applied_ = ~uint64_t(0);
+    const void* input_ = nullptr;
 };
 
 const GameInstallerRegistrar k操作设置同步("controls", [](World& w, const AppOptions&) {

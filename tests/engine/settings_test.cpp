@@ -1,6 +1,8 @@
 // Settings store: defaults, kinds, persistence, the atomic write and the corrupt-file path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +37,33 @@ TEST_F(SettingsTest, AbsentKeysReadAsZeroAndKindsDoNotMix) {
     s.setFloat("帧率限制", 1.5f);
     EXPECT_EQ(s.getInt("帧率限制"), 0) << "a float key read as an integer gives the default";
     EXPECT_EQ(s.getFloat("帧率限制"), 1.5f);
+}
+
+// Readers that apply settings each frame skip unchanged frames by the revision: it must move on
+// every real change, stay put otherwise, and never repeat between stores.
+TEST_F(SettingsTest, TheRevisionMovesOnEveryChangeAndOnlyThen) {
+    Settings s, other;
+    s.open(dir.string());
+    uint64_t r = s.revision();
+    const auto changed = [&] {
+        const bool moved = s.revision() != r;
+        r = s.revision();
+        return moved;
+    };
+    s.setInt("难度", 2);
+    EXPECT_TRUE(changed());
+    s.setInt("难度", 2);
+    EXPECT_FALSE(changed()) << "the same value again";
+    s.setFloat("音量", 0.5f);
+    EXPECT_TRUE(changed());
+    s.setFloat("音量", NAN);
+    EXPECT_FALSE(changed()) << "a value not stored";
+    s.deleteKey("难度");
+    EXPECT_TRUE(changed());
+    s.deleteKey("难度");
+    EXPECT_FALSE(changed()) << "nothing left to delete";
+    other.setInt("难度", 1);
+    EXPECT_NE(other.revision(), s.revision());
 }
 
 TEST_F(SettingsTest, WritesPersistThroughATemporaryFileAndRename) {
