@@ -17,6 +17,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
+#include "game/state/fade.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
 
@@ -111,12 +112,7 @@ void 爷爷AI::start() {
 Animation* 爷爷AI::动画() const { return 动画组件 ? 动画组件->getComponent<Animation>() : nullptr; }
 爷爷动画管理* 爷爷AI::动画管理() const { return 动画组件 ? 动画组件->getComponent<爷爷动画管理>() : nullptr; }
 
-void 爷爷AI::播放(const char* clip, float speed) {
-    if (auto* a = 动画()) {
-        a->crossFade(clip);
-        a->setSpeed(clip, speed);
-    }
-}
+void 爷爷AI::播放(const char* clip, float speed) { game::hunter::播放(动画(), clip, speed); }
 
 void 爷爷AI::停下(bool stop) {
     if (自己 && 自己->enabled()) 自己->setStopped(stop);
@@ -124,24 +120,8 @@ void 爷爷AI::停下(bool stop) {
 
 bool 爷爷AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
 
-void 爷爷AI::转向(Object* who, vec3 toward, float blend) {
-    if (!who) return;
-    const vec3 d = toward - who->position();
-    if (d.x * d.x + d.z * d.z < 1e-8f) return;
-    const quat target = glm::angleAxis(std::atan2(d.x, d.z), vec3(0, 1, 0));
-    who->setRotation(glm::slerp(who->rotation(), target, std::clamp(blend, 0.0f, 1.0f)));
-}
-
-void 爷爷AI::头部增强() {
-    if (!头部) return;
-    头部->constraintActive = true;
-    if (头部->weight <= 0.7f) 头部->weight += time().deltaTime();
-}
-void 爷爷AI::头部减弱() {
-    if (!头部) return;
-    if (头部->weight >= 0) 头部->weight -= time().deltaTime();
-    if (头部->weight <= 0) 头部->constraintActive = false;
-}
+void 爷爷AI::头部增强() { game::hunter::头部增强(头部.get(), time().deltaTime()); }
+void 爷爷AI::头部减弱() { game::hunter::头部减弱(头部.get(), time().deltaTime()); }
 
 void 爷爷AI::瞄准(bool on) {
     if (auto* m = 动画管理()) {
@@ -172,7 +152,7 @@ void 爷爷AI::看见玩家说话() {
 }
 
 void 爷爷AI::爷爷看向玩家() {
-    if (玩家在身边 && 玩家) 转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
+    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
 }
 
 void 爷爷AI::onTriggerStay(Collider& other) {
@@ -325,19 +305,13 @@ void 爷爷AI::追击分支() {
         瞄准(false);
         清除开枪();
         播放("idle", 1);
-        if (发现玩家躲藏 && !看到门 && !看到锁门) {
-            等待时间 += dt;
-            if (等待时间 >= 2) {
-                等待时间 = 0;
-                发现玩家躲藏 = false;
-                if (幽魂) {
-                    // A ghost gives up at the hiding place instead of searching it.
-                    追击音::被敌人发现 = false;
-                    chaseOver = true;
-                } else {
-                    if (躲藏模块::躲藏箱子 || 躲藏模块::躲藏车) 躲藏模块::出来 = true;
-                    if (躲藏模块::躲藏床) startSequence(爬床());
-                }
+        if (game::hunter::等在躲藏处(等待时间, 发现玩家躲藏, 看到门 || 看到锁门, dt)) {
+            if (幽魂) {
+                // A ghost gives up at the hiding place instead of searching it.
+                追击音::被敌人发现 = false;
+                chaseOver = true;
+            } else {
+                game::hunter::揭穿躲藏([this] { startSequence(爬床()); });
             }
         }
     } else {
@@ -481,60 +455,22 @@ void 爷爷AI::玩家死亡反应() {
     追击玩家 = false;
     追击音::被敌人发现 = false;
     忘掉追击();
-    if (自己 && 自己->enabled()) 自己->setStopped(true);
-    if (!打玩家 && !爬床下) 播放("idle", 1);
-    const float blend = time().deltaTime() * 转向速度;
-    if (打玩家) {
-        if (玩家) {
-            转向(object(), 玩家->position(), blend);
-            转向(玩家.get(), object()->position(), blend);
-        }
-        if (玩家相机旋转 && 嘴巴) 玩家相机旋转->lookAt(嘴巴->position());
-        startSequence(攻击玩家());
-    }
-    if (爬床下) {
-        if (玩家) 转向(object(), 玩家->position(), blend);
-        if (玩家相机旋转) 玩家相机旋转->lookAt(object()->position());
-    }
+    game::hunter::玩家死亡时({object(), 自己.get(), 玩家.get(), 玩家相机旋转.get(), 嘴巴.get(), time().deltaTime() * 转向速度, 打玩家, 爬床下},
+                             [this](const char* clip, float speed) { 播放(clip, speed); },
+                             [this] { startSequence(攻击玩家()); });
 }
 
-Sequence 爷爷AI::攻击玩家() {
-    if (攻击执行一次) co_return;
-    躲藏模块::躲藏 = false;
-    躲藏模块::消除按钮 = true;
-    攻击执行一次 = true;
-    播放("attack", 1);
-    co_await seconds(0.7);
-    if (玩家被打中) 玩家被打中->play();
-    if (Object* control = world().find("游戏控制.2"))
-        if (auto* death = control->getComponent<玩家死亡>()) death->startSequence(death->死亡延迟());
+game::hunter::抓捕 爷爷AI::抓捕状态() {
+    return {攻击执行一次, 爬床下, [this](const char* clip) { 播放(clip, 1); }, 玩家被打中};
 }
+
+Sequence 爷爷AI::攻击玩家() { co_await game::hunter::打玩家(world(), 抓捕状态(), "attack", {}); }
 
 Sequence 爷爷AI::爬床() {
-    if (攻击执行一次) co_return;
-    躲藏模块::躲藏 = false;
-    躲藏模块::消除按钮 = true;
-    攻击执行一次 = true;
-    爬床下 = true;
-    玩家死亡::玩家死亡判断 = true;
-    if (爷爷爬床音效) 爷爷爬床音效->play();
-    播放("underbed", 1);
-    co_await seconds(1);
-    startSequence(淡入模块(黑幕, 1));
-    co_await seconds(2);
-    if (Object* control = world().find("游戏控制.2"))
-        if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
-    co_await seconds(2);
-    setActive(玩家, false);
+    co_await game::hunter::爬床(world(), 抓捕状态(), "underbed", 爷爷爬床音效, [this] { startSequence(淡入模块(黑幕, 1)); }, 玩家);
 }
 
-Sequence 爷爷AI::淡入模块(Ref<FadePanel> 面板, float 速率) {
-    for (float n = 0; n < 1; n += time().deltaTime() * 速率) {
-        if (面板) 面板->color.w = std::clamp(n, 0.0f, 1.0f);
-        co_await nextFrame();
-    }
-    if (面板) 面板->color.w = 1;
-}
+Sequence 爷爷AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
 
 bool 爷爷AI::击倒(bool 枪) {
     auto& w = world();
@@ -566,10 +502,7 @@ bool 爷爷AI::击倒(bool 枪) {
 
 void 爷爷AI::消失(Object* 模板) {
     auto& w = world();
-    if (模板) {
-        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
-        copy->setActive(true);
-        自己的尸体 = copy;
+    if (Object* copy = game::hunter::留下遗体(w, object(), 模板, 自己的尸体)) {
         Object* gun = nullptr;
         Object* cane = nullptr;
         if (auto* c = copy->getComponent<爷爷尸体>()) {
@@ -579,22 +512,9 @@ void 爷爷AI::消失(Object* 模板) {
             gun = s->猎枪.get();
             cane = s->撬棍.get();
         }
-        const int key = grandfatherKey(w);
-        if (key == 1) {
-            if (gun) w.destroy(gun);
-            if (cane) cane->setActive(true);
-        } else if (key == 2) {
-            if (有猎枪) {
-                if (gun) gun->setActive(true);
-            } else if (gun) {
-                w.destroy(gun);
-            }
-            if (cane) cane->setActive(false);
-        }
+        game::hunter::遗体所持(w, grandfatherKey(w), 有猎枪, gun, cane);
     }
-    if (自己) 自己->setEnabled(false);
-    object()->setPosition(等待位置);
-    播放("idle", 1);
+    game::hunter::离场(object(), 自己.get(), 等待位置, 动画());
 }
 
 Sequence 爷爷AI::倒下(game::hunter::倒法 how) {
@@ -672,10 +592,7 @@ void 爷爷AI::复活() {
     else if (位置判断::在隐藏房间) picks = {0, 2};
     else if (位置判断::在三楼) picks = {0, 1};
     else picks = {0, 1, 2};
-    for (int i : picks)
-        if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
-    if (auto* p = w.random().pick(最终复活位置)) object()->setPosition(*p);
-    最终复活位置.clear();
+    game::hunter::复活到(w, object(), 复活位置, picks, 最终复活位置);
 
     if (自己) 自己->setEnabled(true);
     随机巡逻();

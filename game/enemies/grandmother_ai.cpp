@@ -67,12 +67,7 @@ void 奶奶AI::start() {
 
 Animation* 奶奶AI::动画() const { return 动画组件 ? 动画组件->getComponent<Animation>() : nullptr; }
 
-void 奶奶AI::播放(const char* clip, float speed) {
-    if (auto* a = 动画()) {
-        a->crossFade(clip);
-        a->setSpeed(clip, speed);
-    }
-}
+void 奶奶AI::播放(const char* clip, float speed) { game::hunter::播放(动画(), clip, speed); }
 
 void 奶奶AI::停下(bool stop) {
     if (自己 && 自己->enabled()) 自己->setStopped(stop);
@@ -80,28 +75,12 @@ void 奶奶AI::停下(bool stop) {
 
 bool 奶奶AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
 
-void 奶奶AI::转向(Object* who, vec3 toward, float blend) {
-    if (!who) return;
-    const vec3 d = toward - who->position();
-    if (d.x * d.x + d.z * d.z < 1e-8f) return;
-    const quat target = glm::angleAxis(std::atan2(d.x, d.z), vec3(0, 1, 0));
-    who->setRotation(glm::slerp(who->rotation(), target, std::clamp(blend, 0.0f, 1.0f)));
-}
-
 void 奶奶AI::设置诅咒(bool on) {
     if (玩家控制 && 有扫帚) 玩家控制->被诅咒 = on;
 }
 
-void 奶奶AI::头部增强() {
-    if (!头部) return;
-    头部->constraintActive = true;
-    if (头部->weight <= 0.7f) 头部->weight += time().deltaTime();
-}
-void 奶奶AI::头部减弱() {
-    if (!头部) return;
-    if (头部->weight >= 0) 头部->weight -= time().deltaTime();
-    if (头部->weight <= 0) 头部->constraintActive = false;
-}
+void 奶奶AI::头部增强() { game::hunter::头部增强(头部.get(), time().deltaTime()); }
+void 奶奶AI::头部减弱() { game::hunter::头部减弱(头部.get(), time().deltaTime()); }
 
 void 奶奶AI::随机巡逻() {
     停下(false);
@@ -115,7 +94,7 @@ void 奶奶AI::说话() {
 }
 
 void 奶奶AI::奶奶看向玩家() {
-    if (玩家在身边 && 玩家) 转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
+    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
 }
 
 void 奶奶AI::onTriggerStay(Collider& other) {
@@ -244,15 +223,8 @@ void 奶奶AI::追击分支() {
     }
     if (!在移动()) {
         播放("idle", 1);
-        if (发现玩家躲藏 && !看到门 && !看到锁门) {
-            等待时间 += dt;
-            if (等待时间 >= 2) {
-                等待时间 = 0;
-                发现玩家躲藏 = false;
-                if (躲藏模块::躲藏箱子 || 躲藏模块::躲藏车) 躲藏模块::出来 = true;
-                if (躲藏模块::躲藏床) startSequence(爬床());
-            }
-        }
+        if (game::hunter::等在躲藏处(等待时间, 发现玩家躲藏, 看到门 || 看到锁门, dt))
+            game::hunter::揭穿躲藏([this] { startSequence(爬床()); });
     } else {
         待机时间 = 0;
         播放("Walk", 动画速度);
@@ -430,52 +402,19 @@ void 奶奶AI::玩家死亡反应() {
     追击玩家 = false;
     追击音::被敌人发现 = false;
     忘掉追击();
-    if (自己 && 自己->enabled()) 自己->setStopped(true);
-    if (!打玩家 && !爬床下) 播放("idle", 1);
-    const float blend = time().deltaTime() * 转向速度;
-    if (打玩家) {
-        if (玩家) {
-            转向(object(), 玩家->position(), blend);
-            转向(玩家.get(), object()->position(), blend);
-        }
-        if (玩家相机旋转 && 嘴巴) 玩家相机旋转->lookAt(嘴巴->position());
-        startSequence(攻击玩家());
-    }
-    if (爬床下) {
-        if (玩家) 转向(object(), 玩家->position(), blend);
-        if (玩家相机旋转) 玩家相机旋转->lookAt(object()->position());
-    }
+    game::hunter::玩家死亡时({object(), 自己.get(), 玩家.get(), 玩家相机旋转.get(), 嘴巴.get(), time().deltaTime() * 转向速度, 打玩家, 爬床下},
+                             [this](const char* clip, float speed) { 播放(clip, speed); },
+                             [this] { startSequence(攻击玩家()); });
 }
 
-Sequence 奶奶AI::攻击玩家() {
-    if (攻击执行一次) co_return;
-    躲藏模块::躲藏 = false;
-    躲藏模块::消除按钮 = true;
-    攻击执行一次 = true;
-    if (奶奶跳杀音频) 奶奶跳杀音频->play();
-    播放("Hit", 1);
-    co_await seconds(0.7);
-    if (玩家被打中) 玩家被打中->play();
-    if (Object* control = world().find("游戏控制.2"))
-        if (auto* death = control->getComponent<玩家死亡>()) death->startSequence(death->死亡延迟());
+game::hunter::抓捕 奶奶AI::抓捕状态() {
+    return {攻击执行一次, 爬床下, [this](const char* clip) { 播放(clip, 1); }, 玩家被打中};
 }
+
+Sequence 奶奶AI::攻击玩家() { co_await game::hunter::打玩家(world(), 抓捕状态(), "Hit", 奶奶跳杀音频); }
 
 Sequence 奶奶AI::爬床() {
-    if (攻击执行一次) co_return;
-    躲藏模块::躲藏 = false;
-    躲藏模块::消除按钮 = true;
-    攻击执行一次 = true;
-    爬床下 = true;
-    玩家死亡::玩家死亡判断 = true;
-    if (奶奶爬床音效) 奶奶爬床音效->play();
-    播放("lookBed", 1);
-    co_await seconds(1);
-    startSequence(淡入模块(黑幕, 1));
-    co_await seconds(2);
-    if (Object* control = world().find("游戏控制.2"))
-        if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
-    co_await seconds(2);
-    setActive(玩家, false);
+    co_await game::hunter::爬床(world(), 抓捕状态(), "lookBed", 奶奶爬床音效, [this] { startSequence(淡入模块(黑幕, 1)); }, 玩家);
 }
 
 Sequence 奶奶AI::淡入模块(Ref<FadePanel> 面板, float 速率) { co_await game::淡变(time(), 面板, 0, 1, 速率); }
@@ -504,10 +443,7 @@ void 奶奶AI::复活() {
     else if (位置判断::在1楼) picks = {0, 1, 3};
     else if (位置判断::在隐藏房间) picks = {0, 1, 2};
     else picks = {0, 1, 2, 3};
-    for (int i : picks)
-        if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
-    if (auto* p = w.random().pick(最终复活位置)) object()->setPosition(*p);
-    最终复活位置.clear();
+    game::hunter::复活到(w, object(), 复活位置, picks, 最终复活位置);
 
     if (自己) 自己->setEnabled(true);
     随机巡逻();

@@ -153,7 +153,7 @@ private:
     void 停下(bool stop);
     bool 在移动() const;
     void 播放(const char* clip, float speed);
-    void 转向(engine::Object* who, engine::vec3 toward, float blend);
+    game::hunter::抓捕 抓捕状态();
     engine::Animation* 动画() const;
 
     engine::Ref<engine::Object> 门;  // the door the probe hit last

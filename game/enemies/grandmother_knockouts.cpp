@@ -52,27 +52,9 @@ void 奶奶AI::击倒(bool 枪) {
 
 void 奶奶AI::消失(Object* 模板) {
     auto& w = world();
-    if (模板) {
-        Object* copy = w.instantiate(*模板, object()->position(), object()->rotation());
-        copy->setActive(true);
-        自己的尸体 = copy;
-        Object* broom = copy->findDescendant("扫帚");
-        Object* stick = copy->findDescendant("棒子");
-        if (奶奶设置(w) == 1) {
-            if (broom) w.destroy(broom);
-            if (stick) stick->setActive(true);
-        } else if (奶奶设置(w) == 2) {
-            if (有扫帚) {
-                if (broom) broom->setActive(true);
-            } else if (broom) {
-                w.destroy(broom);
-            }
-            if (stick) stick->setActive(false);
-        }
-    }
-    if (自己) 自己->setEnabled(false);
-    object()->setPosition(等待位置);
-    播放("idle", 1);
+    if (Object* copy = game::hunter::留下遗体(w, object(), 模板, 自己的尸体))
+        game::hunter::遗体所持(w, 奶奶设置(w), 有扫帚, copy->findDescendant("扫帚"), copy->findDescendant("棒子"));
+    game::hunter::离场(object(), 自己.get(), 等待位置, 动画());
 }
 
 Sequence 奶奶AI::倒下(game::hunter::倒法 how) {

@@ -1,5 +1,7 @@
 #include "game/enemies/hunter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/anim/animation.h"
@@ -10,7 +12,9 @@
 #include "engine/physics/rigidbody.h"
 #include "game/fixtures/door_controller.h"
 #include "game/fixtures/door_state.h"
+#include "game/house/day_controller.h"
 #include "game/player/hiding.h"
+#include "game/player/player_death.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/texts.h"
 
@@ -188,6 +192,129 @@ void 缺席倒数(World& w, float dt, 缺席状态 s, void (*消去)(Object*, �
         复活();
         if (corpse) w.destroy(corpse.get());
     }
+}
+
+void 播放(Animation* a, const char* clip, float speed) {
+    if (!a) return;
+    a->crossFade(clip);
+    a->setSpeed(clip, speed);
+}
+
+void 转向(Object* who, vec3 toward, float blend) {
+    if (!who) return;
+    const vec3 d = toward - who->position();
+    if (d.x * d.x + d.z * d.z < 1e-8f) return;
+    const quat target = glm::angleAxis(std::atan2(d.x, d.z), vec3(0, 1, 0));
+    who->setRotation(glm::slerp(who->rotation(), target, std::clamp(blend, 0.0f, 1.0f)));
+}
+
+void 头部增强(LookAtConstraint* 头部, float dt) {
+    if (!头部) return;
+    头部->constraintActive = true;
+    if (头部->weight <= 0.7f) 头部->weight += dt;
+}
+void 头部减弱(LookAtConstraint* 头部, float dt) {
+    if (!头部) return;
+    if (头部->weight >= 0) 头部->weight -= dt;
+    if (头部->weight <= 0) 头部->constraintActive = false;
+}
+
+Sequence 打玩家(World& w, 抓捕 c, const char* 动画, Ref<AudioSource> 出手声) {
+    if (c.攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    c.攻击执行一次 = true;
+    if (出手声) 出手声->play();
+    c.播放(动画);
+    co_await seconds(0.7);
+    if (c.玩家被打中) c.玩家被打中->play();
+    if (Object* control = w.find("游戏控制.2"))
+        if (auto* death = control->getComponent<玩家死亡>()) death->startSequence(death->死亡延迟());
+}
+
+Sequence 爬床(World& w, 抓捕 c, const char* 动画, Ref<AudioSource> 爬床声, std::function<void()> 淡入, Ref<Object> 玩家) {
+    if (c.攻击执行一次) co_return;
+    躲藏模块::躲藏 = false;
+    躲藏模块::消除按钮 = true;
+    c.攻击执行一次 = true;
+    c.爬床下 = true;
+    玩家死亡::玩家死亡判断 = true;
+    if (爬床声) 爬床声->play();
+    c.播放(动画);
+    co_await seconds(1);
+    淡入();
+    co_await seconds(2);
+    if (Object* control = w.find("游戏控制.2"))
+        if (auto* day = control->getComponent<开始新一天>()) day->startSequence(day->新一天());
+    co_await seconds(2);
+    setActive(玩家, false);
+}
+
+bool 等在躲藏处(float& 等待时间, bool& 发现玩家躲藏, bool 在门前, float dt) {
+    if (!发现玩家躲藏 || 在门前) return false;
+    等待时间 += dt;
+    if (等待时间 < 2) return false;
+    等待时间 = 0;
+    发现玩家躲藏 = false;
+    return true;
+}
+
+void 揭穿躲藏(const std::function<void()>& 爬床) {
+    if (躲藏模块::躲藏箱子 || 躲藏模块::躲藏车) 躲藏模块::出来 = true;
+    if (躲藏模块::躲藏床) 爬床();
+}
+
+void 玩家死亡时(const 死亡反应& r, const std::function<void(const char*, float)>& 播放, const std::function<void()>& 出手) {
+    if (r.导航 && r.导航->enabled()) r.导航->setStopped(true);
+    if (!r.打玩家 && !r.爬床下) 播放("idle", 1);
+    if (r.打玩家) {
+        if (r.玩家) {
+            转向(r.自己, r.玩家->position(), r.转向);
+            转向(r.玩家, r.自己->position(), r.转向);
+        }
+        if (r.玩家相机旋转 && r.嘴巴) r.玩家相机旋转->lookAt(r.嘴巴->position());
+        出手();
+    }
+    if (r.爬床下) {
+        if (r.玩家) 转向(r.自己, r.玩家->position(), r.转向);
+        if (r.玩家相机旋转) r.玩家相机旋转->lookAt(r.自己->position());
+    }
+}
+
+Object* 留下遗体(World& w, Object* 自己, Object* 模板, Ref<Object>& 自己的尸体) {
+    if (!模板) return nullptr;
+    Object* copy = w.instantiate(*模板, 自己->position(), 自己->rotation());
+    copy->setActive(true);
+    自己的尸体 = copy;
+    return copy;
+}
+
+void 遗体所持(World& w, int 设置值, bool 有武器, Object* 武器, Object* 棍) {
+    if (设置值 == 1) {
+        if (武器) w.destroy(武器);
+        if (棍) 棍->setActive(true);
+    } else if (设置值 == 2) {
+        if (有武器) {
+            if (武器) 武器->setActive(true);
+        } else if (武器) {
+            w.destroy(武器);
+        }
+        if (棍) 棍->setActive(false);
+    }
+}
+
+void 离场(Object* 自己, NavMeshAgent* 导航, vec3 等待位置, Animation* a) {
+    if (导航) 导航->setEnabled(false);
+    自己->setPosition(等待位置);
+    播放(a, "idle", 1);
+}
+
+void 复活到(World& w, Object* 自己, const std::vector<Ref<Object>>& 复活位置, const std::vector<int>& 可选,
+            std::vector<vec3>& 最终复活位置) {
+    for (int i : 可选)
+        if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
+    if (auto* p = w.random().pick(最终复活位置)) 自己->setPosition(*p);
+    最终复活位置.clear();
 }
 
 }  // namespace game::hunter

@@ -1,13 +1,19 @@
 // What the hunters (grandmother, grandfather, skeleton, spider-mother) share: the difficulty table,
-// the door probe, the sight test, the absence after a knock-out and the broken sauna door. Each
+// the door probe, the sight test, the absence after a knock-out, the broken sauna door, and the
+// residents' catch (the blow, the crawl under the bed) and what a knock-out leaves behind. Each
 // hunter keeps the state in its own reflected fields and hands it in by reference.
 #pragma once
 #include <functional>
+#include <vector>
 
+#include "engine/anim/animation.h"
+#include "engine/anim/look_at.h"
+#include "engine/audio/audio.h"
 #include "engine/audio/clip.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 
@@ -82,5 +88,73 @@ struct 缺席状态 {
 // the end the hunter comes back and the corpse goes.
 void 缺席倒数(engine::World& w, float dt, 缺席状态 s, void (*消去)(engine::Object* 遗留, 遗体),
               const std::function<void()>& 复活);
+
+// --- The residents' shared body language ---------------------------------------------------------
+
+// Cross-fades to `clip` at `speed`; nothing without an animation.
+void 播放(engine::Animation* a, const char* clip, float speed);
+
+// Turns `who` about the vertical toward `toward`, `blend` (0..1) of the way.
+void 转向(engine::Object* who, engine::vec3 toward, float blend);
+
+// The head's look at the player grows while chasing (up to 0.7) and fades otherwise.
+void 头部增强(engine::LookAtConstraint* 头部, float dt);
+void 头部减弱(engine::LookAtConstraint* 头部, float dt);
+
+// --- The catch ------------------------------------------------------------------------------------
+
+// What the catch works on, as the resident stores it.
+struct 抓捕 {
+    bool& 攻击执行一次;
+    bool& 爬床下;
+    std::function<void(const char* clip)> 播放;  // at speed 1
+    engine::Ref<engine::AudioSource> 玩家被打中;
+};
+
+// The blow: `动画` with `出手声` (may be empty), the player hit 0.7 s later and dying.
+engine::Sequence 打玩家(engine::World& w, 抓捕 c, const char* 动画, engine::Ref<engine::AudioSource> 出手声);
+
+// The crawl under the bed: `动画` with `爬床声`, the screen fades (`淡入` starts it) and the next
+// day begins; the player is switched off 2 s after that.
+engine::Sequence 爬床(engine::World& w, 抓捕 c, const char* 动画, engine::Ref<engine::AudioSource> 爬床声,
+                      std::function<void()> 淡入, engine::Ref<engine::Object> 玩家);
+
+// A standing hunter that saw the player hide waits 2 s at the hiding place (not while at a door);
+// true once the wait is over, with the sighting dropped.
+bool 等在躲藏处(float& 等待时间, bool& 发现玩家躲藏, bool 在门前, float dt);
+
+// Drives the player out of a chest or the car, or starts `爬床` for the bed.
+void 揭穿躲藏(const std::function<void()>& 爬床);
+
+// While the player is dying: the hunter stands (idle unless it is the one striking or crawling),
+// the blow turns the two toward each other with the camera on the mouth and strikes (`出手`), the
+// crawl turns the hunter to the player with the camera on the hunter.
+struct 死亡反应 {
+    engine::Object* 自己;
+    engine::NavMeshAgent* 导航;
+    engine::Object* 玩家;
+    engine::Object* 玩家相机旋转;
+    engine::Object* 嘴巴;
+    float 转向;  // this frame's blend
+    bool 打玩家, 爬床下;
+};
+void 玩家死亡时(const 死亡反应& r, const std::function<void(const char*, float)>& 播放, const std::function<void()>& 出手);
+
+// --- What a knock-out leaves -----------------------------------------------------------------------
+
+// A copy of `模板` (the corpse or the statue) where the hunter stands, kept as `自己的尸体`; null
+// without a template.
+engine::Object* 留下遗体(engine::World& w, engine::Object* 自己, engine::Object* 模板, engine::Ref<engine::Object>& 自己的尸体);
+
+// The remains hold what the hunter carried by its setting: 1 the stick (the weapon goes), 2 the
+// weapon if the hunter still had it (the stick hides).
+void 遗体所持(engine::World& w, int 设置值, bool 有武器, engine::Object* 武器, engine::Object* 棍);
+
+// The hunter itself leaves the mesh and waits at `等待位置`, idle.
+void 离场(engine::Object* 自己, engine::NavMeshAgent* 导航, engine::vec3 等待位置, engine::Animation* a);
+
+// The respawn point: one of `复活位置` by the indices in `可选` (missing ones skipped), at random.
+void 复活到(engine::World& w, engine::Object* 自己, const std::vector<engine::Ref<engine::Object>>& 复活位置,
+            const std::vector<int>& 可选, std::vector<engine::vec3>& 最终复活位置);
 
 }  // namespace game::hunter
