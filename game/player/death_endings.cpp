@@ -71,25 +71,47 @@ void 死亡结局::通用开场() {
     setActive(游戏音乐, false);
 }
 
+// Her AI only (her agent keeps its state): these executions show her elsewhere.
+void 死亡结局::停下奶奶AI开场() {
+    if (auto* ai = 奶奶 ? 奶奶->getComponent<奶奶AI>() : nullptr) ai->setEnabled(false);
+    通用开场();
+}
+
+// She stands still at `位置` playing `动画`.
+void 死亡结局::奶奶就位(const char* 动画, const Ref<Object>& 位置) {
+    停下奶奶();
+    play(奶奶动画, 动画);
+    pose(奶奶.get(), 位置);
+}
+
 Sequence 死亡结局::通用结尾() {
     setActive(游戏结束, true);
     co_await seconds(3);
     game::回到主菜单(world());
 }
 
+Sequence 死亡结局::黑屏结尾(float 速率) {
+    淡入(速率);
+    co_await seconds(1);
+    co_await 通用结尾();
+}
+
+// The cut between two shots: a second to black, then back.
+Sequence 死亡结局::黑场() {
+    淡入(1);
+    co_await seconds(1);
+    淡出(1);
+}
+
 Sequence 死亡结局::地下室处刑() {
     通用开场();
     basementDoor(地下室房门, false, "SmallDoorOpen");
     setActive(地下室处刑总物体, true);
-    停下奶奶();
-    play(奶奶动画, "idle");
-    pose(奶奶.get(), 奶奶位置);
+    奶奶就位("idle", 奶奶位置);
     跟随(摔下去相机);
     setActive(摔下去相机, true);
     co_await seconds(6);
-    淡入(1);
-    co_await seconds(1);
-    淡出(1);
+    co_await 黑场();
     setActive(摔下去相机, false);
     setActive(被奶奶吃相机, true);
     跟随(被奶奶吃相机);
@@ -97,14 +119,11 @@ Sequence 死亡结局::地下室处刑() {
     setActive(吃玩家奶奶, true);
     if (吃玩家奶奶动画) 吃玩家奶奶动画->setSpeed("MauldraEnd", 2);
     co_await seconds(1);
-    淡入(2);
-    co_await seconds(1);
-    co_await 通用结尾();
+    co_await 黑屏结尾(2);
 }
 
 Sequence 死亡结局::断头台处刑() {
-    if (auto* ai = 奶奶 ? 奶奶->getComponent<奶奶AI>() : nullptr) ai->setEnabled(false);
-    通用开场();
+    停下奶奶AI开场();
     setActive(西瓜, false);
     setActive(断头台结局, true);
     setActive(断头台奶奶, true);
@@ -116,14 +135,11 @@ Sequence 死亡结局::断头台处刑() {
     play(断头台奶奶动画, "MauldraPullGiljotin");
     setActive(被砍声音, true);
     co_await seconds(0.5);
-    淡入(10);
-    co_await seconds(1);
-    co_await 通用结尾();
+    co_await 黑屏结尾(10);
 }
 
 Sequence 死亡结局::汽车处刑() {
-    if (auto* ai = 奶奶 ? 奶奶->getComponent<奶奶AI>() : nullptr) ai->setEnabled(false);
-    通用开场();
+    停下奶奶AI开场();
     setActive(汽车结局, true);
     跟随(汽车相机);
     setActive(汽车相机, true);
@@ -134,14 +150,11 @@ Sequence 死亡结局::汽车处刑() {
     play(汽车, "CarForward");
     co_await seconds(0.4);
     setActive(汽车撞击声, true);
-    淡入(10);
-    co_await seconds(1);
-    co_await 通用结尾();
+    co_await 黑屏结尾(10);
 }
 
 Sequence 死亡结局::三楼处刑() {
-    if (auto* ai = 奶奶 ? 奶奶->getComponent<奶奶AI>() : nullptr) ai->setEnabled(false);
-    通用开场();
+    停下奶奶AI开场();
     setActive(三楼结局, true);
     跟随(三楼相机);
     setActive(三楼奶奶, true);
@@ -176,16 +189,12 @@ Sequence 死亡结局::下水道处刑() {
     // The touch controls and the item label stay as they were in this one.
     setActive(游戏音乐, false);
     setActive(下水道结局, true);
-    停下奶奶();
-    play(奶奶动画, "idle");
-    pose(奶奶.get(), 下水道奶奶位置);
+    奶奶就位("idle", 下水道奶奶位置);
     跟随(下水道摄像机1);
     setActive(下水道摄像机1, true);
     if (下水道栅栏) 下水道栅栏->setLocalPosition(栅栏位置);
     co_await seconds(6);
-    淡入(1);
-    co_await seconds(1);
-    淡出(1);
+    co_await 黑场();
     setActive(下水道摄像机1, false);
     setActive(下水道摄像机2, true);
     if (Morv妈) {
@@ -208,9 +217,7 @@ Sequence 死亡结局::下水道处刑() {
     }
     if (auto* a = Morv妈 ? Morv妈->getComponent<engine::Animation>() : nullptr) a->play();
     co_await seconds(0.3);
-    淡入(10);
-    co_await seconds(1);
-    co_await 通用结尾();
+    co_await 黑屏结尾(10);
 }
 
 Sequence 死亡结局::Pimsy死亡结局() {
@@ -219,9 +226,7 @@ Sequence 死亡结局::Pimsy死亡结局() {
     setActive(Pimsy大鸡腿, false);
     setActive(Pimsy结局, true);
     setActive(Pimsy奶奶笑声, true);
-    停下奶奶();
-    play(奶奶动画, "Pimsy结局奶奶动画");
-    pose(奶奶.get(), Pimsy奶奶地下室位置);
+    奶奶就位("Pimsy结局奶奶动画", Pimsy奶奶地下室位置);
     setActive(Pimsy下水道相机, true);
     跟随(Pimsy下水道相机);
     co_await seconds(2.5);
@@ -231,27 +236,21 @@ Sequence 死亡结局::Pimsy死亡结局() {
     co_await seconds(0.3);
     淡出(4);
     co_await seconds(3);
-    淡入(1);
-    co_await seconds(1);
-    淡出(1);
+    co_await 黑场();
     setActive(Pimsy下水道相机, false);
     setActive(Pimsy鸡腿相机, true);
     跟随(Pimsy鸡腿相机);
     pose(奶奶.get(), Pimsy奶奶鸡腿位置);
     play(奶奶动画, "idle");
     co_await seconds(4);
-    淡入(1);
-    co_await seconds(1);
-    co_await 通用结尾();
+    co_await 黑屏结尾(1);
 }
 
 Sequence 死亡结局::地下室第六天() {
     setActive(游戏音乐, false);
     basementDoor(地下室房门, false, "SmallDoorOpen");
     setActive(第六天, true);
-    停下奶奶();
-    play(奶奶动画, "idle");
-    pose(奶奶.get(), 奶奶位置);
+    奶奶就位("idle", 奶奶位置);
     跟随(第六天开始相机);
     setActive(第六天开始相机, true);
     co_await seconds(6);

@@ -64,7 +64,11 @@ public:
 
 private:
     void 通用开场();
+    void 停下奶奶AI开场();
+    void 奶奶就位(const char* 动画, const engine::Ref<engine::Object>& 位置);
     engine::Sequence 通用结尾();
+    engine::Sequence 黑屏结尾(float 速率);
+    engine::Sequence 黑场();
     void 跟随(const engine::Ref<engine::Object>& 相机);
     void 淡入(float 速率);
     void 淡出(float 速率);
