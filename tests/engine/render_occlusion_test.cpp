@@ -8,7 +8,7 @@
 #include "engine/render/gl_device.h"
 #include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
-#include "support/world_fixture.h"
+#include "support/offscreen_fixture.h"
 
 using namespace engine;
 
@@ -81,18 +81,13 @@ TEST(OcclusionBufferTest, HidesOnlyWhatIsWhollyBehindTheBoxes) {
 namespace {
 
 // Two rooms split by a wall with a doorway and a door; the camera in the first room.
-class OcclusionRenderTest : public fmtest::WorldTest {
+class OcclusionRenderTest : public fmtest::OffscreenTest {
 protected:
-    Renderer* renderer = nullptr;
     MeshRenderer *door = nullptr, *seen = nullptr, *hidden = nullptr;
 
     void SetUp() override {
-        WorldTest::SetUp();
-        try {
-            renderer = static_cast<Renderer*>(world.addSubsystem(Renderer::createOffscreen(world, 160, 90)));
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no off-screen GL here: " << e.what();
-        }
+        OffscreenTest::SetUp();
+        if (!renderer) return;
         renderer->setQualityLevel(3);
         // Film grain changes every frame; the rest of the effects stay on.
         auto* post = world.createObject("post")->addComponent<PostProcessVolume>();
@@ -141,10 +136,7 @@ protected:
     }
     std::vector<uint8_t> picture(bool culling) {
         renderer->device()->setOcclusionCulling(culling);
-        step();
-        std::vector<uint8_t> px;
-        int w = 0, h = 0;
-        renderer->readPixels(px, w, h);
+        drawFrame();
         return px;
     }
 };

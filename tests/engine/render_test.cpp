@@ -12,7 +12,7 @@
 #include "engine/render/imgui_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
-#include "support/world_fixture.h"
+#include "support/offscreen_fixture.h"
 
 using namespace engine;
 
@@ -44,19 +44,11 @@ public:
     void onPostRender(Camera&) override { ++calls; }
 };
 
-class RenderTest : public fmtest::WorldTest {
+class RenderTest : public fmtest::OffscreenTest {
 protected:
-    Renderer* renderer = nullptr;
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
-
     void SetUp() override {
-        WorldTest::SetUp();
-        try {
-            renderer = static_cast<Renderer*>(world.addSubsystem(Renderer::createOffscreen(world, 160, 90)));
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no off-screen GL here: " << e.what();
-        }
+        OffscreenTest::SetUp();
+        if (!renderer) return;
         // Plain pictures: no ambient light, fog or film effects, so colours can be compared.
         renderer->settings().ambient = Color(0);
         renderer->settings().fog = FogMode::None;
@@ -92,8 +84,7 @@ protected:
         return l;
     }
     void frame() {
-        step();
-        ASSERT_TRUE(renderer->readPixels(px, w, h));
+        ASSERT_TRUE(drawFrame());
         ASSERT_EQ(w, 160);
         ASSERT_EQ(h, 90);
     }

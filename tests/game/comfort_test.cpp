@@ -8,26 +8,19 @@
 #include "game/frontend/player_options.h"
 #include "game/player/player_death.h"
 #include "game/state/settings_keys.h"
-#include "support/world_fixture.h"
+#include "support/offscreen_fixture.h"
 
 using namespace engine;
 
 namespace {
 
-class ComfortTest : public fmtest::WorldTest {
+class ComfortTest : public fmtest::OffscreenTest {
 protected:
-    Renderer* renderer = nullptr;
     PostProcessVolume* volume = nullptr;
-    std::vector<uint8_t> px;
-    int w = 0, h = 0;
 
     void SetUp() override {
-        WorldTest::SetUp();
-        try {
-            renderer = static_cast<Renderer*>(world.addSubsystem(Renderer::createOffscreen(world, 160, 90)));
-        } catch (const std::exception& e) {
-            GTEST_SKIP() << "no off-screen GL here: " << e.what();
-        }
+        OffscreenTest::SetUp();
+        if (!renderer) return;
         world.addSubsystem(std::make_unique<UiSystem>(world));
         offerUiDrawBackend(renderer->uiDrawBackend());
         world.addSubsystem(std::make_unique<AnimationSystem>());
@@ -51,8 +44,7 @@ protected:
         volume = world.find("post")->getComponent<PostProcessVolume>();
     }
     std::vector<uint8_t> frame() {
-        step();
-        EXPECT_TRUE(renderer->readPixels(px, w, h));
+        EXPECT_TRUE(drawFrame());
         return px;
     }
     void flash(float ca) { volume->profile.chromaticAberration.intensity = ca; }

@@ -179,19 +179,10 @@ TEST_F(WayOut, TheCarFromTheSeatThroughTheWallToTheMenu) {
 // Not part of the suite: writes docs/screens/ending_car.png (run with --gtest_also_run_disabled_tests).
 TEST_F(WayOut, DISABLED_ScreenshotOfTheCarEnding) {
     dt = 0.1;
-    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     world.settings().setInt("快速起床", 1);
-    AppOptions o;
-    o.headless = true;
-    o.screenshot = "wanted";
-    installSubsystems(world, o);
     auto d = std::make_unique<fmtest::HouseDriver>();
     drive = d.get();
-    auto* in = world.subsystem<Input>();
-    if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-    in->attach(&world);
-    in->addSource(std::move(d));
-    world.loadSceneNow("Scene");
+    fmtest::openHouse(world, std::move(d), true);
     ASSERT_TRUE(until([&] { return awake(); }, 20));
     auto* pickup = world.find("玩家交互")->getComponent<拾取>();
     world.find("电池位置")->findChild("车上的电池")->setActive(true);
@@ -223,18 +214,10 @@ TEST_F(WayOut, DISABLED_ScreenshotOfTheCarEnding) {
 // Not part of the suite: writes docs/screens/ending_sewer.png (run with --gtest_also_run_disabled_tests).
 TEST_F(WayOut, DISABLED_ScreenshotOfTheSewerEnding) {
     dt = 0.1;
-    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     world.settings().setInt("奶奶", 1);
     world.settings().setInt("Morv妈", 1);
     world.settings().setInt("快速起床", 1);
-    AppOptions o;
-    o.headless = true;
-    o.screenshot = "wanted";
-    installSubsystems(world, o);
-    auto* in = world.subsystem<Input>();
-    if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-    in->attach(&world);
-    world.loadSceneNow("Scene");
+    fmtest::openHouse(world, nullptr, true);
     ASSERT_TRUE(until([&] { return awake(); }, 20));
     world.find("Player")->setPosition(world.find("下水道通关")->position());
     const double start = world.time().time();

@@ -246,15 +246,7 @@ TEST_P(EachExecution, DISABLED_Screenshot) {
     world.settings().setInt("快速起床", 1);
     {
         const Shown& x = kShown[GetParam()];
-        world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
-        AppOptions o;
-        o.headless = true;
-        o.screenshot = "wanted";
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
-        world.loadSceneNow("Scene");
+        fmtest::openHouse(world, nullptr, true);
         ASSERT_TRUE(until([&] { return awake(); }, 20));
         world.find("Player")->setActive(false);
         world.find("准心")->setActive(false);

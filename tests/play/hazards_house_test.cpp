@@ -18,6 +18,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "game/state/settings_keys.h"
+#include "support/house_support.h"
 #include "support/nav_walker.h"
 
 using namespace engine;
@@ -135,20 +136,11 @@ TEST_F(HazardsHouseTest, TheBellOverTheBasementStairsRingsAndCallsHer) {
 TEST(HazardsHouseScreens, DISABLED_TheFreezeTrapArmedAndItsCloud) {
     FlagRegistry::instance().resetAll();
     World world;
-    world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     world.settings().setInt(设置::快速起床, 1);
     world.settings().setInt(设置::手电筒, 1);
-    AppOptions o;
-    o.headless = true;
-    o.screenshot = "wanted";
-    installSubsystems(world, o);
     auto d = std::make_unique<fmtest::HouseDriver>();
     fmtest::HouseDriver* drive = d.get();
-    auto* in = world.subsystem<Input>();
-    if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-    in->attach(&world);
-    in->addSource(std::move(d));
-    world.loadSceneNow("Scene");
+    fmtest::openHouse(world, std::move(d), true);
     const double dt = 0.1;
     for (int i = 0; i < 300 && !(world.find("Player") && !玩家死亡::玩家死亡判断); ++i) world.runFrame(dt);
     Object* player = world.find("Player");

@@ -67,15 +67,17 @@ inline float wrap180(float a) {
 }
 
 // Installs a headless run's subsystems, adds `source` to the input and loads the house.
-inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource> source) {
+// `drawn`: with the renderer the program makes for a screenshot (the opt-in picture runs).
+inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource> source, bool drawn = false) {
     world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     engine::AppOptions o;
     o.headless = true;
+    if (drawn) o.screenshot = "wanted";
     engine::installSubsystems(world, o);
     auto* in = world.subsystem<engine::Input>();
     if (!in) in = static_cast<engine::Input*>(world.addSubsystem(std::make_unique<engine::Input>()));
     in->attach(&world);
-    in->addSource(std::move(source));
+    if (source) in->addSource(std::move(source));
     world.loadSceneNow("Scene");
 }
 

@@ -1,0 +1,38 @@
+// Test support: a world drawn off-screen (EGL on llvmpipe) at 160x90, read back as RGBA rows from
+// the top. Where no off-screen GL can be made the test is skipped; a derived SetUp returns at once
+// when `renderer` is null.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "engine/render/renderer.h"
+#include "support/world_fixture.h"
+
+namespace fmtest {
+
+class OffscreenTest : public WorldTest {
+protected:
+    static constexpr int kWidth = 160, kHeight = 90;
+    engine::Renderer* renderer = nullptr;
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+
+    void SetUp() override {
+        WorldTest::SetUp();
+        try {
+            renderer = static_cast<engine::Renderer*>(world.addSubsystem(engine::Renderer::createOffscreen(world, kWidth, kHeight)));
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no off-screen GL here: " << e.what();
+        }
+    }
+    // Steps one frame and reads what it drew into `px`.
+    bool drawFrame() {
+        step();
+        return renderer->readPixels(px, w, h);
+    }
+};
+
+}  // namespace fmtest
