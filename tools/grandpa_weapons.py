@@ -12,6 +12,9 @@ Run from the repository root: python3 tools/grandpa_weapons.py
 import json
 import os
 
+import scene_parts
+from scene_parts import mat
+
 CAM = "/主角/Player/CameraShakeAnim/看Morv姐相机/摄像机旋转/Main Camera"
 NOISE, GNOISE = "/奶奶模板/噪声", "/奶奶模板/爷爷噪声"
 
@@ -30,77 +33,30 @@ PLACES = {
 }
 FIGURE_SCALE = 1.5  # as the grandmother's: his eyes meet the player's
 
+part, group = scene_parts.builders(scene_parts.GRANDPA_PART, scene_parts.GRANDPA_GROUP)
 
-def mat(color, surface=None, gloss=0.2, emission=None, transparent=False):
-    m = {"color": color, "glossiness": gloss}
-    if surface:
-        m["surface"] = surface
-    if emission:
-        m["emission"] = emission
-    if transparent:
-        m["transparent"] = True
-    return m
-
-
-def part(name, mesh, pos, scale, m, rot=None, layer=None, extra=None, children=None, active=None, shadows=True):
-    o = {"name": name, "position": pos, "scale": scale,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "material": m}]}
-    if not shadows:
-        o["components"][0]["castShadows"] = False
-    if rot:
-        o["rotation"] = rot
-    if layer is not None:
-        o["layer"] = layer
-    if extra:
-        o["components"] += extra
-    if children:
-        o["children"] = children
-    if active is not None:
-        o["active"] = active
-    return o
-
-
-def group(name, pos=None, children=None, components=None, rot=None, active=None, tag=None, layer=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if pos is not None:
-        o["position"] = pos
-    if rot:
-        o["rotation"] = rot
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    if active is not None:
-        o["active"] = active
-    return o
-
-
-SHIRT = mat([0.16, 0.22, 0.15, 1], "fabric", 0.15)
-TROUSERS = mat([0.2, 0.17, 0.13, 1], "fabric", 0.15)
-BRACES = mat([0.35, 0.08, 0.06, 1], "fabric", 0.2)
-SKIN = mat([0.6, 0.48, 0.42, 1], None, 0.15)
-HAIR = mat([0.72, 0.7, 0.66, 1], "fabric", 0.1)
-CAP = mat([0.14, 0.12, 0.1, 1], "fabric", 0.15)
-SHOE = mat([0.05, 0.04, 0.04, 1], None, 0.25)
-METAL = mat([0.12, 0.12, 0.13, 1], "plain", 0.6)
-WOOD = mat([0.33, 0.2, 0.1, 1], "wood", 0.35)
-RUST = mat([0.3, 0.16, 0.09, 1], "plain", 0.4)
-RED_EYE = mat([0.9, 0.05, 0.02, 1], None, 0.2, [1.0, 0.05, 0.02, 1])
-ICE = mat([0.42, 0.6, 0.76, 0.78], None, 0.9, transparent=True)
+SHIRT = mat([0.16, 0.22, 0.15, 1], 0.15, "fabric")
+TROUSERS = mat([0.2, 0.17, 0.13, 1], 0.15, "fabric")
+BRACES = mat([0.35, 0.08, 0.06, 1], 0.2, "fabric")
+SKIN = mat([0.6, 0.48, 0.42, 1], 0.15)
+HAIR = mat([0.72, 0.7, 0.66, 1], 0.1, "fabric")
+CAP = mat([0.14, 0.12, 0.1, 1], 0.15, "fabric")
+SHOE = mat([0.05, 0.04, 0.04, 1], 0.25)
+METAL = mat([0.12, 0.12, 0.13, 1], 0.6, "plain")
+WOOD = mat([0.33, 0.2, 0.1, 1], 0.35, "wood")
+RUST = mat([0.3, 0.16, 0.09, 1], 0.4, "plain")
+RED_EYE = mat([0.9, 0.05, 0.02, 1], 0.2, emission=[1.0, 0.05, 0.02, 1])
+ICE = mat([0.42, 0.6, 0.76, 0.78], 0.9, transparent=True)
 
 
 def shotgun(name, tag=None, extra=None, children=None, layer=None, active=None, scale=1.0):
     """The double-barrelled shotgun along +z, its grip at the origin."""
     s = scale
-    kids = [part("枪管1", "cylinder", [-0.018 * s, 0.03 * s, 0.42 * s], [0.03 * s, 0.32 * s, 0.03 * s], METAL, [90, 0, 0], layer),
-            part("枪管2", "cylinder", [0.018 * s, 0.03 * s, 0.42 * s], [0.03 * s, 0.32 * s, 0.03 * s], METAL, [90, 0, 0], layer),
-            part("护木", "box", [0, 0.0, 0.28 * s], [0.06 * s, 0.05 * s, 0.22 * s], WOOD, None, layer),
-            part("机匣", "box", [0, 0.02 * s, 0.06 * s], [0.07 * s, 0.07 * s, 0.14 * s], METAL, None, layer),
-            part("枪托", "box", [0, -0.04 * s, -0.2 * s], [0.06 * s, 0.1 * s, 0.34 * s], WOOD, [-8, 0, 0], layer)]
+    kids = [part("枪管1", "cylinder", [-0.018 * s, 0.03 * s, 0.42 * s], [0.03 * s, 0.32 * s, 0.03 * s], METAL, [90, 0, 0], layer=layer),
+            part("枪管2", "cylinder", [0.018 * s, 0.03 * s, 0.42 * s], [0.03 * s, 0.32 * s, 0.03 * s], METAL, [90, 0, 0], layer=layer),
+            part("护木", "box", [0, 0.0, 0.28 * s], [0.06 * s, 0.05 * s, 0.22 * s], WOOD, None, layer=layer),
+            part("机匣", "box", [0, 0.02 * s, 0.06 * s], [0.07 * s, 0.07 * s, 0.14 * s], METAL, None, layer=layer),
+            part("枪托", "box", [0, -0.04 * s, -0.2 * s], [0.06 * s, 0.1 * s, 0.34 * s], WOOD, [-8, 0, 0], layer=layer)]
     o = group(name, children=kids + (children or []), tag=tag, layer=layer, active=active)
     if extra:
         o["components"] = extra
@@ -434,7 +390,7 @@ def corpse_templates():
             dict(shotgun("猎枪"), position=[0.2, 1.37, 0.3]),
             dict(crowbar("撬棍"), position=[0.2, 1.37, 0.3])]}
     pellet = {"name": "猎枪子弹", "layer": 9, "components": [
-        {"type": "MeshRenderer", "mesh": "sphere", "material": mat([0.9, 0.75, 0.4, 1], None, 0.5, [0.6, 0.4, 0.1, 1])},
+        {"type": "MeshRenderer", "mesh": "sphere", "material": mat([0.9, 0.75, 0.4, 1], 0.5, emission=[0.6, 0.4, 0.1, 1])},
         {"type": "Rigidbody", "mass": 0.05, "useGravity": False},
         {"type": "SphereCollider", "radius": 0.5, "navStatic": False},
         {"type": "爷爷猎枪子弹", "本身": "/爷爷模板/猎枪子弹", "烟雾": "/爷爷模板/命中烟雾"},
@@ -513,14 +469,14 @@ def crossbow_model(name, drawn):
 
 
 def remote_model():
-    return [part("机身", "box", [0, 0, 0], [0.05, 0.02, 0.12], mat([0.1, 0.1, 0.11, 1], "plain", 0.4)),
-            part("按钮", "cylinder", [0, 0.012, 0.03], [0.02, 0.005, 0.02], mat([0.7, 0.1, 0.1, 1], None, 0.4, [0.4, 0.02, 0.02, 1])),
+    return [part("机身", "box", [0, 0, 0], [0.05, 0.02, 0.12], mat([0.1, 0.1, 0.11, 1], 0.4, "plain")),
+            part("按钮", "cylinder", [0, 0.012, 0.03], [0.02, 0.005, 0.02], mat([0.7, 0.1, 0.1, 1], 0.4, emission=[0.4, 0.02, 0.02, 1])),
             part("天线", "cylinder", [0.015, 0.01, 0.08], [0.006, 0.04, 0.006], METAL, [90, 0, 0])]
 
 
 def broom_model():
     return [part("帚柄", "cylinder", [0, 0, 0.25], [0.025, 0.5, 0.025], WOOD, [80, 0, 0]),
-            part("帚头", "cylinder", [0, -0.09, 0.78], [0.12, 0.16, 0.12], mat([0.45, 0.36, 0.18, 1], "fabric", 0.1), [80, 0, 0])]
+            part("帚头", "cylinder", [0, -0.09, 0.78], [0.12, 0.16, 0.12], mat([0.45, 0.36, 0.18, 1], 0.1, "fabric"), [80, 0, 0])]
 
 
 RIG = "/手上的物品/"
@@ -532,8 +488,8 @@ def weapon_hands():
     single = shotgun("模型", scale=0.8)
     single["children"] = [c for c in single["children"] if c["name"] != "枪管2"]
     double = shotgun("模型", scale=0.8)
-    shells = [part("双管猎枪子弹1", "cylinder", [-0.05, 0.04, 0.02], [0.018, 0.03, 0.018], mat([0.7, 0.12, 0.1, 1], None, 0.4), [0, 0, 90], active=False),
-              part("双管猎枪子弹2", "cylinder", [0.05, 0.04, 0.02], [0.018, 0.03, 0.018], mat([0.7, 0.12, 0.1, 1], None, 0.4), [0, 0, 90], active=False)]
+    shells = [part("双管猎枪子弹1", "cylinder", [-0.05, 0.04, 0.02], [0.018, 0.03, 0.018], mat([0.7, 0.12, 0.1, 1], 0.4), [0, 0, 90], active=False),
+              part("双管猎枪子弹2", "cylinder", [0.05, 0.04, 0.02], [0.018, 0.03, 0.018], mat([0.7, 0.12, 0.1, 1], 0.4), [0, 0, 90], active=False)]
     bow = [crossbow_model("弩拉开", True), crossbow_model("弩关闭", False), group("射击位置", [0, 0.04, 0.6])]
     bow[0]["active"] = False
     # The drawn model's bolt is its own object: the crossbow shows it while loaded.
@@ -629,14 +585,14 @@ PROPS = [
 
 
 def props():
-    frame = mat([0.3, 0.2, 0.1, 1], "wood", 0.35)
-    looks = {"painting": ([0.06, 0.7, 0.9], [mat([0.25, 0.3, 0.22, 1], None, 0.3), frame]),
-             "small": ([0.05, 0.4, 0.5], [mat([0.4, 0.3, 0.25, 1], None, 0.3), frame]),
-             "panel": ([0.05, 0.9, 0.6], [mat([0.55, 0.35, 0.2, 1], "wood", 0.3), frame]),
-             "plate": ([0.04, 0.36, 0.36], [mat([0.85, 0.83, 0.78, 1], None, 0.7), mat([0.3, 0.35, 0.6, 1])]),
-             "candle": ([0.14, 0.45, 0.14], [mat([0.6, 0.5, 0.25, 1], "plain", 0.7), mat([0.9, 0.88, 0.8, 1])]),
-             "hanger": ([0.1, 0.12, 0.8], [mat([0.3, 0.2, 0.1, 1], "wood", 0.3), METAL]),
-             "can": ([0.35, 0.5, 0.35], [mat([0.45, 0.47, 0.45, 1], "plain", 0.6), METAL])}
+    frame = mat([0.3, 0.2, 0.1, 1], 0.35, "wood")
+    looks = {"painting": ([0.06, 0.7, 0.9], [mat([0.25, 0.3, 0.22, 1], 0.3), frame]),
+             "small": ([0.05, 0.4, 0.5], [mat([0.4, 0.3, 0.25, 1], 0.3), frame]),
+             "panel": ([0.05, 0.9, 0.6], [mat([0.55, 0.35, 0.2, 1], 0.3, "wood"), frame]),
+             "plate": ([0.04, 0.36, 0.36], [mat([0.85, 0.83, 0.78, 1], 0.7), mat([0.3, 0.35, 0.6, 1])]),
+             "candle": ([0.14, 0.45, 0.14], [mat([0.6, 0.5, 0.25, 1], 0.7, "plain"), mat([0.9, 0.88, 0.8, 1])]),
+             "hanger": ([0.1, 0.12, 0.8], [mat([0.3, 0.2, 0.1, 1], 0.3, "wood"), METAL]),
+             "can": ([0.35, 0.5, 0.35], [mat([0.45, 0.47, 0.45, 1], 0.6, "plain"), METAL])}
     objs = []
     for name, (x, y, z), kind, wall in PROPS:
         size, (m1, m2) = looks[kind]
@@ -698,9 +654,7 @@ def main():
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    scene_parts.write_json(path, data)
 
 
 if __name__ == "__main__":

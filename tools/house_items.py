@@ -7,10 +7,9 @@ sounds) is left as it is. Run: python3 tools/house_items.py"""
 import json
 import os
 import re
-import struct
-import zlib
 
 import grandpa_weapons
+from scene_parts import write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ITEMS = os.path.join(HERE, "..", "assets", "scenes", "house", "items.json")
@@ -380,23 +379,6 @@ FONT = {  # 5 × 7, rows top to bottom
     ",": "00000 00000 00000 00000 01100 00100 01000", "!": "00100 00100 00100 00100 00100 00000 00100",
     "-": "00000 00000 00000 11111 00000 00000 00000", " ": "00000 00000 00000 00000 00000 00000 00000",
 }
-
-
-def write_png(path, w, h, px):
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(px[y * w + x])
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def lettered(path, w, h, paper, ink, lines, scale, top, left, jitter=0, rule=None):

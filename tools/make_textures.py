@@ -5,28 +5,11 @@ committed, so the game never needs this at run time. Run it again after changing
 import math
 import os
 import random
-import struct
-import zlib
+
+from scene_parts import write_png
 
 W, H = 300, 180
 OUT = os.path.join(os.path.dirname(__file__), "..", "assets", "textures")
-
-
-def write_png(path, w, h, px):
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(px[y * w + x])
-
-    def chunk(kind, data):
-        c = struct.pack(">I", len(data)) + kind + data
-        return c + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
 
 
 def mix(a, b, t):

@@ -3,9 +3,11 @@
 volumes, the ghost girl and the summoning apparition, the skeleton, the spider, the crow and the
 rats. Figures are built from primitives like the grandmother's; every clip their rules play is
 here. Run it again after moving an anchor (PLACES) to follow the house plan."""
-import json
 import math
 import os
+
+import scene_parts
+from scene_parts import mat
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes", "house")
 
@@ -66,52 +68,7 @@ PLACES.update({
 
 # --- small builders ------------------------------------------------------------------------------
 
-def mat(color, gloss=0.2, surface=None, emission=None, transparent=False):
-    m = {"color": list(color) + ([1] if len(color) == 3 else []), "glossiness": gloss}
-    if surface:
-        m["surface"] = surface
-    if emission:
-        m["emission"] = list(emission) + [1]
-    if transparent:
-        m["transparent"] = True
-    return m
-
-
-def part(name, mesh, pos, scale, material, rot=None, children=None, components=None, active=True, tag=None, layer=None):
-    o = {"name": name, "position": pos, "scale": scale,
-         "components": [{"type": "MeshRenderer", "mesh": mesh, "material": material}] + (components or [])}
-    if rot:
-        o["rotation"] = rot
-    if children:
-        o["children"] = children
-    if not active:
-        o["active"] = False
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    return o
-
-
-def group(name, pos=None, children=None, components=None, rot=None, active=True, tag=None, layer=None, scale=None):
-    o = {"name": name}
-    if pos is not None:
-        o["position"] = pos
-    if rot is not None:
-        o["rotation"] = rot
-    if scale is not None:
-        o["scale"] = scale
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+part, group = scene_parts.builders(scene_parts.RESIDENTS_PART, scene_parts.RESIDENTS_GROUP)
 
 
 def audio(name, clip=None, loop=False, volume=1, dist=(1.5, 25), play_on_awake=False):
@@ -157,10 +114,7 @@ def own_clips(owner, clips):
 
 
 def write(name, comment, objects, assets):
-    doc = {"comment": comment, "assets": assets, "objects": objects}
-    with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    scene_parts.write_json(os.path.join(ROOT, name), {"comment": comment, "assets": assets, "objects": objects})
 
 
 def add(a, b):
