@@ -8,8 +8,9 @@ public:
     float 测试 = 0;
     bool isPressing = false;
     float pressTimer = 0;
+    bool 已报成功 = false;  // this press's long press is in the log
     FIELDS(长按检测, longPressTime)
-    STATE(测试, isPressing, pressTimer)
+    STATE(测试, isPressing, pressTimer, 已报成功)
     void update() override;
     virtual void OnLongPress();
 };

@@ -467,7 +467,8 @@ protected:
     }
 };
 
-TEST_F(TouchLongPress, ReportsEveryFrameOnceHeldLongEnough) {
+// A long press counts every frame the finger stays; the log says so once a press, not every frame.
+TEST_F(TouchLongPress, CountsEveryFrameOnceHeldLongEnoughAndLogsOncePerPress) {
     finger(0, TouchPhase::Began, {960, 540});
     step();
     EXPECT_TRUE(hold->isPressing);
@@ -476,18 +477,23 @@ TEST_F(TouchLongPress, ReportsEveryFrameOnceHeldLongEnough) {
     EXPECT_EQ(lines(), 0u);
     EXPECT_EQ(hold->测试, 0);
     step(3);  // past 0.2 s: every frame from the one that reaches it
-    EXPECT_GE(lines(), 2u);
-    EXPECT_LE(lines(), 3u);
-    EXPECT_NEAR(hold->测试, float(lines()) * float(dt), 1e-5);
-    const size_t before = lines();
+    EXPECT_EQ(lines(), 1u);
+    const float counted = hold->测试;
+    EXPECT_GE(counted, 2 * float(dt) - 1e-5f);
+    EXPECT_LE(counted, 3 * float(dt) + 1e-5f);
     finger(0, TouchPhase::Moved, {980, 540});  // sliding still counts
-    step();
-    EXPECT_EQ(lines(), before + 1);
+    step(30);
+    EXPECT_NEAR(hold->测试, counted + 30 * float(dt), 1e-4);
+    EXPECT_EQ(lines(), 1u) << "held for half a second more: still one line";
     finger(0, TouchPhase::Ended, {980, 540});
     step();
     EXPECT_FALSE(hold->isPressing);
     step(20);
-    EXPECT_EQ(lines(), before + 1);
+    EXPECT_EQ(lines(), 1u);
+    // The next press is a new success.
+    finger(0, TouchPhase::Began, {960, 540});
+    step(15);
+    EXPECT_EQ(lines(), 2u);
 }
 
 TEST_F(TouchLongPress, OnlyTheFirstFingerBeganOnTheButtonCounts) {
