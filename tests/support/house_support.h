@@ -67,8 +67,9 @@ inline float wrap180(float a) {
 }
 
 // Installs a headless run's subsystems, adds `source` to the input and loads the house.
-// `drawn`: with the renderer the program makes for a screenshot (the opt-in picture runs).
-inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource> source, bool drawn = false) {
+// The program's headless subsystems on the real assets, with the input attached; `drawn` adds
+// the renderer the program makes for a screenshot (the opt-in picture runs).
+inline engine::Input* installHeadless(engine::World& world, bool drawn = false) {
     world.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
     engine::AppOptions o;
     o.headless = true;
@@ -77,6 +78,11 @@ inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource>
     auto* in = world.subsystem<engine::Input>();
     if (!in) in = static_cast<engine::Input*>(world.addSubsystem(std::make_unique<engine::Input>()));
     in->attach(&world);
+    return in;
+}
+
+inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource> source, bool drawn = false) {
+    engine::Input* in = installHeadless(world, drawn);
     if (source) in->addSource(std::move(source));
     world.loadSceneNow("Scene");
 }
