@@ -430,17 +430,28 @@ std::shared_ptr<ModelMesh> ModelLibrary::convert(std::string_view name, std::str
 
 namespace {
 
-// A whole cache entry, checked; null when it is missing, damaged or another model's.
-std::shared_ptr<ModelMesh> readEntry(const std::string& file, std::string_view name, bool& present) {
+// What a cache entry turned out to be. Stale: whole, but written by another version of the format
+// or for another model; damaged: anything else that is not a good entry.
+enum class Entry { Missing, Good, Stale, Damaged };
+
+// A whole cache entry, checked; null unless it is good.
+std::shared_ptr<ModelMesh> readEntry(const std::string& file, std::string_view name, Entry& state) {
     std::error_code ec;
-    present = fs::is_regular_file(file, ec);
-    if (!present) return nullptr;
+    state = fs::is_regular_file(file, ec) ? Entry::Damaged : Entry::Missing;
+    if (state == Entry::Missing) return nullptr;
     // One read of the whole entry (megabytes; a character at a time costs more than the parse).
     std::ifstream in(file, std::ios::binary);
     std::string bytes(size_t(fs::file_size(file, ec)), '\0');
     if (ec || !in.read(bytes.data(), std::streamsize(bytes.size()))) bytes.clear();
     auto m = std::make_shared<ModelMesh>();
-    if (deserialiseModel(bytes, *m) && m->name == name) return m;
+    if (deserialiseModel(bytes, *m)) {
+        state = m->name == name ? Entry::Good : Entry::Stale;
+        return state == Entry::Good ? m : nullptr;
+    }
+    // The same header but another version number: an older build's entry, not a broken one.
+    if (bytes.size() >= sizeof kMagic && std::memcmp(bytes.data(), kMagic, sizeof kMagic - 1) == 0 &&
+        bytes[sizeof kMagic - 1] != kMagic[sizeof kMagic - 1])
+        state = Entry::Stale;
     return nullptr;
 }
 
@@ -466,8 +477,8 @@ void ModelLibrary::prefetch(const std::vector<std::string>& names) {
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t k; (k = next.fetch_add(1)) < jobs.size();) {
-            bool present = false;
-            jobs[k].mesh = readEntry(jobs[k].file, jobs[k].name, present);
+            Entry state = Entry::Missing;
+            jobs[k].mesh = readEntry(jobs[k].file, jobs[k].name, state);
         }
     };
     const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), jobs.size());
@@ -489,17 +500,18 @@ std::shared_ptr<const ModelMesh> ModelLibrary::load(std::string_view name, std::
     const std::string file = cacheFile(name, error);
     if (file.empty()) return nullptr;
     std::error_code ec;
-    bool damaged = false;
-    if (auto m = readEntry(file, name, damaged)) {
+    Entry state = Entry::Missing;
+    if (auto m = readEntry(file, name, state)) {
         ++stats_.fromCache;
         return loaded_[std::string(name)] = m;
     }
     auto m = convert(name, error);
     if (!m) return nullptr;
     ++stats_.converted;
-    if (damaged) {
+    if (state == Entry::Stale || state == Entry::Damaged) {
         ++stats_.rebuilt;
-        logInfo("model cache entry ", file, " was damaged; rebuilt");
+        if (state == Entry::Stale) logInfo("model cache entry ", file, " was stale, rebuilt");
+        else logInfo("model cache entry ", file, " was damaged; rebuilt");
     }
     // Written beside and renamed, so a run stopped halfway never leaves half an entry.
     fs::create_directories(fs::path(file).parent_path(), ec);

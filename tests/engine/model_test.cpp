@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/geom/nav_geometry.h"
@@ -192,7 +193,7 @@ TEST(Models, MaterialsAShadeApartDrawAsOnePart) {
     EXPECT_EQ(m->lods[0].parts[1].indexCount, 3u);
 }
 
-TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
+TEST(Models, CachedEqualsUncachedAndADamagedOrStaleEntryIsRebuilt) {
     TestCatalogues t("cache");
     t.write("TestCat", "Public domain");
     auto cats = std::make_shared<Catalogues>(t.dir.string(), "/nonexistent");
@@ -221,12 +222,31 @@ TEST(Models, CachedEqualsUncachedAndADamagedEntryIsRebuilt) {
     }
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 0x40;
-    for (const std::string& bad : {good.substr(0, good.size() / 3), flipped, std::string("hello")}) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
+    // Stale, not damaged: written by an older version of the format, or whole but another model's.
+    std::string older = good;
+    older[7] = char(older[7] - 1);
+    ModelMesh other = *fresh;
+    other.name = "TestCat/other";
+    struct Case {
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {{good.substr(0, good.size() / 3), "was damaged; rebuilt"},
+                          {flipped, "was damaged; rebuilt"},
+                          {"hello", "was damaged; rebuilt"},
+                          {older, "was stale, rebuilt"},
+                          {serialiseModel(other), "was stale, rebuilt"}};
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
         ModelLibrary third(cache, cats);
+        std::string log;
+        Log::capture(&log);
         auto m = third.load("TestCat/wedge", error);
+        Log::capture(nullptr);
         ASSERT_NE(m, nullptr) << error;
         EXPECT_EQ(third.stats().rebuilt, 1);
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find(std::string(c.said).find("stale") != std::string::npos ? "damaged" : "stale"), std::string::npos) << log;
         EXPECT_TRUE(*m == *fresh);
         ModelMesh reread;
         std::ifstream in(file, std::ios::binary);
