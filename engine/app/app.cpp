@@ -95,7 +95,8 @@ void printLoadStages() {
     }
 }
 
-// The kind of a `--set` value comes from the game's table of settings keys.
+// The kind of a `--set` value comes from the game's table of settings keys. It holds for this run
+// only: the settings file keeps the player's own value unless the player changes the option.
 void applySet(Settings& s, const std::string& key, const std::string& value) {
     auto kind = Settings::declaredKind(key);
     if (!kind) throw UsageError("--set: unknown settings key \"" + key + "\"");
@@ -104,13 +105,13 @@ void applySet(Settings& s, const std::string& key, const std::string& value) {
         if (*kind == Settings::Kind::Int) {
             int v = std::stoi(value, &used);
             if (used != value.size()) throw std::invalid_argument("x");
-            s.setInt(key, v);
+            s.overrideInt(key, v);
         } else {
             // nan and inf read as numbers but are no value a setting can have (nor the file hold).
             const double v = std::stod(value, &used);
             if (used != value.size() || !std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max()))
                 throw std::invalid_argument("x");
-            s.setFloat(key, float(v));
+            s.overrideFloat(key, float(v));
         }
     } catch (const std::exception&) {
         throw UsageError("--set " + key + "=" + value + ": expected " + (*kind == Settings::Kind::Int ? "an integer" : "a finite number"));
@@ -131,7 +132,7 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--date", date, "The device's local date as the game sees it (YYYY-MM-DD)");
     cli.add_option("--settings-dir", o.settingsDir, "Folder of the settings file");
     cli.add_option("--scene-dir", o.sceneDirs, "Also look for scenes by name in this folder (repeatable)");
-    cli.add_option("--set", setList, "Write a settings key before the first scene starts (KEY=VALUE, repeatable)");
+    cli.add_option("--set", setList, "Set a settings key for this run, before the first scene starts; not saved (KEY=VALUE, repeatable)");
     cli.add_option("--input", o.inputFile, "Scripted input file");
     cli.add_option("--dump", o.dumpFile, "Write the world as JSON at exit");
     cli.add_flag("--trace", o.trace, "Print a line when each scene's first frame runs");

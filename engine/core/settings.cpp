@@ -154,6 +154,12 @@ std::string dumpShort(const json& v) {
 
 }  // namespace
 
+template <class Map> static std::optional<typename Map::mapped_type> storedValue(const Map& m, std::string_view key) {
+    auto it = m.find(key);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
 // Drawn from one counter for every store, so a store moved into another's place never repeats a
 // revision a reader has seen.
 static uint64_t nextRevision() {
@@ -165,6 +171,7 @@ std::string Settings::open(const std::string& dir) {
     revision_ = nextRevision();
     ints_.clear();
     floats_.clear();
+    beneath_.clear();
     *kept_ = json::object();
     valueReports_.clear();
     dirty_ = false;
@@ -246,9 +253,13 @@ float Settings::getFloat(std::string_view key, float def) const {
 }
 
 void Settings::setInt(std::string_view key, int v) {
-    forgetKept(*kept_, "int", key);
     auto it = ints_.find(key);
-    if (it != ints_.end() && it->second == v) return;
+    if (it != ints_.end() && it->second == v) {
+        if (!overridden(key)) forgetKept(*kept_, "int", key);
+        return;
+    }
+    if (auto b = beneath_.find(key); b != beneath_.end()) beneath_.erase(b);
+    forgetKept(*kept_, "int", key);
     ints_.insert_or_assign(std::string(key), v);
     dirty_ = true;
     revision_ = nextRevision();
@@ -259,9 +270,13 @@ void Settings::setFloat(std::string_view key, float v) {
         logOnce(LogLevel::Warn, "settings: ", std::string(key), " = ", v, " is not a number the file can hold; not stored");
         return;
     }
-    forgetKept(*kept_, "float", key);
     auto it = floats_.find(key);
-    if (it != floats_.end() && it->second == v) return;
+    if (it != floats_.end() && it->second == v) {
+        if (!overridden(key)) forgetKept(*kept_, "float", key);
+        return;
+    }
+    if (auto b = beneath_.find(key); b != beneath_.end()) beneath_.erase(b);
+    forgetKept(*kept_, "float", key);
     floats_.insert_or_assign(std::string(key), v);
     dirty_ = true;
     revision_ = nextRevision();
@@ -269,7 +284,21 @@ void Settings::setFloat(std::string_view key, float v) {
 
 bool Settings::hasKey(std::string_view key) const { return ints_.count(key) || floats_.count(key); }
 
+void Settings::overrideInt(std::string_view key, int v) {
+    if (!overridden(key)) beneath_[std::string(key)] = {storedValue(ints_, key), storedValue(floats_, key)};
+    ints_.insert_or_assign(std::string(key), v);
+    revision_ = nextRevision();
+}
+
+void Settings::overrideFloat(std::string_view key, float v) {
+    if (!std::isfinite(v)) return;
+    if (!overridden(key)) beneath_[std::string(key)] = {storedValue(ints_, key), storedValue(floats_, key)};
+    floats_.insert_or_assign(std::string(key), v);
+    revision_ = nextRevision();
+}
+
 void Settings::deleteKey(std::string_view key) {
+    if (auto b = beneath_.find(key); b != beneath_.end()) beneath_.erase(b);
     const bool hadInt = forgetKept(*kept_, "int", key), hadFloat = forgetKept(*kept_, "float", key);
     if (hadInt || hadFloat) dirty_ = true;
     if (auto it = ints_.find(key); it != ints_.end()) { ints_.erase(it); dirty_ = true; revision_ = nextRevision(); }
@@ -285,8 +314,14 @@ bool Settings::save() {
     json j = *kept_;
     for (const char* section : {"int", "float"})
         if (!j.contains(section) || !j[section].is_object()) j[section] = json::object();
-    for (auto& [k, v] : ints_) j["int"][k] = v;
-    for (auto& [k, v] : floats_) j["float"][k] = v;
+    for (auto& [k, v] : ints_)
+        if (!overridden(k)) j["int"][k] = v;
+    for (auto& [k, v] : floats_)
+        if (!overridden(k)) j["float"][k] = v;
+    for (auto& [k, b] : beneath_) {
+        if (b.i) j["int"][k] = *b.i;
+        if (b.f) j["float"][k] = *b.f;
+    }
     const std::string text = j.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
     const std::string tmp = file_ + ".tmp";
     std::string error;

@@ -47,6 +47,12 @@ public:
     void setFloat(std::string_view key, float v);
     bool hasKey(std::string_view key) const;
     void deleteKey(std::string_view key);
+    // For this run only (the command line's --set): read like any value, never saved; the file
+    // keeps what it held for the key. Setting the key to another value afterwards (the player
+    // changing the option) ends the override, and that value is saved as usual.
+    void overrideInt(std::string_view key, int v);
+    void overrideFloat(std::string_view key, float v);
+    bool overridden(std::string_view key) const { return beneath_.count(key) > 0; }
 
     // Writes the file if anything changed since the last save. Returns false (and logs) on failure.
     bool save();
@@ -73,6 +79,12 @@ private:
     std::unique_ptr<nlohmann::json> kept_;
     std::vector<std::string> valueReports_;
     std::string file_;
+    // What each overridden key held before its override (absent: nothing), written in its place.
+    struct Beneath {
+        std::optional<int> i;
+        std::optional<float> f;
+    };
+    std::map<std::string, Beneath, std::less<>> beneath_;
     bool dirty_ = false;
     bool writable_ = true;
     uint64_t revision_ = 0;

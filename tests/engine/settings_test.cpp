@@ -111,4 +111,40 @@ TEST_F(SettingsTest, EntriesOfTheWrongTypeAreSkipped) {
     EXPECT_EQ(s.getFloat("音量"), 0.5f);
 }
 
+// A run-only value (the command line's --set): read back, never saved in the player's place; the
+// player setting the key to something else makes that the saved value; the same value again does not.
+TEST_F(SettingsTest, ARunOnlyValueIsReadButNotSavedUntilThePlayerChangesIt) {
+    write(R"({"int": {"难度": 1, "语言": "x"}, "float": {"音量": 0.25}})");
+    {
+        Settings s;
+        s.open(dir.string());
+        s.overrideInt("难度", 3);
+        s.overrideInt("语言", 1);       // over a value the store could not read
+        s.overrideFloat("亮度", 2.0f);  // a key the file never had
+        s.overrideInt("奶奶", 2);
+        EXPECT_EQ(s.getInt("难度"), 3);
+        EXPECT_EQ(s.getInt("语言"), 1);
+        EXPECT_EQ(s.getFloat("亮度"), 2.0f);
+        s.setInt("奶奶", 2);             // written again as it stands: still run-only
+        s.setFloat("音量", 0.5f);        // another key changed, so the file is written
+        EXPECT_TRUE(s.save());
+    }
+    {
+        Settings s;
+        s.open(dir.string());
+        EXPECT_EQ(s.getInt("难度"), 1) << "the player's own value stays in the file";
+        EXPECT_FALSE(s.hasKey("亮度"));
+        EXPECT_FALSE(s.hasKey("奶奶"));
+        EXPECT_EQ(s.valueReports().size(), 1u) << "the unreadable value is kept as it was";
+        EXPECT_EQ(s.getFloat("音量"), 0.5f);
+        s.overrideInt("难度", 3);
+        s.setInt("难度", 4);  // the player chooses in the options
+        EXPECT_FALSE(s.overridden("难度"));
+        EXPECT_TRUE(s.save());
+    }
+    Settings s;
+    s.open(dir.string());
+    EXPECT_EQ(s.getInt("难度"), 4);
+}
+
 }  // namespace

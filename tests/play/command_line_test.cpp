@@ -91,12 +91,21 @@ TEST_F(CommandLineTest, ExitCodesForUsageInputAndSceneErrors) {
     EXPECT_NE(missing.out.find("nowhere"), std::string::npos);
 }
 
-TEST_F(CommandLineTest, SetWritesTheStoreBeforeTheFirstSceneAndPersists) {
+// A --set holds for its run: the store reads it before the first scene, the file keeps the
+// player's own value (or nothing) and the next run starts from that.
+TEST_F(CommandLineTest, SetHoldsForTheRunOnlyAndLeavesTheFileAlone) {
+    fs::create_directories(dir / "settings");
+    std::ofstream(dir / "settings" / "settings.json") << R"({"int": {"难度": 1}, "float": {}})";
     json d = dump("--scene Boot --frames 1 --set 难度=3 --set 帧率限制=1.5");
     EXPECT_EQ(d["settings"]["int"]["难度"], 3);
     EXPECT_EQ(d["settings"]["float"]["帧率限制"], 1.5);
+    std::ifstream f(dir / "settings" / "settings.json");
+    const json file = json::parse(f);
+    EXPECT_EQ(file["int"]["难度"], 1) << file.dump();
+    EXPECT_FALSE(file["float"].contains("帧率限制")) << file.dump();
     json again = dump("--scene Boot --frames 1", "again.json");
-    EXPECT_EQ(again["settings"]["int"]["难度"], 3) << "the store persists between runs";
+    EXPECT_EQ(again["settings"]["int"]["难度"], 1) << "the next run starts from the player's own value";
+    EXPECT_FALSE(again["settings"]["float"].contains("帧率限制"));
 }
 
 TEST_F(CommandLineTest, TraceNamesTheFirstFrameOfEachScene) {
