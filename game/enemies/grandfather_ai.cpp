@@ -81,12 +81,6 @@ void 爷爷AI::按难度() {
     }
 }
 
-static float sightFor(World& w, float current) {
-    float s = current, c = 0;
-    爷爷AI::难度数值(w.settings().getInt(设置::难度), s, c);
-    return s;
-}
-
 void 爷爷AI::awake() {
     自己 = object()->getComponent<NavMeshAgent>();
     动画组件 = object()->findChild("GrandpaAnimatedTest3");
@@ -205,45 +199,9 @@ void 爷爷AI::行为() {
                 w.destroy(g);
             }
 
-    if (在桑拿房内) {
-        在桑拿房时间 += dt;
-        if (在桑拿房时间 >= 30) 被桑拿房杀 = true;
-    }
-    if (玩家开关门 && !玩家开关门->桑拿房木板关闭) {
-        在桑拿房时间 = 0;
-        在桑拿房内 = false;
-    }
-
-    if (愤怒) {
-        愤怒开始计时 = true;
-        愤怒时长 = 5;
-    }
-    if (愤怒开始计时) {
-        追击时间 = 15;
-        发现距离 = sightFor(w, 发现距离);
-        愤怒时长 -= dt;
-        setActive(闭眼, false);
-        setActive(红眼, true);
-        追击玩家 = true;
-        发现玩家躲藏 = 躲藏模块::躲藏;
-        if (愤怒时长 <= 0) {
-            愤怒开始计时 = false;
-            发现距离 = sightFor(w, 发现距离);
-            setActive(闭眼, false);
-            setActive(红眼, false);
-            愤怒 = false;
-        }
-    }
-
-    if (开始视力恢复) {
-        视力恢复开始计时 += dt;
-        if (视力恢复开始计时 >= 30) {
-            开始视力恢复 = false;
-            视力恢复开始计时 = 0;
-            发现距离 = sightFor(w, 发现距离);
-            setActive(闭眼, false);
-        }
-    }
+    game::hunter::桑拿计时(*this, dt);
+    game::hunter::愤怒计时(*this, w, dt);
+    game::hunter::视力恢复(*this, w, dt);
 
     if (玩家) 玩家在身边 = 距离 <= 2;
     动画速度 = 移动速度 / 3;
@@ -415,19 +373,11 @@ Sequence 爷爷AI::眼瞎() {
     正在捂眼 = true;
     发现距离 = 2.3f;
     随机巡逻();
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
     清除开枪();
     瞄准(false);
     爷爷看见玩家说话 = false;
-    追击玩家 = 听到声音 = 看见玩家 = false;
-    追击音::被敌人发现 = false;
-    执行一次 = false;
-    搜索时间 = 0;
-    追击时间 = 15;
-    待机时间 = 0;
+    game::hunter::放下追击(*this, 15);
+    看见玩家 = false;
     播放("爷爷眼瞎", 1);
     停下(true);
     setActive(闭眼, true);
@@ -437,19 +387,7 @@ Sequence 爷爷AI::眼瞎() {
     正在捂眼 = false;
 }
 
-void 爷爷AI::忘掉追击() {
-    追击时间 = 8;
-    执行一次 = false;
-    搜索时间 = 0;
-    待机时间 = 0;
-    看见玩家 = false;
-    复活一次 = true;
-    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
-    开锁时间 = 0;
-    玩家在身边 = false;
-    开门时间 = 0;
-    看到门 = 看到锁门 = false;
-}
+void 爷爷AI::忘掉追击() { game::hunter::忘掉追击(*this); }
 
 void 爷爷AI::玩家死亡反应() {
     追击玩家 = false;
@@ -480,16 +418,7 @@ bool 爷爷AI::击倒(bool 枪) {
         if (const 缺席* a = 缺席表(枪, w.settings().getInt(设置::难度))) game::hunter::开始缺席(w, *a, 复活时间, 死亡字幕.get());
     复活一次 = false;
     随机巡逻();
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击玩家 = 听到声音 = false;
-    追击音::被敌人发现 = false;
-    执行一次 = false;
-    搜索时间 = 0;
-    追击时间 = 15;
-    待机时间 = 0;
+    game::hunter::放下追击(*this, 15);
     受伤 = 死亡 = true;
     if (!幽魂) return true;
     // A ghost leaves nothing behind.
@@ -575,12 +504,7 @@ void 爷爷AI::复活() {
     在桑拿房内 = false;
     愤怒 = 愤怒开始计时 = false;
     爬床下 = 打玩家 = 攻击执行一次 = false;
-    追击玩家 = false;
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击音::被敌人发现 = false;
+    game::hunter::放下追击(*this, 8);
     忘掉追击();
     清除开枪();
     瞄准(false);
@@ -598,7 +522,7 @@ void 爷爷AI::复活() {
     随机巡逻();
     开始视力恢复 = false;
     视力恢复开始计时 = 0;
-    发现距离 = sightFor(w, 发现距离);
+    发现距离 = game::hunter::难度视距(w, 发现距离);
     setActive(红眼, false);
     setActive(闭眼, false);
     if (grandfatherKey(w) == 2 && hadBody && gunTaken) {

@@ -42,12 +42,6 @@ void 奶奶AI::按难度() {
         追击速度 = c;
     }
 }
-// Only the sight half of the table (blinding and pins touch the range alone).
-static float sightFor(World& w, float current) {
-    float s = current, c = 0;
-    奶奶AI::难度数值(w.settings().getInt(设置::难度), s, c);
-    return s;
-}
 
 void 奶奶AI::awake() {
     自己 = object()->getComponent<NavMeshAgent>();
@@ -133,48 +127,9 @@ void 奶奶AI::行为() {
                 w.destroy(b);
             }
 
-    if (在桑拿房内) {
-        在桑拿房时间 += dt;
-        if (在桑拿房时间 >= 30) 被桑拿房杀 = true;
-    }
-    if (玩家开关门 && !玩家开关门->桑拿房木板关闭) {
-        在桑拿房时间 = 0;
-        在桑拿房内 = false;
-    }
-
-    if (愤怒) {
-        愤怒开始计时 = true;
-        愤怒时长 = 5;
-    }
-    if (愤怒开始计时) {
-        追击时间 = 15;
-        发现距离 = sightFor(w, 发现距离);
-        愤怒时长 -= dt;
-        setActive(正常眼, false);
-        setActive(闭眼, false);
-        setActive(红眼, true);
-        追击玩家 = true;
-        发现玩家躲藏 = 躲藏模块::躲藏;
-        if (愤怒时长 <= 0) {
-            愤怒开始计时 = false;
-            发现距离 = sightFor(w, 发现距离);
-            setActive(正常眼, true);
-            setActive(闭眼, false);
-            setActive(红眼, false);
-            愤怒 = false;
-        }
-    }
-
-    if (开始视力恢复) {
-        视力恢复开始计时 += dt;
-        if (视力恢复开始计时 >= 30) {
-            开始视力恢复 = false;
-            视力恢复开始计时 = 0;
-            发现距离 = sightFor(w, 发现距离);
-            setActive(正常眼, true);
-            setActive(闭眼, false);
-        }
-    }
+    game::hunter::桑拿计时(*this, dt);
+    game::hunter::愤怒计时(*this, w, dt);
+    game::hunter::视力恢复(*this, w, dt);
 
     if (玩家) 玩家在身边 = 距离 <= 2;
     动画速度 = 移动速度 / 3;
@@ -365,38 +320,8 @@ void 奶奶AI::结束固定() {
     被固定 = false;
 }
 
-// What the blinding, every knock-out and the respawn drop: her look at the player, the chase and
-// its music, the search, a trap she was about to lay, her idle time. `追击时长` is the chase time
-// she starts from next.
-void 奶奶AI::放下追击(float 追击时长) {
-    if (头部) {
-        头部->constraintActive = false;
-        头部->weight = 0;
-    }
-    追击玩家 = 听到声音 = false;
-    追击音::被敌人发现 = false;
-    执行一次 = false;
-    搜索时间 = 0;
-    追击时间 = 追击时长;
-    准备丢夹子 = false;
-    待机时间 = 0;
-}
-
-// What a caught player and a respawn both leave behind: no chase, no search, no door, no wound.
-void 奶奶AI::忘掉追击() {
-    追击时间 = 8;
-    执行一次 = false;
-    搜索时间 = 0;
-    准备丢夹子 = false;
-    待机时间 = 0;
-    看见玩家 = false;
-    复活一次 = true;
-    受伤 = 死亡 = 被弩扎 = 被枪杀 = 被冰冻陷阱杀 = 听到声音 = 离开门 = 停止开门 = false;
-    开锁时间 = 0;
-    玩家在身边 = false;
-    开门时间 = 0;
-    看到门 = 看到锁门 = false;
-}
+void 奶奶AI::放下追击(float 追击时长) { game::hunter::放下追击(*this, 追击时长); }
+void 奶奶AI::忘掉追击() { game::hunter::忘掉追击(*this); }
 
 void 奶奶AI::玩家死亡反应() {
     追击玩家 = false;
@@ -449,7 +374,7 @@ void 奶奶AI::复活() {
     随机巡逻();
     开始视力恢复 = false;
     视力恢复开始计时 = 0;
-    发现距离 = sightFor(w, 发现距离);
+    发现距离 = game::hunter::难度视距(w, 发现距离);
     setActive(正常眼, true);
     setActive(红眼, false);
     setActive(闭眼, false);

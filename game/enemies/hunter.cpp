@@ -16,6 +16,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/state/ref_helpers.h"
+#include "game/state/settings_keys.h"
 #include "game/state/texts.h"
 
 using namespace engine;
@@ -61,6 +62,12 @@ bool 难度数值(int 难度, float& 发现, float& 追击) {
     发现 = sight[难度];
     追击 = speed[难度];
     return true;
+}
+
+float 难度视距(World& w, float current) {
+    float s = current, c = 0;
+    难度数值(w.settings().getInt(设置::难度), s, c);
+    return s;
 }
 
 void 开门(World& w, float dt, Object* 看门位置, int 图层, 门状态 s, const 开门方式& how) {

@@ -16,6 +16,9 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
+#include "game/ambience/chase_music.h"
+#include "game/player/hiding.h"
+#include "game/state/ref_helpers.h"
 
 namespace engine {
 class World;
@@ -26,6 +29,8 @@ namespace game::hunter {
 
 // Squared sight range and chase speed for "难度" 0..4; false (nothing written) otherwise.
 bool 难度数值(int 难度, float& 发现, float& 追击);
+// Only the sight half of the table for the current "难度"; `current` outside it.
+float 难度视距(engine::World& w, float current);
 
 // The door probe's state, as the hunter stores it.
 struct 门状态 {
@@ -156,5 +161,91 @@ void 离场(engine::Object* 自己, engine::NavMeshAgent* 导航, engine::vec3 �
 // The respawn point: one of `复活位置` by the indices in `可选` (missing ones skipped), at random.
 void 复活到(engine::World& w, engine::Object* 自己, const std::vector<engine::Ref<engine::Object>>& 复活位置,
             const std::vector<int>& 可选, std::vector<engine::vec3>& 最终复活位置);
+
+// --- The residents' like-named state ------------------------------------------------------------
+// The grandmother and the grandfather keep the same reflected fields for these; each step works on
+// either one's fields by name (her open-eyes object and her trap are hers alone).
+
+// The sauna: 30 s inside with its plank shut knock the resident out; the plank open lets it go.
+template <class H> void 桑拿计时(H& h, float dt) {
+    if (h.在桑拿房内) {
+        h.在桑拿房时间 += dt;
+        if (h.在桑拿房时间 >= 30) h.被桑拿房杀 = true;
+    }
+    if (h.玩家开关门 && !h.玩家开关门->桑拿房木板关闭) {
+        h.在桑拿房时间 = 0;
+        h.在桑拿房内 = false;
+    }
+}
+
+// Anger (`愤怒` set from outside): 5 s of a chase with red eyes that finds the player hidden.
+template <class H> void 愤怒计时(H& h, engine::World& w, float dt) {
+    if (h.愤怒) {
+        h.愤怒开始计时 = true;
+        h.愤怒时长 = 5;
+    }
+    if (!h.愤怒开始计时) return;
+    h.追击时间 = 15;
+    h.发现距离 = 难度视距(w, h.发现距离);
+    h.愤怒时长 -= dt;
+    if constexpr (requires { h.正常眼; }) setActive(h.正常眼, false);
+    setActive(h.闭眼, false);
+    setActive(h.红眼, true);
+    h.追击玩家 = true;
+    h.发现玩家躲藏 = 躲藏模块::躲藏;
+    if (h.愤怒时长 <= 0) {
+        h.愤怒开始计时 = false;
+        h.发现距离 = 难度视距(w, h.发现距离);
+        if constexpr (requires { h.正常眼; }) setActive(h.正常眼, true);
+        setActive(h.闭眼, false);
+        setActive(h.红眼, false);
+        h.愤怒 = false;
+    }
+}
+
+// Sight comes back 30 s after the pepper spray.
+template <class H> void 视力恢复(H& h, engine::World& w, float dt) {
+    if (!h.开始视力恢复) return;
+    h.视力恢复开始计时 += dt;
+    if (h.视力恢复开始计时 < 30) return;
+    h.开始视力恢复 = false;
+    h.视力恢复开始计时 = 0;
+    h.发现距离 = 难度视距(w, h.发现距离);
+    if constexpr (requires { h.正常眼; }) setActive(h.正常眼, true);
+    setActive(h.闭眼, false);
+}
+
+// What the blinding, every knock-out and the respawn drop: the look at the player, the chase and
+// its music, the search, a trap about to be laid, the idle time. `追击时长` is the chase time
+// started from next.
+template <class H> void 放下追击(H& h, float 追击时长) {
+    if (h.头部) {
+        h.头部->constraintActive = false;
+        h.头部->weight = 0;
+    }
+    h.追击玩家 = h.听到声音 = false;
+    追击音::被敌人发现 = false;
+    h.执行一次 = false;
+    h.搜索时间 = 0;
+    h.追击时间 = 追击时长;
+    if constexpr (requires { h.准备丢夹子; }) h.准备丢夹子 = false;
+    h.待机时间 = 0;
+}
+
+// What a caught player and a respawn both leave behind: no chase, no search, no door, no wound.
+template <class H> void 忘掉追击(H& h) {
+    h.追击时间 = 8;
+    h.执行一次 = false;
+    h.搜索时间 = 0;
+    if constexpr (requires { h.准备丢夹子; }) h.准备丢夹子 = false;
+    h.待机时间 = 0;
+    h.看见玩家 = false;
+    h.复活一次 = true;
+    h.受伤 = h.死亡 = h.被弩扎 = h.被枪杀 = h.被冰冻陷阱杀 = h.听到声音 = h.离开门 = h.停止开门 = false;
+    h.开锁时间 = 0;
+    h.玩家在身边 = false;
+    h.开门时间 = 0;
+    h.看到门 = h.看到锁门 = false;
+}
 
 }  // namespace game::hunter
