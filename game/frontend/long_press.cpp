@@ -1,5 +1,5 @@
 // 长按检测: an on-screen button held with the first finger; after longPressTime it reports a long
-// press every frame the finger stays (the trap release reads isPressing).
+// press every frame the finger stays (the trap release reads isPressing); the log hears of it once.
 #include "game/frontend/long_press.h"
 
 #include "engine/core/log.h"
@@ -18,6 +18,7 @@ void 长按检测::update() {
         if (rect && rect->contains(t.position)) {
             isPressing = true;
             pressTimer = 0;
+            已报告 = false;
         }
     }
     if ((t.phase == TouchPhase::Stationary || t.phase == TouchPhase::Moved) && isPressing) {
@@ -28,7 +29,8 @@ void 长按检测::update() {
 }
 
 void 长按检测::OnLongPress() {
-    engine::logInfo("长按按钮成功！");
+    if (!已报告) engine::logInfo("长按按钮成功！");
+    已报告 = true;
     测试 += time().deltaTime();
 }
 

@@ -8,8 +8,9 @@ public:
     float 测试 = 0;
     bool isPressing = false;
     float pressTimer = 0;
+    bool 已报告 = false;  // the diagnostic line once a press, not every frame it is held
     FIELDS(长按检测, longPressTime)
-    STATE(测试, isPressing, pressTimer)
+    STATE(测试, isPressing, pressTimer, 已报告)
     void update() override;
     virtual void OnLongPress();
 };

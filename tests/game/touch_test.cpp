@@ -467,7 +467,7 @@ protected:
     }
 };
 
-TEST_F(TouchLongPress, ReportsEveryFrameOnceHeldLongEnough) {
+TEST_F(TouchLongPress, CountsEveryFrameOnceHeldLongEnoughAndLogsOncePerPress) {
     finger(0, TouchPhase::Began, {960, 540});
     step();
     EXPECT_TRUE(hold->isPressing);
@@ -475,19 +475,24 @@ TEST_F(TouchLongPress, ReportsEveryFrameOnceHeldLongEnough) {
     step(11);  // 11 frames: just short of 0.2 s
     EXPECT_EQ(lines(), 0u);
     EXPECT_EQ(hold->测试, 0);
-    step(3);  // past 0.2 s: every frame from the one that reaches it
-    EXPECT_GE(lines(), 2u);
-    EXPECT_LE(lines(), 3u);
-    EXPECT_NEAR(hold->测试, float(lines()) * float(dt), 1e-5);
-    const size_t before = lines();
+    step(3);  // past 0.2 s: every frame from the one that reaches it counts, the log hears it once
+    const float counted = hold->测试;
+    EXPECT_GE(counted, 2 * float(dt) - 1e-5f);
+    EXPECT_LE(counted, 3 * float(dt) + 1e-5f);
+    EXPECT_EQ(lines(), 1u);
     finger(0, TouchPhase::Moved, {980, 540});  // sliding still counts
     step();
-    EXPECT_EQ(lines(), before + 1);
+    EXPECT_NEAR(hold->测试, counted + float(dt), 1e-5);
+    EXPECT_EQ(lines(), 1u);
     finger(0, TouchPhase::Ended, {980, 540});
     step();
     EXPECT_FALSE(hold->isPressing);
     step(20);
-    EXPECT_EQ(lines(), before + 1);
+    EXPECT_EQ(lines(), 1u);
+    // The next press is reported again.
+    finger(0, TouchPhase::Began, {960, 540});
+    step(16);
+    EXPECT_EQ(lines(), 2u);
 }
 
 TEST_F(TouchLongPress, OnlyTheFirstFingerBeganOnTheButtonCounts) {

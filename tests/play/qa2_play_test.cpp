@@ -1,0 +1,116 @@
+// Faults a player met in the real house: what showed through a panel, what stayed silent.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/audio.h"
+#include "engine/core/flags.h"
+#include "engine/ui/ui.h"
+#include "game/house/day_controller.h"
+#include "game/house/pause_menu.h"
+#include "game/player/player_death.h"
+#include "support/house_support.h"
+
+using namespace engine;
+
+namespace {
+
+class PlayedHouse2 : public ::testing::Test {
+protected:
+    World world;
+    double dt = 1.0 / 30.0;
+    fmtest::HouseDriver* drive = nullptr;
+
+    void SetUp() override {
+        FlagRegistry::instance().resetAll();
+        auto d = std::make_unique<fmtest::HouseDriver>();
+        drive = d.get();
+        fmtest::openHouse(world, std::move(d));
+    }
+    void TearDown() override { FlagRegistry::instance().resetAll(); }
+    void step() { world.runFrame(dt); }
+    template <class F> bool until(F done, double limit) {
+        const double end = world.time().time() + limit;
+        while (!done()) {
+            if (world.time().time() > end) return false;
+            step();
+        }
+        return true;
+    }
+};
+
+bool inside(const Object* o, const Object* root) {
+    for (const Object* up = o; up; up = up->parent())
+        if (up == root) return true;
+    return false;
+}
+
+bool overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.pos.x < b.max().x && b.pos.x < a.max().x && a.pos.y < b.max().y && b.pos.y < a.max().y;
+}
+
+// "Back to the menu?" sat over the pause view's own buttons, whose labels read through the panel
+// between Yes and No.
+TEST_F(PlayedHouse2, TheLeaveConfirmationHidesThePauseButtonsBehindIt) {
+    ASSERT_TRUE(until([&] { return world.find("Player") && !玩家死亡::玩家死亡判断; }, 40));
+    drive->taps.push_back(Key::Escape);
+    step();
+    step();
+    ASSERT_TRUE(开始新一天::暂停游戏);
+    暂停菜单* menu = nullptr;
+    for (暂停菜单* m : world.findComponents<暂停菜单>()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->主菜单 && menu->确认菜单);
+    menu->主菜单->click();
+    step();
+    Object* confirm = menu->确认菜单.get();
+    ASSERT_TRUE(confirm->activeInHierarchy());
+    auto* panelRect = confirm->getComponent<UiRect>();
+    auto* panel = confirm->getComponent<Image>();
+    ASSERT_TRUE(panelRect && panel);
+    const ScreenRect over = panelRect->screenRect();
+
+    std::string behind;
+    for (Text* t : world.findComponents<Text>()) {
+        Object* o = t->object();
+        if (!o->activeInHierarchy() || t->text.empty() || inside(o, confirm) || !inside(o, menu->object())) continue;
+        auto* r = o->getComponent<UiRect>();
+        if (r && overlap(r->screenRect(), over)) behind += "\"" + t->text + "\" ";
+    }
+    ASSERT_NE(behind, "") << "nothing of the pause view lies under the confirmation";
+    EXPECT_GE(panel->alpha(), 0.99f) << "reads through the confirmation: " << behind;
+
+    // No closes it and the game stays paused on its pause view.
+    ASSERT_TRUE(menu->取消);
+    menu->取消->click();
+    step();
+    EXPECT_FALSE(confirm->activeInHierarchy());
+    EXPECT_TRUE(开始新一天::暂停游戏);
+}
+
+// Sources a fixture plays as its own clip: filling the tank, and the two plates that slide up when
+// a shot or a bolt strikes them. Each was silent, with a warning in the log instead.
+TEST_F(PlayedHouse2, PouringPetrolAndTheShotPlatesMakeASound) {
+    const char* sources[] = {"车库/汽车座/汽车/加油口/倒汽油", "蜘蛛地窖/蜘蛛门板座/蜘蛛门板",
+                             "下水道/SkjutplattaStealDoor座/SkjutplattaStealDoor"};
+    step();
+    for (const char* path : sources) {
+        SCOPED_TRACE(path);
+        AudioSource* source = nullptr;
+        for (AudioSource* s : world.findComponents<AudioSource>(true))
+            if (s->object()->path() == path) source = s;
+        ASSERT_NE(source, nullptr);
+        ASSERT_FALSE(source->clip.name.empty()) << "no clip";
+        source->play();
+        EXPECT_TRUE(source->isPlayingClip()) << "'" << source->clip.name << "' does not play";
+    }
+    // The petrol pours for as long as the button is held, so its sound keeps going until let go.
+    for (AudioSource* s : world.findComponents<AudioSource>(true)) {
+        if (s->object()->path() == sources[0]) {
+            EXPECT_TRUE(s->getLoop());
+        }
+    }
+}
+
+}  // namespace
