@@ -7,9 +7,11 @@
 #include "engine/audio/audio.h"
 #include "engine/core/flags.h"
 #include "engine/ui/ui.h"
+#include "engine/input/input.h"
 #include "game/house/day_controller.h"
 #include "game/house/pause_menu.h"
 #include "game/player/player_death.h"
+#include "game/state/settings_keys.h"
 #include "support/house_support.h"
 
 using namespace engine;
@@ -111,6 +113,37 @@ TEST_F(PlayedHouse2, PouringPetrolAndTheShotPlatesMakeASound) {
             EXPECT_TRUE(s->getLoop());
         }
     }
+}
+
+// Choosing the gamepad with none plugged in left the player unable to refuel or break free of a
+// trap, and nothing said why.
+TEST(GamepadChosen, WithNoPadPluggedInTheHouseSaysSoInThePlayersLanguage) {
+    FlagRegistry::instance().resetAll();
+    World world;
+    world.settings().setInt(设置::手柄, 1);
+    world.settings().setInt(设置::语言, 0);
+    fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+    auto* in = world.subsystem<Input>();
+    ASSERT_NE(in, nullptr);
+    in->padsConnected = 0;
+    auto line = [&] {
+        world.runFrame(1.0 / 30);
+        world.runFrame(1.0 / 30);
+        return world.find("暂停原因")->getComponent<Text>()->text;
+    };
+    EXPECT_EQ(line(), "No gamepad found: plug one in, or turn the gamepad off in the options");
+    world.settings().setInt(设置::语言, 1);
+    EXPECT_EQ(line(), "未找到手柄：请连接手柄，或在选项中关闭手柄");
+    in->padsConnected = 1;
+    EXPECT_EQ(line(), "");
+    in->padsConnected = 0;
+    world.settings().setInt(设置::手柄, 0);
+    EXPECT_EQ(line(), "");
+    // A pause's own reason comes first.
+    world.settings().setInt(设置::手柄, 1);
+    ++in->focusLosses;
+    EXPECT_EQ(line(), "已暂停：游戏窗口失去焦点");
+    FlagRegistry::instance().resetAll();
 }
 
 }  // namespace
