@@ -91,12 +91,14 @@ TEST_F(PlayedHouse2, TheLeaveConfirmationHidesThePauseButtonsBehindIt) {
     EXPECT_TRUE(开始新一天::暂停游戏);
 }
 
-// Sources a fixture plays as its own clip: filling the tank, and the two plates that slide up when
-// a shot or a bolt strikes them. Each was silent, with a warning in the log instead.
-TEST_F(PlayedHouse2, PouringPetrolAndTheShotPlatesMakeASound) {
+// Sources played as their own clip: filling the tank, the two plates that slide up when a shot or
+// a bolt strikes them, and the ghost girl's stare (met, held, let go). Each was silent, with a
+// warning in the log instead.
+TEST_F(PlayedHouse2, PouringPetrolTheShotPlatesAndTheGhostGirlsStareMakeASound) {
     const char* sources[] = {"车库/汽车座/汽车/加油口/倒汽油", "蜘蛛地窖/蜘蛛门板座/蜘蛛门板",
-                             "下水道/SkjutplattaStealDoor座/SkjutplattaStealDoor"};
-    step();
+                             "下水道/SkjutplattaStealDoor座/SkjutplattaStealDoor", "主角/Player/看到Morv姐音频",
+                             "主角/Player/被Morv姐发现音频", "主角/Player/Morv姐离开音频"};
+    ASSERT_TRUE(until([&] { Object* p = world.find("Player"); return p && p->activeInHierarchy(); }, 40));
     for (const char* path : sources) {
         SCOPED_TRACE(path);
         AudioSource* source = nullptr;
@@ -107,12 +109,46 @@ TEST_F(PlayedHouse2, PouringPetrolAndTheShotPlatesMakeASound) {
         source->play();
         EXPECT_TRUE(source->isPlayingClip()) << "'" << source->clip.name << "' does not play";
     }
-    // The petrol pours for as long as the button is held, so its sound keeps going until let go.
+    // The petrol pours for as long as the button is held and her stare lasts until she lets go, so
+    // those sounds keep going until stopped.
     for (AudioSource* s : world.findComponents<AudioSource>(true)) {
-        if (s->object()->path() == sources[0]) {
-            EXPECT_TRUE(s->getLoop());
+        const std::string path = s->object()->path();
+        if (path == sources[0] || path == sources[3] || path == sources[4]) {
+            EXPECT_TRUE(s->getLoop()) << path;
         }
     }
+}
+
+// The ghost girl's stare (and a fall) still killed while the player lay waking up after a catch:
+// the second death started another day over the first, and on the last morning the ending was
+// drawn while the player, woken by the first, played on.
+TEST_F(PlayedHouse2, ADeathDuringTheNextWakeUpIsNotASecondDeath) {
+    auto awake = [&] {
+        Object* p = world.find("Player");
+        return p && p->activeInHierarchy() && !玩家死亡::玩家死亡判断;
+    };
+    ASSERT_TRUE(until(awake, 40));
+    Object* control = world.find("游戏控制.2");
+    ASSERT_NE(control, nullptr);
+    auto* day = control->getComponent<开始新一天>();
+    auto* death = control->getComponent<玩家死亡>();
+    ASSERT_TRUE(day && death);
+    const int first = day->天数;
+
+    death->死亡模块();
+    step();
+    EXPECT_TRUE(玩家死亡::玩家死亡判断);
+    ASSERT_TRUE(until([&] { return day->天数 != first; }, 5)) << "the death starts the next morning";
+    ASSERT_TRUE(until([&] { return !world.find("玩家尸体(Clone)"); }, 5)) << "the morning takes the corpse away";
+    EXPECT_FALSE(awake()) << "still waking up";
+    death->死亡模块();
+    death->摔死模块();
+    ASSERT_TRUE(until(awake, 30));
+    const double end = world.time().time() + 6;
+    while (world.time().time() < end) step();
+    EXPECT_EQ(day->天数, first + 1) << "one death, one morning";
+    EXPECT_TRUE(awake());
+    EXPECT_EQ(world.find("玩家尸体(Clone)"), nullptr);
 }
 
 // Choosing the gamepad with none plugged in left the player unable to refuel or break free of a
