@@ -1,6 +1,7 @@
 // Faults a player met in the real house: what showed through a panel, what stayed silent.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -8,6 +9,8 @@
 #include "engine/core/flags.h"
 #include "engine/ui/ui.h"
 #include "engine/input/input.h"
+#include "game/escapes/car_escape.h"
+#include "game/escapes/sewer_escape.h"
 #include "game/house/day_controller.h"
 #include "game/house/pause_menu.h"
 #include "game/player/player_death.h"
@@ -149,6 +152,53 @@ TEST_F(PlayedHouse2, ADeathDuringTheNextWakeUpIsNotASecondDeath) {
     EXPECT_EQ(day->天数, first + 1) << "one death, one morning";
     EXPECT_TRUE(awake());
     EXPECT_EQ(world.find("玩家尸体(Clone)"), nullptr);
+}
+
+// Winning by the car or the sewer ended on the red "GAME OVER" of the executions.
+TEST_F(PlayedHouse2, TheCarAndTheSewerEscapesEndOnAnEscapeNotAGameOver) {
+    ASSERT_TRUE(until([&] { Object* p = world.find("Player"); return p && p->activeInHierarchy(); }, 40));
+    Object* screens = world.find("游戏结束界面");
+    ASSERT_NE(screens, nullptr);
+    auto shown = [&] {
+        std::string out;
+        for (Text* t : world.findComponents<Text>())
+            if (t->object()->activeInHierarchy() && inside(t->object(), screens)) out += t->text;
+        return out;
+    };
+    struct Way {
+        const char* name;
+        int language;
+        const char* reads;
+        std::function<engine::Component*()> start;
+    };
+    const Way ways[] = {
+        {"car", 0, "You escaped from the house!",
+         [&]() -> engine::Component* {
+             auto all = world.findComponents<尝试开车逃离>();
+             if (all.empty()) return nullptr;
+             all.front()->startSequence(all.front()->汽车通关结局());
+             return all.front();
+         }},
+        {"sewer", 1, "你逃出了房子!",
+         [&]() -> engine::Component* {
+             auto all = world.findComponents<下水道通关>(true);
+             if (all.empty()) return nullptr;
+             all.front()->startSequence(all.front()->下水道通关结局动画());
+             return all.front();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        world.settings().setInt(设置::语言, way.language);
+        engine::Component* escape = way.start();
+        ASSERT_NE(escape, nullptr);
+        ASSERT_TRUE(until([&] { return !shown().empty(); }, 30)) << "no end screen";
+        step();  // the language is applied in the screen's first frame
+        EXPECT_EQ(shown(), way.reads);
+        // Before it goes on to the menu: the next way starts from the house again.
+        escape->stopAllSequences();
+        for (Object* o : screens->children()) o->setActive(false);
+    }
 }
 
 // Choosing the gamepad with none plugged in left the player unable to refuel or break free of a
