@@ -94,6 +94,31 @@ TEST_F(PlayedHouse2, TheLeaveConfirmationHidesThePauseButtonsBehindIt) {
     EXPECT_TRUE(开始新一天::暂停游戏);
 }
 
+// Pausing during the morning's caption: "Day One", "5 mornings left" read through the pause
+// view, across its Resume and Main menu buttons.
+TEST_F(PlayedHouse2, TheDayCaptionDoesNotReadThroughThePauseView) {
+    std::string caption;
+    auto captionShown = [&] {
+        caption.clear();
+        for (Text* t : world.findComponents<Text>())
+            if (t->object()->activeInHierarchy() && t->text.find("Day One") != std::string::npos) caption = t->text;
+        return !caption.empty();
+    };
+    ASSERT_TRUE(until(captionShown, 10)) << "no caption in the first morning";
+    drive->taps.push_back(Key::Escape);
+    step();
+    step();
+    ASSERT_TRUE(开始新一天::暂停游戏);
+    暂停菜单* menu = nullptr;
+    for (暂停菜单* m : world.findComponents<暂停菜单>()) menu = m;
+    ASSERT_NE(menu, nullptr);
+    Object* view = menu->object();
+    auto* backdrop = view->getComponent<Image>();
+    ASSERT_TRUE(backdrop && view->getComponent<UiRect>());
+    ASSERT_TRUE(captionShown()) << "the caption is still up under the pause";
+    EXPECT_GE(backdrop->alpha(), 0.99f) << "\"" << caption << "\" reads through the pause view";
+}
+
 // Sources played as their own clip: filling the tank, the two plates that slide up when a shot or
 // a bolt strikes them, and the ghost girl's stare (met, held, let go). Each was silent, with a
 // warning in the log instead.
