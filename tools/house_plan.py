@@ -575,8 +575,8 @@ def marker(name, at, active=True, rot=None):
     return o
 
 
-def sound(name, at=(0, 0, 0), active=True):
-    o = {"name": name, "position": list(at), "components": [dict(AUDIO)]}
+def sound(name, at=(0, 0, 0), active=True, loop=False):
+    o = {"name": name, "position": list(at), "components": [dict(AUDIO, loop=True) if loop else dict(AUDIO)]}
     if not active:
         o["active"] = False
     return o
@@ -1167,7 +1167,7 @@ def car():
              part("破车门", [Wd / 2 + 0.02, 0.85, 0.1], [0.05, 0.75, 1.0], "car_paint", "brokencardoor", body=True),
              part("加油口", [-Wd / 2 - 0.01, 0.85, 1.4], [0.03, 0.16, 0.16], "metal", "fueltankPlace", extra=[], children=[
                  moving("油桶盖", [-0.02, 0, 0], [0.02, 0.14, 0.14], "iron", clips=("tanklockOpen", "tanklockClose"), mesh="cylinder"),
-                 sound("倒汽油"), marker("倒油", [-0.1, 0, 0], active=False)]),
+                 sound("倒汽油", loop=True), marker("倒油", [-0.1, 0, 0], active=False)]),
              {"name": "车灯", "active": False, "children": [
                  {"name": "左车灯光", "position": [-0.65, 0.75, -L / 2 - 0.1], "rotation": [5, 180, 0], "components": [
                      {"type": "Light", "lightType": "spot", "color": [1, 0.95, 0.8, 1], "intensity": 2.0, "range": 14, "spotAngle": 50}]},
@@ -1413,7 +1413,7 @@ FIXTURE_SOUNDS = {
     "拼抢面板": "金属落地", "ChainCutCollider": "金属落地", "风扇声音": "金属落地",
     "武器柜门": "木门声", "阁楼门": "木门声", "柜子": "木门声", "书柜": "木门声",
     "乌鸦笼子门": "笼门吱呀", "下水道大门": "door_creak", "车库门拉环": "电梯门声", "隧道挡门石头": "thud",
-    "电梯音频": "电梯运行",
+    "电梯音频": "电梯运行", "倒汽油": "倒汽油声", "蜘蛛门板": "电梯门声", "SkjutplattaStealDoor": "电梯门声",
 }
 
 

@@ -110,7 +110,12 @@ private:
             }
         }
         if (!开始新一天::暂停游戏) reason_.clear();
-        if (reasonText_ && reasonText_->text != reason_) reasonText_->setText(reason_);
+        // Playing by pad with none plugged in leaves some actions with no way to do them.
+        std::string shown = reason_;
+        if (shown.empty() && s.getInt(设置::手柄) == 1 && in->padsConnected == 0 && !world_.findComponents<开始新一天>().empty())
+            shown = game::按语言或英文(s, "No gamepad found: plug one in, or turn the gamepad off in the options",
+                                       "未找到手柄：请连接手柄，或在选项中关闭手柄");
+        if (reasonText_ && reasonText_->text != shown) reasonText_->setText(shown);
     }
 
     void screenshot() {

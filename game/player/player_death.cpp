@@ -28,11 +28,15 @@ engine::ChromaticAberration* 玩家死亡::色差效果() const {
 }
 
 void 玩家死亡::摔死模块() {
+    if (玩家死亡判断) return;
     if (摔死音频) 摔死音频->play();
     死亡模块();
 }
 
+// A player already dead, being taken or still waking up cannot die again: the ghost girl's stare
+// went on through the wake-up, and a second death there drew the ending while the day was played.
 void 玩家死亡::死亡模块() {
+    if (玩家死亡判断) return;
     if (掉落音频) 掉落音频->setVolume(0);
     if (auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr) control->下落音频音量 = 0;
     startSequence(死亡延迟());
