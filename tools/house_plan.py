@@ -711,12 +711,15 @@ def third_floor():
     objs += wall("监控室南墙", T, (15, 7), (W, 7), "plaster", [(1.5, "door")])
     objs.append(door("三楼游戏室门", T, (8, 0), (8, D), 3.5, tag="innerdoorClosed"))
     objs += slab("屋顶", T + STOREY, (0, 0, W, D), [], "plaster", "Untagged")
-    objs.append(box("三楼栏杆西", [12.9, T + 0.5, 7.0], [0.08, 1.0, 12.0], "dark_wood"))
-    objs.append(box("三楼栏杆东", [15.1, T + 0.5, 7.0], [0.08, 1.0, 12.0], "dark_wood"))
+    # The gap's rails stop either side of the plank bridge (z 9.5), so a laid plank can be crossed.
+    for name, x in (("三楼栏杆西", 12.9), ("三楼栏杆东", 15.1)):
+        objs.append(box(name, [x, T + 0.5, 4.95], [0.08, 1.0, 7.9], "dark_wood"))
+        objs.append(box(name + "北", [x, T + 0.5, 11.55], [0.08, 1.0, 2.9], "dark_wood"))
     objs.append(box("三楼楼梯栏杆", [9.1, T + 0.5, 3.3], [0.08, 1.0, 4.6], "dark_wood"))
     # The plank bridge: a ghost plank shows while the player stands at the gap's west edge.
     bridge_z = 9.5
-    objs.append(trig("显示木板区域", [12.2, T + 1.0, bridge_z], [1.4, 2.0, 1.6]))
+    objs.append(trig("显示木板区域", [12.2, T + 1.0, bridge_z], [1.4, 2.0, 1.6],
+                     extra=[{"type": "显示木板", "高亮木板": "/三楼/plankaHighlight"}]))
     objs.append(part("高亮木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "glass", active=False) | {"name": "plankaHighlight"})
     objs.append(part("三楼木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "wood_floor", "golv", active=False))
     # Attic behind its own door and lock (north-west); the plank lies inside.
@@ -950,9 +953,11 @@ def ground_extras():
         part("TavlaKitchen", [2.2, G + 1.7, 0.1], [0.5, 0.4, 0.03], "paper", body=True),
         part("LjusstakeHall", [11.5, G + 0.6, 2.6], [0.08, 0.2, 0.08], "metal", body=True),
         part("LjusstakeHall2", [11.5, G + 0.6, 3.4], [0.08, 0.2, 0.08], "metal", body=True),
-        # Living room: the painting frame, the mechanism book and the bookshelf it moves, the switch.
-        part("拼画框", [0.1, G + 1.6, 12.2], [0.04, 0.9, 1.2], "dark_wood", "tavelbitar", audio=True, children=[
-            part(f"拼画{i + 1}", [0.03, 0.2 - 0.4 * (i // 2), -0.27 + 0.54 * (i % 2)], [0.01, 0.38, 0.52], "paper", collide=False,
+        # Living room: the painting frame (on the south wall east of the sofa, where there is room to
+        # stand before it; the lift's doorway in the west wall is clear), the mechanism book and
+        # the bookshelf it moves, the switch.
+        part("拼画框", [4.8, G + 1.6, 7.1], [1.2, 0.9, 0.04], "dark_wood", "tavelbitar", audio=True, children=[
+            part(f"拼画{i + 1}", [-0.27 + 0.54 * (i % 2), 0.2 - 0.4 * (i // 2), 0.03], [0.52, 0.38, 0.01], "paper", collide=False,
                  active=False) for i in range(4)]),
         part("书柜", [5.0, G + 1.1, 13.65], [1.2, 2.2, 0.5], "dark_wood", clips=("新场景柜子移动",), audio=True, children=[
             part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", MECH, clips=("LidOpen",))]),
@@ -968,7 +973,8 @@ def ground_extras():
         part("Tallrik2", [4.6, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         part("Tallrik3", [3.5, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         # Study: the safe-key cabinet's neighbours: book place on the shelf.
-        part("书位", [19.65, G + 1.85, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
+        # On the cabinet's top, not sunk into it: from eye height its near half is hidden behind the edge.
+        part("书位", [19.65, G + 1.95, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
             part("书架上的书", [0, 0, 0], [0.2, 0.26, 0.05], "fabric", collide=False, active=False)]),
     ]
     return {"name": "1楼机关", "children": o}

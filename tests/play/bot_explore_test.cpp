@@ -1,0 +1,89 @@
+// The bot's tour of the real house with the residents off: every room, item and fixture it can
+// reach, the puzzle steps that open the shut ones done first (the sewer's way, the lift, the back
+// window, the plank bridge), and out by the sewer at the end.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/flags.h"
+#include "engine/nav/navigation.h"
+#include "game/bot/bot.h"
+#include "support/house_support.h"
+
+namespace {
+
+// What the tour cannot do yet: the spider's room opens only to a crossbow bolt on its nest button,
+// and the car's glove box is within reach only from inside the car. Any other line is a fault.
+const char* const kNotYet[] = {"spider room", "LockerDoorSpiderCellar", "蜘蛛盘子", "手套箱"};
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+TEST(BotExplore, TheTourReachesEveryRoomItCanAndEndsBySewer) {
+    engine::FlagRegistry::instance().resetAll();
+    engine::World world;
+    auto p = std::make_unique<bot::Pad>();
+    bot::Pad* pad = p.get();
+    fmtest::openHouse(world, std::move(p));
+    bot::Bot b(world, *pad, [&] {
+        world.runFrame(1.0 / 60);
+        return true;
+    });
+    const bot::Outcome o = b.run("explore");
+    std::vector<std::string> faults;
+    for (const std::string& l : lines(o.report)) {
+        if (l.rfind("  ", 0) != 0) continue;  // the misses are listed indented under the count
+        bool known = false;
+        for (const char* k : kNotYet) known = known || l.find(k) != std::string::npos;
+        if (!known) faults.push_back(l);
+    }
+    EXPECT_TRUE(faults.empty()) << o.report << "\n" << o.route;
+    // The rooms behind a puzzle step or a ride.
+    for (const char* room : {"guest room", "elevator", "attic", "surveillance room", "breaking-floor room", "tunnel", "spider cellar",
+                             "sewer", "sauna", "hidden room"})
+        EXPECT_NE(o.route.find("enter the " + std::string(room)), std::string::npos) << room << "\n" << o.route;
+    EXPECT_NE(o.route.find("enter the back yard"), std::string::npos) << o.route;
+    EXPECT_NE(o.route.find("lay the plank over the gap"), std::string::npos) << o.route;
+    EXPECT_NE(o.route.find("ride the lift down"), std::string::npos) << o.route;
+    EXPECT_NE(o.route.find("walk to the sewer's far end"), std::string::npos) << "the tour ends by the sewer\n" << o.route;
+    engine::FlagRegistry::instance().resetAll();
+}
+
+// The player's mesh keeps his own width from the walls: a path that fits the hunters may not fit
+// him, and none of his corners lies nearer a wall than his radius allows.
+TEST(BotExplore, ThePlayersPathsKeepHisWidthFromTheWalls) {
+    engine::FlagRegistry::instance().resetAll();
+    engine::World world;
+    fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+    auto* nav = world.subsystem<engine::Navigation>();
+    ASSERT_TRUE(nav && nav->hasPlayerMesh());
+    const float hunters = nav->settings().agentRadius, player = nav->settings().playerRadius;
+    ASSERT_GT(player, hunters);
+    // Points along the living room's west wall (x = 0, its face at 0.08): the nearest mesh point
+    // for each kind of walker stands off the wall by about its radius.
+    for (float z : {9.8f, 10.5f, 11.2f}) {
+        SCOPED_TRACE(z);
+        engine::vec3 agentAt, playerAt;
+        const engine::vec3 atWall = fmtest::standing(0.3f, 0, z);
+        ASSERT_TRUE(nav->samplePosition(atWall, 2.0f, agentAt, engine::Clearance::Agent));
+        ASSERT_TRUE(nav->samplePosition(atWall, 2.0f, playerAt, engine::Clearance::Player));
+        EXPECT_GT(playerAt.x - agentAt.x, 0.1f) << "the player's mesh keeps farther from the wall";
+        EXPECT_GE(playerAt.x - fmtest::plan(0.08f), player - 0.16f);
+    }
+    // Both reach the same rooms: the wider mesh loses no doorway of the ground floor.
+    for (auto [x, z] : {std::pair{3.0f, 5.0f}, {4.0f, 10.0f}, {16.0f, 3.5f}, {16.0f, 10.0f}, {-1.3f, 12.75f}}) {
+        std::vector<engine::vec3> corners;
+        EXPECT_TRUE(nav->calculatePath(fmtest::standing(10.0f, 0, 3.0f), fmtest::standing(x, 0, z), corners, engine::Clearance::Player))
+            << x << ", " << z;
+    }
+    engine::FlagRegistry::instance().resetAll();
+}
+
+}  // namespace
