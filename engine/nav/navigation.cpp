@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <optional>
 #include <cmath>
 #include <cstring>
@@ -293,6 +292,7 @@ void Navigation::clearMesh() {
     }
     mesh_.reset();
     playerMesh_.reset();
+    playerMeshTried_ = false;
     for (auto* o : obstacles_) o->playerRef_ = 0;
     playerOrphans_.clear();
     debug_ = NavDebug{};
@@ -337,6 +337,34 @@ bool Navigation::loadOrBake(const NavGeometry& geometry, const NavSettings& s, N
     return true;
 }
 
+bool Navigation::preparePlayerMesh() {
+    if (playerMesh_) return true;
+    if (playerMeshTried_ || !mesh_) return false;
+    playerMeshTried_ = true;
+    const std::optional<NavSettings> ps = playerBakeSettings(settings_);
+    Scene* scene = world_.scene();
+    auto* provider = world_.subsystem<NavGeometryProvider>();
+    if (!ps || !scene || !provider) return false;
+    NavGeometry geometry;
+    provider->collectNavGeometry(*scene, geometry);
+    NavBake layers;
+    bool cached = false;
+    auto mesh = std::make_unique<Mesh>();
+    if (!loadOrBake(geometry, *ps, layers, cached, "navigation bake (player)") || !mesh->build(layers, *ps, false)) {
+        // A cache that does not build is baked afresh once.
+        mesh = std::make_unique<Mesh>();
+        layers = NavBake{};
+        if (!cached || !bakeNavLayers(geometry, *ps, layers) || !mesh->build(layers, *ps, false)) {
+            logWarn("navigation: the player's mesh did not build; his paths use the agents' mesh");
+            return false;
+        }
+        if (const std::string file = cacheFile(geometry, *ps); !file.empty()) writeNavBake(file, navBakeKey(geometry, *ps), layers);
+    }
+    playerMesh_ = std::move(mesh);
+    updatePlayerObstacles();
+    return true;
+}
+
 bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested) {
     const auto t0 = std::chrono::steady_clock::now();
     // Agents walking somewhere walk on there on the new mesh.
@@ -355,23 +383,6 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         return false;
     }
 
-    // The player's mesh is the same bake at his own radius, made alongside the agents' one (each
-    // from its own cache file when there is one).
-    const std::optional<NavSettings> playerSettings = playerBakeSettings(settings_);
-    std::future<std::unique_ptr<Mesh>> playerMesh;
-    if (playerSettings)
-        playerMesh = std::async(std::launch::async, [this, &geometry, ps = *playerSettings]() -> std::unique_ptr<Mesh> {
-            NavBake b;
-            bool cached = false;
-            if (!loadOrBake(geometry, ps, b, cached, "navigation bake (player)")) return nullptr;
-            auto m = std::make_unique<Mesh>();
-            if (m->build(b, ps, false)) return m;
-            // A cache that does not build is baked afresh, as below.
-            b = NavBake{};
-            if (!cached || !bakeNavLayers(geometry, ps, b)) return nullptr;
-            m = std::make_unique<Mesh>();
-            return m->build(b, ps, false) ? std::move(m) : nullptr;
-        });
     NavBake layers;
     bool fromCache = false;
     bool ok = loadOrBake(geometry, settings_, layers, fromCache, "navigation bake");
@@ -379,7 +390,6 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
     const std::string file = cacheFile(geometry, settings_);
     const uint64_t key = navBakeKey(geometry, settings_);
     if (!ok) {
-        if (playerMesh.valid()) playerMesh.wait();
         logError("navigation: the bake failed; agents have no mesh");
         return false;
     }
@@ -398,11 +408,8 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
             built = mesh->build(layers, settings_);
         }
     }
-    std::unique_ptr<Mesh> forPlayer = playerMesh.valid() ? playerMesh.get() : nullptr;
     if (!built) return false;
     mesh_ = std::move(mesh);
-    playerMesh_ = std::move(forPlayer);
-    if (playerSettings && !playerMesh_) logWarn("navigation: the player's mesh did not build; his paths use the agents' mesh");
     ++meshVersion_;
     stats_.tiles = layers.tilesX * layers.tilesZ;
     stats_.layers = int(layers.layers.size());
@@ -417,7 +424,6 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
         o->applied_ = false;
     }
     updateObstacles();
-    updatePlayerObstacles();
     for (auto* a : agents_)
         if (a->object()) placeAgent(a, a->object()->position());
     for (auto& [a, target] : walking)

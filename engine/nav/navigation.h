@@ -32,7 +32,8 @@ struct NavGeometry;
 struct NavSettings {
     float agentRadius = 0.35f;   // "agentRadius" (m): walls are kept this far from agents' centres
     // "playerRadius" (m): the clearance of the paths planned for the player (Clearance::Player), on
-    // a mesh of its own; 0, or no wider than agentRadius, plans them on the agents' mesh.
+    // a mesh of its own baked when first asked for; 0, or no wider than agentRadius (to the
+    // cell), plans them on the agents' mesh.
     float playerRadius = 0.0f;
     float agentHeight = 1.8f;    // "agentHeight" (m): the clearance a floor needs
     float maxClimb = 0.45f;      // "maxClimb" (m): the highest step an agent walks up
@@ -75,7 +76,10 @@ public:
     // Bakes again from the current geometry (agents are placed again, obstacles carve again).
     void rebake();
     bool hasMesh() const;
-    // A mesh of the player's own width was baked (else his queries use the agents' mesh).
+    // Bakes the mesh of the player's own width, the first time it is asked for after a bake (only
+    // the bot plans for the player, so a plain load never pays for it); false when the scene sets
+    // no wider "playerRadius" or it did not build: his queries then use the agents' mesh.
+    bool preparePlayerMesh();
     bool hasPlayerMesh() const { return playerMesh_ != nullptr; }
     const NavSettings& settings() const { return settings_; }
     // Grows whenever the mesh changes (bake, carve); paths planned on an older one are re-planned.
@@ -140,6 +144,7 @@ private:
     NavSettings settings_;
     std::unique_ptr<Mesh> mesh_;
     std::unique_ptr<Mesh> playerMesh_;  // no crowd: queries only; carved by the same obstacles
+    bool playerMeshTried_ = false;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
     std::vector<unsigned int> orphans_;  // obstacle removals the tile cache could not take yet

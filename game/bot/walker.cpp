@@ -35,6 +35,8 @@ const auto kRayMask = [] { return engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 
 Walker::Walker(engine::World& w, Pad& p, std::function<bool()> frame) : world(w), pad(p), frame_(std::move(frame)) {}
 
 void Walker::refresh() {
+    // The walker's paths keep the player's width (the mesh for it is baked once a scene is in).
+    if (auto* nav = world.subsystem<engine::Navigation>(); nav && nav->hasMesh() && !nav->hasPlayerMesh()) nav->preparePlayerMesh();
     player = world.find("Player");
     camera = world.find("Main Camera");
     pickup = nullptr;

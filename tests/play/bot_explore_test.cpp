@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/flags.h"
+#include "engine/nav/nav_obstacle.h"
 #include "engine/nav/navigation.h"
 #include "game/bot/bot.h"
 #include "support/house_support.h"
@@ -63,7 +64,8 @@ TEST(BotExplore, ThePlayersPathsKeepHisWidthFromTheWalls) {
     engine::World world;
     fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
     auto* nav = world.subsystem<engine::Navigation>();
-    ASSERT_TRUE(nav && nav->hasPlayerMesh());
+    ASSERT_TRUE(nav && !nav->hasPlayerMesh()) << "a plain load bakes the agents' mesh alone";
+    ASSERT_TRUE(nav->preparePlayerMesh() && nav->hasPlayerMesh());
     const float hunters = nav->settings().agentRadius, player = nav->settings().playerRadius;
     ASSERT_GT(player, hunters);
     // Points along the living room's west wall (x = 0, its face at 0.08): the nearest mesh point
@@ -83,6 +85,23 @@ TEST(BotExplore, ThePlayersPathsKeepHisWidthFromTheWalls) {
         EXPECT_TRUE(nav->calculatePath(fmtest::standing(10.0f, 0, 3.0f), fmtest::standing(x, 0, z), corners, engine::Clearance::Player))
             << x << ", " << z;
     }
+    // The carving obstacles cut the player's mesh as they cut the agents': a door set carving leaves
+    // neither mesh under its middle, and neither once it stops.
+    auto obstacles = world.findComponents<engine::NavMeshObstacle>();
+    ASSERT_FALSE(obstacles.empty());
+    engine::NavMeshObstacle* door = obstacles.front();
+    const engine::vec3 c = door->object()->transformPoint(door->center);
+    const engine::vec3 below(c.x, c.y - std::abs(door->size.y * door->object()->lossyScale().y) * 0.5f, c.z);
+    engine::vec3 at;
+    const bool agentBefore = nav->samplePosition(below, 0.3f, at, engine::Clearance::Agent);
+    door->setCarving(true);
+    for (int i = 0; i < 10 && !door->applied(); ++i) world.runFrame(1.0 / 60);
+    world.runFrame(1.0 / 60);
+    EXPECT_FALSE(nav->samplePosition(below, 0.3f, at, engine::Clearance::Agent)) << door->object()->path();
+    EXPECT_FALSE(nav->samplePosition(below, 0.3f, at, engine::Clearance::Player)) << door->object()->path();
+    door->setCarving(false);
+    for (int i = 0; i < 10; ++i) world.runFrame(1.0 / 60);
+    EXPECT_EQ(nav->samplePosition(below, 0.3f, at, engine::Clearance::Agent), agentBefore);
     engine::FlagRegistry::instance().resetAll();
 }
 
