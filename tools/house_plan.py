@@ -621,6 +621,7 @@ def fixture_clips():
             {"property": "position", "keys": [[0, z], [0.1, [0, 0, -0.02]], [0.3, z]]}]},
         "LeverPull": turn(0.4, z, [70, 0, 0]), "LeverBack": turn(0.4, [70, 0, 0], z),
         "SlideUp": slide([0, 2.4, 0], 1.5), "SlideAside": slide([1.1, 0, 0], 1.2),
+        "SlideShut": turn(1.2, [1.1, 0, 0], z, prop="position"),
         "DropAway": {"length": 0.6, "wrap": "clamp", "curves": [
             {"property": "position", "keys": [[0, z], [0.6, [0, -0.9, 0.3]]]},
             {"property": "rotation", "keys": [[0, z], [0.6, [60, 10, 0]]]}]},
@@ -1169,7 +1170,8 @@ def car():
             box("方向盘", [-0.4, 1.15, -0.4], [0.35, 0.35, 0.04], "rubber", collide=False, mesh="cylinder", rot=[60, 0, 0])]
     parts = [bay, hood, trunk,
              part("后备箱锁", [0, 1.05, 2.11], [0.1, 0.06, 0.03], "metal", "bakluckaLocked", clips=("bakluckaOpen",), audio=True),
-             moving("手套箱", [0.45, 0.95, -0.55], [0.4, 0.15, 0.03], "dark_wood", "handskfack", clips=("HatchOpen",), audio=True),
+             # On the dashboard's face, just ahead of the cabin's collider (behind it, no ray reached it).
+             moving("手套箱", [0.45, 0.95, -0.77], [0.4, 0.15, 0.03], "dark_wood", "handskfack", clips=("HatchOpen",), audio=True),
              part("破车门", [Wd / 2 + 0.02, 0.85, 0.1], [0.05, 0.75, 1.0], "car_paint", "brokencardoor", body=True),
              part("加油口", [-Wd / 2 - 0.01, 0.85, 1.4], [0.03, 0.16, 0.16], "metal", "fueltankPlace", extra=[], children=[
                  moving("油桶盖", [-0.02, 0, 0], [0.02, 0.14, 0.14], "iron", clips=("tanklockOpen", "tanklockClose"), mesh="cylinder"),
@@ -1256,11 +1258,12 @@ def cellar():
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 4], "navStatic": False}], "layer": 7,
             "children": [smoke("火焰", [0, 0, 0], active=True)]})
     o.append(marker("箱子1位置", [-12.0, C + 0.5, 4.0]))
-    # The spider's room (north of the wall at z 10): its shutter in the doorway, nest, plate, button.
-    o.append(seat("蜘蛛门板", [x0 + 3.0, C, 10.0], part("蜘蛛门板", [0, 0, 0], [DOOR_W, DOOR_H, 0.06], "iron",
-                                                     clips=("SlideUp",), audio=True, collide=False) | {"components": [
+    # The spider's room (north of the wall at z 10): the nest's shutter, open in its pocket in the
+    # wall beside the doorway until the nest button's shot slides it shut; nest, plate, button.
+    o.append(seat("蜘蛛门板", [x0 + 3.0, C, 10.0], part("蜘蛛门板", [1.1, 0, 0], [DOOR_W, DOOR_H, 0.06], "iron",
+                                                     clips=("SlideShut",), audio=True, collide=False) | {"components": [
         {"type": "BoxCollider", "center": [0, DOOR_H / 2, 0], "size": [DOOR_W, DOOR_H, 0.06], "navStatic": False},
-        {"type": "Animation", "clips": ["SlideUp"], "playAutomatically": False}, dict(AUDIO)],
+        {"type": "Animation", "clips": ["SlideShut"], "playAutomatically": False}, dict(AUDIO)],
         "children": [box("门板", [0, DOOR_H / 2, 0], [DOOR_W, DOOR_H, 0.06], "iron", collide=False)]}))
     o.append(trig("玩家进入触发器", [x0 + 3.0, C + 1.0, 10.9], [1.6, 2.0, 1.0]))
     o.append(trig("玩家离开触发器", [x0 + 3.0, C + 1.0, 9.1], [1.6, 2.0, 1.0]))
@@ -1313,7 +1316,9 @@ def sewer():
     # The steel door across the sewer at x -34, its shutter, lock and the plate a shot opens.
     sx = -34.0
     o += wall("钢门墙", C - 0.15, (sx, z0), (sx, z1), "brick", [(2.0, "door")], height=h + 0.15)
-    o.append(door("StealDoor", C, (sx, z0), (sx, z1), 2.0, tag="steeldoorLocked", locked=True, mat="iron",
+    # Locked until the plate on its shutter is shot, then an ordinary door: it has no lock left to
+    # close itself on again (relocking would shut the sewer for good).
+    o.append(door("StealDoor", C, (sx, z0), (sx, z1), 2.0, tag="steeldoorLocked", locked=False, mat="iron",
                   open_tag="steeldoorOpen", closed_tag="steeldoorClosed", locked_tag="steeldoorLocked"))
     o.append(moving("SkjutplattaStealDoor", [sx + 0.1, C + 1.9, 4.9], [0.05, 0.4, 0.4], "rust", clips=("SlideUp",), audio=True))
     o.append(moving("SkjutplattaDel2", [sx + 0.12, C + 1.2, 5.2], [0.06, 0.16, 0.1], "iron", clips=("DropAway",)))

@@ -364,9 +364,12 @@ bool Bot::explore() {
             for (engine::Object* o : w.world.findAllWithTag(tag)) tourFixtures_.push_back(o->path());
     }
     auto entered = [&](const char* room) { return std::find(rooms_.begin(), rooms_.end(), room) != rooms_.end(); };
+    std::vector<std::string> unreached;  // rooms tried once already
     auto visit = [&](const Room& r) {
         if (entered(r.name)) return true;
+        if (std::find(unreached.begin(), unreached.end(), r.name) != unreached.end()) return false;
         if (w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30)) return true;
+        unreached.push_back(r.name);
         missed.push_back(std::string("room ") + r.name + ": " + w.lastFailure);
         return false;
     };

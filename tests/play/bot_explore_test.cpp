@@ -3,31 +3,23 @@
 // window, the plank bridge), and out by the sewer at the end.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/flags.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/navigation.h"
+#include "engine/anim/animation.h"
 #include "game/bot/bot.h"
+#include "game/fixtures/door_state.h"
 #include "support/house_support.h"
 
 namespace {
 
-// What the tour cannot do yet: the spider's room opens only to a crossbow bolt on its nest button,
-// and the car's glove box is within reach only from inside the car. Any other line is a fault.
-const char* const kNotYet[] = {"spider room", "LockerDoorSpiderCellar", "蜘蛛盘子", "手套箱"};
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) out.push_back(l);
-    return out;
-}
-
-TEST(BotExplore, TheTourReachesEveryRoomItCanAndEndsBySewer) {
+TEST(BotExplore, TheTourReachesEveryRoomItemAndFixtureAndEndsBySewer) {
     engine::FlagRegistry::instance().resetAll();
     engine::World world;
     auto p = std::make_unique<bot::Pad>();
@@ -38,19 +30,14 @@ TEST(BotExplore, TheTourReachesEveryRoomItCanAndEndsBySewer) {
         return true;
     });
     const bot::Outcome o = b.run("explore");
-    std::vector<std::string> faults;
-    for (const std::string& l : lines(o.report)) {
-        if (l.rfind("  ", 0) != 0) continue;  // the misses are listed indented under the count
-        bool known = false;
-        for (const char* k : kNotYet) known = known || l.find(k) != std::string::npos;
-        if (!known) faults.push_back(l);
-    }
-    EXPECT_TRUE(faults.empty()) << o.report << "\n" << o.route;
+    EXPECT_TRUE(o.reached) << o.report << "\n" << o.route;
+    EXPECT_EQ(world.sceneName(), "Menu1") << "the sewer's ending plays out to the menu";
     // The rooms behind a puzzle step or a ride.
     for (const char* room : {"guest room", "elevator", "attic", "surveillance room", "breaking-floor room", "tunnel", "spider cellar",
-                             "sewer", "sauna", "hidden room"})
+                             "spider room", "sewer", "sauna", "hidden room"})
         EXPECT_NE(o.route.find("enter the " + std::string(room)), std::string::npos) << room << "\n" << o.route;
     EXPECT_NE(o.route.find("enter the back yard"), std::string::npos) << o.route;
+    EXPECT_NE(o.route.find("use 车库/汽车座/汽车/手套箱座/手套箱"), std::string::npos) << "the car's glove box\n" << o.route;
     EXPECT_NE(o.route.find("lay the plank over the gap"), std::string::npos) << o.route;
     EXPECT_NE(o.route.find("ride the lift down"), std::string::npos) << o.route;
     EXPECT_NE(o.route.find("walk to the sewer's far end"), std::string::npos) << "the tour ends by the sewer\n" << o.route;
@@ -102,6 +89,28 @@ TEST(BotExplore, ThePlayersPathsKeepHisWidthFromTheWalls) {
     door->setCarving(false);
     for (int i = 0; i < 10; ++i) world.runFrame(1.0 / 60);
     EXPECT_EQ(nav->samplePosition(below, 0.3f, at, engine::Clearance::Agent), agentBefore);
+    engine::FlagRegistry::instance().resetAll();
+}
+
+}  // namespace
+
+namespace {
+
+// The sewer's steel door, once its plate is shot, opens like any door and stays open: it has no
+// lock left to shut itself on (locking again would close the sewer for good).
+TEST(BotExplore, TheSteelDoorOnceUnlockedDoesNotLockItselfAgain) {
+    engine::FlagRegistry::instance().resetAll();
+    engine::World world;
+    fmtest::openHouse(world, std::make_unique<fmtest::HouseDriver>());
+    engine::Object* door = world.find("StealDoor");
+    ASSERT_NE(door, nullptr);
+    auto* state = door->getComponent<门状态刷新>();
+    auto* anim = door->getComponent<engine::Animation>();
+    ASSERT_TRUE(state && anim);
+    door->setTag("steeldoorClosed");  // what the shot at the plate does
+    anim->play(state->开门动画);
+    for (int i = 0; i < 60 * 8; ++i) world.runFrame(1.0 / 60);
+    EXPECT_EQ(door->tag(), "steeldoorOpen");
     engine::FlagRegistry::instance().resetAll();
 }
 
