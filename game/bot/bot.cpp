@@ -357,7 +357,7 @@ bool Bot::explore() {
     // What is in the house at the start (steps on the way take some items and retire some rows).
     if (!toured_) {
         toured_ = true;
-        if (engine::Object* all = w.world.find("物品"))
+        if (engine::Object* all = byPath(w.world, "物品"))  // the house's own, not the car's
             for (engine::Object* o : all->children())
                 if (o->activeInHierarchy() && handFlag(o->tag()) && o->getComponent<engine::Collider>()) tourItems_.push_back(o->name());
         for (const char* tag : kFixtureTags)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/flags.h"
+#include "engine/core/scene.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/navigation.h"
 #include "engine/anim/animation.h"
@@ -29,8 +30,14 @@ TEST(BotExplore, TheTourReachesEveryRoomItemAndFixtureAndEndsBySewer) {
         world.runFrame(1.0 / 60);
         return true;
     });
+    // Every kind of item lying in the house at the start.
+    std::vector<std::string> items;
+    for (engine::Object* it : world.scene()->findPath("/物品")->children())
+        if (it->activeInHierarchy() && bot::handFlag(it->tag())) items.push_back(bot::itemName(it->tag()));
+    ASSERT_GT(items.size(), 30u);
     const bot::Outcome o = b.run("explore");
     EXPECT_TRUE(o.reached) << o.report << "\n" << o.route;
+    for (const std::string& item : items) EXPECT_NE(o.route.find("take the " + item), std::string::npos) << item << "\n" << o.route;
     EXPECT_EQ(world.sceneName(), "Menu1") << "the sewer's ending plays out to the menu";
     // The rooms behind a puzzle step or a ride.
     for (const char* room : {"guest room", "elevator", "attic", "surveillance room", "breaking-floor room", "tunnel", "spider cellar",
