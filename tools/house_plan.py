@@ -621,6 +621,7 @@ def fixture_clips():
             {"property": "position", "keys": [[0, z], [0.1, [0, 0, -0.02]], [0.3, z]]}]},
         "LeverPull": turn(0.4, z, [70, 0, 0]), "LeverBack": turn(0.4, [70, 0, 0], z),
         "SlideUp": slide([0, 2.4, 0], 1.5), "SlideAside": slide([1.1, 0, 0], 1.2),
+        "SlideShut": turn(1.2, [1.1, 0, 0], z, prop="position"),
         "DropAway": {"length": 0.6, "wrap": "clamp", "curves": [
             {"property": "position", "keys": [[0, z], [0.6, [0, -0.9, 0.3]]]},
             {"property": "rotation", "keys": [[0, z], [0.6, [60, 10, 0]]]}]},
@@ -711,12 +712,15 @@ def third_floor():
     objs += wall("监控室南墙", T, (15, 7), (W, 7), "plaster", [(1.5, "door")])
     objs.append(door("三楼游戏室门", T, (8, 0), (8, D), 3.5, tag="innerdoorClosed"))
     objs += slab("屋顶", T + STOREY, (0, 0, W, D), [], "plaster", "Untagged")
-    objs.append(box("三楼栏杆西", [12.9, T + 0.5, 7.0], [0.08, 1.0, 12.0], "dark_wood"))
-    objs.append(box("三楼栏杆东", [15.1, T + 0.5, 7.0], [0.08, 1.0, 12.0], "dark_wood"))
+    # The gap's rails stop either side of the plank bridge (z 9.5), so a laid plank can be crossed.
+    for name, x in (("三楼栏杆西", 12.9), ("三楼栏杆东", 15.1)):
+        objs.append(box(name, [x, T + 0.5, 4.95], [0.08, 1.0, 7.9], "dark_wood"))
+        objs.append(box(name + "北", [x, T + 0.5, 11.55], [0.08, 1.0, 2.9], "dark_wood"))
     objs.append(box("三楼楼梯栏杆", [9.1, T + 0.5, 3.3], [0.08, 1.0, 4.6], "dark_wood"))
     # The plank bridge: a ghost plank shows while the player stands at the gap's west edge.
     bridge_z = 9.5
-    objs.append(trig("显示木板区域", [12.2, T + 1.0, bridge_z], [1.4, 2.0, 1.6]))
+    objs.append(trig("显示木板区域", [12.2, T + 1.0, bridge_z], [1.4, 2.0, 1.6],
+                     extra=[{"type": "显示木板", "高亮木板": "/三楼/plankaHighlight"}]))
     objs.append(part("高亮木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "glass", active=False) | {"name": "plankaHighlight"})
     objs.append(part("三楼木板", [14.0, T - 0.03, bridge_z], [2.4, 0.06, 0.7], "wood_floor", "golv", active=False))
     # Attic behind its own door and lock (north-west); the plank lies inside.
@@ -950,9 +954,11 @@ def ground_extras():
         part("TavlaKitchen", [2.2, G + 1.7, 0.1], [0.5, 0.4, 0.03], "paper", body=True),
         part("LjusstakeHall", [11.5, G + 0.6, 2.6], [0.08, 0.2, 0.08], "metal", body=True),
         part("LjusstakeHall2", [11.5, G + 0.6, 3.4], [0.08, 0.2, 0.08], "metal", body=True),
-        # Living room: the painting frame, the mechanism book and the bookshelf it moves, the switch.
-        part("拼画框", [0.1, G + 1.6, 12.2], [0.04, 0.9, 1.2], "dark_wood", "tavelbitar", audio=True, children=[
-            part(f"拼画{i + 1}", [0.03, 0.2 - 0.4 * (i // 2), -0.27 + 0.54 * (i % 2)], [0.01, 0.38, 0.52], "paper", collide=False,
+        # Living room: the painting frame (on the south wall east of the sofa, where there is room to
+        # stand before it; the lift's doorway in the west wall is clear), the mechanism book and
+        # the bookshelf it moves, the switch.
+        part("拼画框", [4.8, G + 1.6, 7.1], [1.2, 0.9, 0.04], "dark_wood", "tavelbitar", audio=True, children=[
+            part(f"拼画{i + 1}", [-0.27 + 0.54 * (i % 2), 0.2 - 0.4 * (i // 2), 0.03], [0.52, 0.38, 0.01], "paper", collide=False,
                  active=False) for i in range(4)]),
         part("书柜", [5.0, G + 1.1, 13.65], [1.2, 2.2, 0.5], "dark_wood", clips=("新场景柜子移动",), audio=True, children=[
             part("机关书", [0.3, 0.3, -0.27], [0.08, 0.3, 0.2], "fabric", MECH, clips=("LidOpen",))]),
@@ -968,7 +974,8 @@ def ground_extras():
         part("Tallrik2", [4.6, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         part("Tallrik3", [3.5, G + 0.77, 3.7], [0.22, 0.02, 0.22], "linen", mesh="cylinder", body=True),
         # Study: the safe-key cabinet's neighbours: book place on the shelf.
-        part("书位", [19.65, G + 1.85, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
+        # On the cabinet's top, not sunk into it: from eye height its near half is hidden behind the edge.
+        part("书位", [19.65, G + 1.95, 5.0], [0.3, 0.3, 0.25], "dark_wood", "bookplace", children=[
             part("书架上的书", [0, 0, 0], [0.2, 0.26, 0.05], "fabric", collide=False, active=False)]),
     ]
     return {"name": "1楼机关", "children": o}
@@ -1163,7 +1170,8 @@ def car():
             box("方向盘", [-0.4, 1.15, -0.4], [0.35, 0.35, 0.04], "rubber", collide=False, mesh="cylinder", rot=[60, 0, 0])]
     parts = [bay, hood, trunk,
              part("后备箱锁", [0, 1.05, 2.11], [0.1, 0.06, 0.03], "metal", "bakluckaLocked", clips=("bakluckaOpen",), audio=True),
-             moving("手套箱", [0.45, 0.95, -0.55], [0.4, 0.15, 0.03], "dark_wood", "handskfack", clips=("HatchOpen",), audio=True),
+             # On the dashboard's face, just ahead of the cabin's collider (behind it, no ray reached it).
+             moving("手套箱", [0.45, 0.95, -0.77], [0.4, 0.15, 0.03], "dark_wood", "handskfack", clips=("HatchOpen",), audio=True),
              part("破车门", [Wd / 2 + 0.02, 0.85, 0.1], [0.05, 0.75, 1.0], "car_paint", "brokencardoor", body=True),
              part("加油口", [-Wd / 2 - 0.01, 0.85, 1.4], [0.03, 0.16, 0.16], "metal", "fueltankPlace", extra=[], children=[
                  moving("油桶盖", [-0.02, 0, 0], [0.02, 0.14, 0.14], "iron", clips=("tanklockOpen", "tanklockClose"), mesh="cylinder"),
@@ -1250,11 +1258,12 @@ def cellar():
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 4], "navStatic": False}], "layer": 7,
             "children": [smoke("火焰", [0, 0, 0], active=True)]})
     o.append(marker("箱子1位置", [-12.0, C + 0.5, 4.0]))
-    # The spider's room (north of the wall at z 10): its shutter in the doorway, nest, plate, button.
-    o.append(seat("蜘蛛门板", [x0 + 3.0, C, 10.0], part("蜘蛛门板", [0, 0, 0], [DOOR_W, DOOR_H, 0.06], "iron",
-                                                     clips=("SlideUp",), audio=True, collide=False) | {"components": [
+    # The spider's room (north of the wall at z 10): the nest's shutter, open in its pocket in the
+    # wall beside the doorway until the nest button's shot slides it shut; nest, plate, button.
+    o.append(seat("蜘蛛门板", [x0 + 3.0, C, 10.0], part("蜘蛛门板", [1.1, 0, 0], [DOOR_W, DOOR_H, 0.06], "iron",
+                                                     clips=("SlideShut",), audio=True, collide=False) | {"components": [
         {"type": "BoxCollider", "center": [0, DOOR_H / 2, 0], "size": [DOOR_W, DOOR_H, 0.06], "navStatic": False},
-        {"type": "Animation", "clips": ["SlideUp"], "playAutomatically": False}, dict(AUDIO)],
+        {"type": "Animation", "clips": ["SlideShut"], "playAutomatically": False}, dict(AUDIO)],
         "children": [box("门板", [0, DOOR_H / 2, 0], [DOOR_W, DOOR_H, 0.06], "iron", collide=False)]}))
     o.append(trig("玩家进入触发器", [x0 + 3.0, C + 1.0, 10.9], [1.6, 2.0, 1.0]))
     o.append(trig("玩家离开触发器", [x0 + 3.0, C + 1.0, 9.1], [1.6, 2.0, 1.0]))
@@ -1307,7 +1316,9 @@ def sewer():
     # The steel door across the sewer at x -34, its shutter, lock and the plate a shot opens.
     sx = -34.0
     o += wall("钢门墙", C - 0.15, (sx, z0), (sx, z1), "brick", [(2.0, "door")], height=h + 0.15)
-    o.append(door("StealDoor", C, (sx, z0), (sx, z1), 2.0, tag="steeldoorLocked", locked=True, mat="iron",
+    # Locked until the plate on its shutter is shot, then an ordinary door: it has no lock left to
+    # close itself on again (relocking would shut the sewer for good).
+    o.append(door("StealDoor", C, (sx, z0), (sx, z1), 2.0, tag="steeldoorLocked", locked=False, mat="iron",
                   open_tag="steeldoorOpen", closed_tag="steeldoorClosed", locked_tag="steeldoorLocked"))
     o.append(moving("SkjutplattaStealDoor", [sx + 0.1, C + 1.9, 4.9], [0.05, 0.4, 0.4], "rust", clips=("SlideUp",), audio=True))
     o.append(moving("SkjutplattaDel2", [sx + 0.12, C + 1.2, 5.2], [0.06, 0.16, 0.1], "iron", clips=("DropAway",)))

@@ -82,6 +82,7 @@ NavSettings sanitizedNavSettings(const NavSettings& in) {
     s.cellSize = std::clamp(s.cellSize, 0.02f, 2.0f);
     s.cellHeight = std::clamp(s.cellHeight, 0.01f, 1.0f);
     s.agentRadius = std::clamp(s.agentRadius, 0.0f, 10.0f);
+    s.playerRadius = std::clamp(s.playerRadius, 0.0f, 10.0f);
     // Recast needs at least three cells of clearance.
     s.agentHeight = std::max(s.agentHeight, 3 * s.cellHeight);
     s.maxClimb = std::clamp(s.maxClimb, 0.0f, s.agentHeight);

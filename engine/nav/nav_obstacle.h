@@ -39,6 +39,9 @@ private:
     vec3 seenMin_{0}, seenMax_{0};
     float seenYaw_ = 0;
     bool applied_ = false;
+    // The same shape, grown to the player's radius, in the player's mesh (0: none).
+    unsigned int playerRef_ = 0;
+    vec3 playerMin_{0}, playerMax_{0};
 };
 
 }  // namespace engine

@@ -110,6 +110,7 @@ NavSettings NavSettings::fromJson(const nlohmann::json& j) {
             throw FieldError(key, std::to_string(v) + " is outside [" + std::to_string(lo) + ", " + std::to_string(hi) + "]");
     };
     range("agentRadius", s.agentRadius, 0, 10);
+    range("playerRadius", s.playerRadius, 0, 10);
     range("agentHeight", s.agentHeight, 0.1f, 20);
     range("maxClimb", s.maxClimb, 0, 20);
     range("maxSlope", s.maxSlope, 0, 89.9f);
@@ -146,7 +147,7 @@ struct Navigation::Mesh {
         dtFreeTileCache(tiles);
     }
 
-    bool build(const NavBake& b, const NavSettings& s) {
+    bool build(const NavBake& b, const NavSettings& s, bool withCrowd = true) {
         tilesX = b.tilesX;
         tilesZ = b.tilesZ;
         filter.setIncludeFlags(kWalkFlag);
@@ -203,6 +204,7 @@ struct Navigation::Mesh {
 
         query = dtAllocNavMeshQuery();
         if (!query || dtStatusFailed(query->init(nav, kMaxNodes))) return false;
+        if (!withCrowd) return true;
         crowd = dtAllocCrowd();
         if (!crowd || !crowd->init(kMaxAgents, kMaxAgentRadius, nav)) return false;
         crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
@@ -289,6 +291,10 @@ void Navigation::clearMesh() {
         o->applied_ = false;
     }
     mesh_.reset();
+    playerMesh_.reset();
+    playerMeshTried_ = false;
+    for (auto* o : obstacles_) o->playerRef_ = 0;
+    playerOrphans_.clear();
     debug_ = NavDebug{};
     ++meshVersion_;
 }
@@ -303,6 +309,60 @@ void Navigation::collectAndBake(Scene& scene) {
     if (!provider) logOnce(LogLevel::Error, "navigation: no subsystem provides navigation geometry; no mesh is baked");
     else provider->collectNavGeometry(scene, geometry);
     bake(geometry, settings_);
+}
+
+std::optional<NavSettings> Navigation::playerBakeSettings(const NavSettings& s) {
+    // Only a radius a whole cell wider makes another mesh.
+    if (std::lround(s.playerRadius / s.cellSize) <= std::lround(s.agentRadius / s.cellSize)) return std::nullopt;
+    NavSettings p = s;
+    p.agentRadius = s.playerRadius;
+    return sanitizedNavSettings(p);
+}
+
+std::string Navigation::cacheFile(const NavGeometry& geometry, const NavSettings& s) const {
+    if (!s.cache || cacheDir_.empty()) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "%016llx.navbake", static_cast<unsigned long long>(navBakeKey(geometry, s)));
+    return cacheDir_ + "/" + name;
+}
+
+bool Navigation::loadOrBake(const NavGeometry& geometry, const NavSettings& s, NavBake& out, bool& fromCache, const char* timerName) const {
+    const std::string file = cacheFile(geometry, s);
+    const uint64_t key = file.empty() ? 0 : navBakeKey(geometry, s);
+    fromCache = !file.empty() && readNavBake(file, key, out) && out.tileSize == s.tileSize;
+    if (fromCache) return true;
+    LoadTimer timer(timerName);
+    if (!bakeNavLayers(geometry, s, out)) return false;
+    if (!file.empty() && !writeNavBake(file, key, out)) logOnce(LogLevel::Warn, "navigation: could not write the bake cache in ", cacheDir_);
+    return true;
+}
+
+bool Navigation::preparePlayerMesh() {
+    if (playerMesh_) return true;
+    if (playerMeshTried_ || !mesh_) return false;
+    playerMeshTried_ = true;
+    const std::optional<NavSettings> ps = playerBakeSettings(settings_);
+    Scene* scene = world_.scene();
+    auto* provider = world_.subsystem<NavGeometryProvider>();
+    if (!ps || !scene || !provider) return false;
+    NavGeometry geometry;
+    provider->collectNavGeometry(*scene, geometry);
+    NavBake layers;
+    bool cached = false;
+    auto mesh = std::make_unique<Mesh>();
+    if (!loadOrBake(geometry, *ps, layers, cached, "navigation bake (player)") || !mesh->build(layers, *ps, false)) {
+        // A cache that does not build is baked afresh once.
+        mesh = std::make_unique<Mesh>();
+        layers = NavBake{};
+        if (!cached || !bakeNavLayers(geometry, *ps, layers) || !mesh->build(layers, *ps, false)) {
+            logWarn("navigation: the player's mesh did not build; his paths use the agents' mesh");
+            return false;
+        }
+        if (const std::string file = cacheFile(geometry, *ps); !file.empty()) writeNavBake(file, navBakeKey(geometry, *ps), layers);
+    }
+    playerMesh_ = std::move(mesh);
+    updatePlayerObstacles();
+    return true;
 }
 
 bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested) {
@@ -324,23 +384,11 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
     }
 
     NavBake layers;
-    bool ok = false;
-    std::string file;
-    uint64_t key = 0;
-    if (settings_.cache && !cacheDir_.empty()) {
-        key = navBakeKey(geometry, settings_);
-        char name[32];
-        std::snprintf(name, sizeof name, "%016llx.navbake", static_cast<unsigned long long>(key));
-        file = cacheDir_ + "/" + name;
-        ok = readNavBake(file, key, layers) && layers.tileSize == settings_.tileSize;
-        stats_.fromCache = ok;
-    }
-    if (!ok) {
-        LoadTimer timer("navigation bake");
-        ok = bakeNavLayers(geometry, settings_, layers);
-        if (ok && !file.empty() && !writeNavBake(file, key, layers))
-            logOnce(LogLevel::Warn, "navigation: could not write the bake cache in ", cacheDir_);
-    }
+    bool fromCache = false;
+    bool ok = loadOrBake(geometry, settings_, layers, fromCache, "navigation bake");
+    stats_.fromCache = fromCache;
+    const std::string file = cacheFile(geometry, settings_);
+    const uint64_t key = navBakeKey(geometry, settings_);
     if (!ok) {
         logError("navigation: the bake failed; agents have no mesh");
         return false;
@@ -389,6 +437,7 @@ bool Navigation::bake(const NavGeometry& geometry, const NavSettings& requested)
 void Navigation::phase(Phase p) {
     if (p != Phase::Navigate || !mesh_) return;
     updateObstacles();
+    updatePlayerObstacles();
     stepAgents(world_.time().deltaTime());
 }
 
@@ -764,7 +813,12 @@ void Navigation::removeObstacle(NavMeshObstacle* o) {
         if (dtStatusFailed(mesh_->tiles->removeObstacle(o->ref_))) orphans_.push_back(o->ref_);
         mesh_->pending = true;
     }
+    if (o->playerRef_ && playerMesh_) {
+        if (dtStatusFailed(playerMesh_->tiles->removeObstacle(o->playerRef_))) playerOrphans_.push_back(o->playerRef_);
+        playerMesh_->pending = true;
+    }
     o->ref_ = 0;
+    o->playerRef_ = 0;
     o->applied_ = false;
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), o), obstacles_.end());
 }
@@ -865,60 +919,115 @@ void Navigation::updateObstacles() {
     replanAffected();
 }
 
+// The player's mesh follows what the agents' one carves, each box grown by the difference of the
+// radii; it is brought up to date at once (only queries read it, so no one is replanned).
+void Navigation::updatePlayerObstacles() {
+    if (!playerMesh_) return;
+    Mesh& m = *playerMesh_;
+    for (size_t i = 0; i < playerOrphans_.size();) {
+        if (dtStatusSucceed(m.tiles->removeObstacle(playerOrphans_[i]))) {
+            playerOrphans_.erase(playerOrphans_.begin() + long(i));
+            m.pending = true;
+        } else {
+            ++i;
+        }
+    }
+    const float grow = std::max(0.0f, settings_.playerRadius - settings_.agentRadius);
+    for (auto* o : obstacles_) {
+        const bool want = o->ref_ != 0;
+        vec3 a = o->shapeMin_, b = o->shapeMax_;
+        if (o->oriented_) {
+            b += vec3(grow, 0, grow);
+        } else {
+            a -= vec3(grow, 0, grow);
+            b += vec3(grow, 0, grow);
+        }
+        const bool same = o->playerRef_ && glm::length(a - o->playerMin_) < 1e-4f && glm::length(b - o->playerMax_) < 1e-4f;
+        if (want == (o->playerRef_ != 0) && (!want || same)) continue;
+        if (o->playerRef_) {
+            if (dtStatusFailed(m.tiles->removeObstacle(o->playerRef_))) continue;
+            o->playerRef_ = 0;
+            m.pending = true;
+        }
+        if (!want) continue;
+        float pa[3], pb[3];
+        toArr(a, pa);
+        toArr(b, pb);
+        dtObstacleRef ref = 0;
+        const dtStatus st = o->oriented_ ? m.tiles->addBoxObstacle(pa, pb, o->yaw_, &ref) : m.tiles->addBoxObstacle(pa, pb, &ref);
+        if (dtStatusFailed(st)) continue;
+        o->playerRef_ = ref;
+        o->playerMin_ = a;
+        o->playerMax_ = b;
+        m.pending = true;
+    }
+    if (!m.pending) return;
+    bool upToDate = false;
+    for (int i = 0; i < kMaxTileUpdatesPerFrame && !upToDate; ++i) m.tiles->update(0, m.nav, &upToDate);
+    if (upToDate) m.pending = false;
+}
+
+const Navigation::Mesh* Navigation::meshFor(Clearance who) const {
+    return who == Clearance::Player && playerMesh_ ? playerMesh_.get() : mesh_.get();
+}
+
 // --- Queries ------------------------------------------------------------------------------------
 
-bool Navigation::samplePosition(vec3 p, float maxDistance, vec3& out) const {
-    if (!mesh_ || !(maxDistance > 0)) return false;
+bool Navigation::samplePosition(vec3 p, float maxDistance, vec3& out, Clearance who) const {
+    const Mesh* m = meshFor(who);
+    if (!m || !(maxDistance > 0)) return false;
     const float ext[3] = {maxDistance, maxDistance, maxDistance};
     dtPolyRef ref = 0;
     vec3 q;
-    if (!mesh_->nearest(p, ext, ref, q) || glm::length(q - p) > maxDistance) return false;
+    if (!m->nearest(p, ext, ref, q) || glm::length(q - p) > maxDistance) return false;
     out = q;
     return true;
 }
 
-bool Navigation::calculatePath(vec3 a, vec3 b, std::vector<vec3>& corners) const {
+bool Navigation::calculatePath(vec3 a, vec3 b, std::vector<vec3>& corners, Clearance who) const {
     corners.clear();
-    if (!mesh_) return false;
+    const Mesh* m = meshFor(who);
+    if (!m) return false;
     dtPolyRef sr = 0, er = 0;
     vec3 sp, endPos;
-    if (!mesh_->nearest(a, kPlaceExtents, sr, sp) || !mesh_->nearestTarget(b, er, endPos)) return false;
+    if (!m->nearest(a, kPlaceExtents, sr, sp) || !m->nearestTarget(b, er, endPos)) return false;
     float s[3], e[3];
     toArr(sp, s);
     toArr(endPos, e);
     dtPolyRef path[kMaxPath];
     int n = 0;
-    const dtStatus st = mesh_->query->findPath(sr, er, s, e, &mesh_->filter, path, &n, kMaxPath);
+    const dtStatus st = m->query->findPath(sr, er, s, e, &m->filter, path, &n, kMaxPath);
     if (dtStatusFailed(st) || n == 0) return false;
     const bool reached = path[n - 1] == er;
-    if (!reached) mesh_->query->closestPointOnPoly(path[n - 1], e, e, nullptr);
+    if (!reached) m->query->closestPointOnPoly(path[n - 1], e, e, nullptr);
     constexpr int kMax = 256;
     float pts[kMax * 3];
     int count = 0;
-    mesh_->query->findStraightPath(s, e, path, n, pts, nullptr, nullptr, &count, kMax);
+    m->query->findStraightPath(s, e, path, n, pts, nullptr, nullptr, &count, kMax);
     for (int i = 0; i < count; ++i) corners.push_back(toVec(pts + i * 3));
     return reached;
 }
 
-bool Navigation::raycast(vec3 a, vec3 b, vec3& hit) const {
+bool Navigation::raycast(vec3 a, vec3 b, vec3& hit, Clearance who) const {
     hit = b;
-    if (!mesh_) return false;
+    const Mesh* m = meshFor(who);
+    if (!m) return false;
     dtPolyRef ref = 0;
     vec3 start;
-    if (!mesh_->nearest(a, kPlaceExtents, ref, start)) return false;
+    if (!m->nearest(a, kPlaceExtents, ref, start)) return false;
     float s[3], e[3], normal[3];
     toArr(start, s);
     toArr(b, e);
     float t = 0;
     dtPolyRef path[kMaxPath];
     int n = 0;
-    if (dtStatusFailed(mesh_->query->raycast(ref, s, e, &mesh_->filter, &t, normal, path, &n, kMaxPath))) return false;
+    if (dtStatusFailed(m->query->raycast(ref, s, e, &m->filter, &t, normal, path, &n, kMaxPath))) return false;
     if (t > 1) return false;  // FLT_MAX: nothing in the way
     hit = start + (b - start) * t;
     float h = hit.y;
     float hp[3];
     toArr(hit, hp);
-    if (n > 0 && dtStatusSucceed(mesh_->query->getPolyHeight(path[n - 1], hp, &h))) hit.y = h;
+    if (n > 0 && dtStatusSucceed(m->query->getPolyHeight(path[n - 1], hp, &h))) hit.y = h;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,16 @@ namespace engine {
 
 class NavMeshAgent;
 class NavMeshObstacle;
+struct NavBake;
 struct NavGeometry;
 
 // The scene file's "settings": {"navigation": {...}} object; every key is optional.
 struct NavSettings {
     float agentRadius = 0.35f;   // "agentRadius" (m): walls are kept this far from agents' centres
+    // "playerRadius" (m): the clearance of the paths planned for the player (Clearance::Player), on
+    // a mesh of its own baked when first asked for; 0, or no wider than agentRadius (to the
+    // cell), plans them on the agents' mesh.
+    float playerRadius = 0.0f;
     float agentHeight = 1.8f;    // "agentHeight" (m): the clearance a floor needs
     float maxClimb = 0.45f;      // "maxClimb" (m): the highest step an agent walks up
     float maxSlope = 45.0f;      // "maxSlope" (degrees): the steepest walkable ramp
@@ -36,7 +42,7 @@ struct NavSettings {
     float cellHeight = 0.05f;    // "cellHeight" (m): vertical resolution of the bake
     int tileSize = 48;           // "tileSize" (cells): obstacles rebuild whole tiles
     bool cache = true;           // "cache": reuse a bake of identical geometry and settings
-    STRUCT_FIELDS(agentRadius, agentHeight, maxClimb, maxSlope, cellSize, cellHeight, tileSize, cache)
+    STRUCT_FIELDS(agentRadius, playerRadius, agentHeight, maxClimb, maxSlope, cellSize, cellHeight, tileSize, cache)
 
     // Reads the object (null or missing keys keep the defaults). Throws FieldError naming a key
     // that is not a navigation setting or a value outside its range.
@@ -54,6 +60,10 @@ struct NavDebug {
     std::vector<AgentPath> agents;
 };
 
+// Whose width a query plans for: the agents' or the player's, who keeps the wider "playerRadius"
+// from walls and obstacles.
+enum class Clearance { Agent, Player };
+
 class Navigation : public Subsystem {
 public:
     explicit Navigation(World& world);
@@ -66,19 +76,24 @@ public:
     // Bakes again from the current geometry (agents are placed again, obstacles carve again).
     void rebake();
     bool hasMesh() const;
+    // Bakes the mesh of the player's own width, the first time it is asked for after a bake (only
+    // the bot plans for the player, so a plain load never pays for it); false when the scene sets
+    // no wider "playerRadius" or it did not build: his queries then use the agents' mesh.
+    bool preparePlayerMesh();
+    bool hasPlayerMesh() const { return playerMesh_ != nullptr; }
     const NavSettings& settings() const { return settings_; }
     // Grows whenever the mesh changes (bake, carve); paths planned on an older one are re-planned.
     uint64_t meshVersion() const { return meshVersion_; }
 
     // Nearest point of the mesh within `maxDistance` of `p`.
-    bool samplePosition(vec3 p, float maxDistance, vec3& out) const;
+    bool samplePosition(vec3 p, float maxDistance, vec3& out, Clearance who = Clearance::Agent) const;
     // Corners of the shortest path (starting at `a`'s mesh point) from the mesh point nearest `a`
     // to the one nearest `b`;
     // true only when the path reaches `b` (an unreachable `b` still yields the partial path).
-    bool calculatePath(vec3 a, vec3 b, std::vector<vec3>& corners) const;
+    bool calculatePath(vec3 a, vec3 b, std::vector<vec3>& corners, Clearance who = Clearance::Agent) const;
     // Walks the mesh surface from the point nearest `a` towards `b`; true if a boundary edge
     // stops it, with `hit` where (`hit` is the end point otherwise).
-    bool raycast(vec3 a, vec3 b, vec3& hit) const;
+    bool raycast(vec3 a, vec3 b, vec3& hit, Clearance who = Clearance::Agent) const;
 
     const NavDebug& debug();
 
@@ -109,6 +124,12 @@ public:
 private:
     struct Mesh;
     void collectAndBake(Scene& scene);
+    // The player's bake settings, when his radius is a cell wider than the agents'.
+    static std::optional<NavSettings> playerBakeSettings(const NavSettings& s);
+    std::string cacheFile(const NavGeometry& geometry, const NavSettings& s) const;
+    bool loadOrBake(const NavGeometry& geometry, const NavSettings& s, NavBake& out, bool& fromCache, const char* timerName) const;
+    const Mesh* meshFor(Clearance who) const;
+    void updatePlayerObstacles();
     void clearMesh();
     void placeAgent(NavMeshAgent* a, vec3 near);
     void unplaceAgent(NavMeshAgent* a);
@@ -122,9 +143,12 @@ private:
     World& world_;
     NavSettings settings_;
     std::unique_ptr<Mesh> mesh_;
+    std::unique_ptr<Mesh> playerMesh_;  // no crowd: queries only; carved by the same obstacles
+    bool playerMeshTried_ = false;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
     std::vector<unsigned int> orphans_;  // obstacle removals the tile cache could not take yet
+    std::vector<unsigned int> playerOrphans_;
     uint64_t meshVersion_ = 0, debugMeshVersion_ = ~uint64_t(0);
     BakeStats stats_;
     std::string cacheDir_;

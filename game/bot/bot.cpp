@@ -12,38 +12,53 @@
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
 #include "engine/nav/navigation.h"
+#include "game/escapes/main_door.h"
+#include "game/fixtures/door_controller.h"
 #include "game/items/pickup.h"
 #include "game/player/hiding.h"
 
 namespace bot {
 
 namespace {
-// Rooms by a point inside each (plan metres) and the floor they stand on; the player is in the
-// nearest one on his floor.
+// Rooms by a point inside each to walk to (plan metres), the floor they stand on and the walls
+// round them (x0, z0, x1, z1; none for the basement's west part, told by the nearest point).
+// The player is in the first room on his floor whose walls hold him, else the nearest one.
 struct Room {
     const char* name;
     float x, floor, z;
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    bool holds(float px, float pz) const { return x1 > x0 && px >= x0 && px <= x1 && pz >= z0 && pz <= z1; }
 };
 constexpr float G = 0, U = 3.2f, T = 6.4f, B = -3.2f, C = -4.0f;
 constexpr Room kRooms[] = {
-    {"bedroom", 16.0f, G, 10.0f}, {"study", 16.0f, G, 3.5f}, {"hall", 10.0f, G, 3.0f}, {"kitchen", 3.0f, G, 5.0f},
-    {"living room", 4.0f, G, 10.0f}, {"garage", 28.0f, G, 7.5f}, {"nursery", 4.0f, U, 4.5f}, {"guest room", 4.0f, U, 9.5f},
-    {"upper corridor", 11.5f, U, 7.0f}, {"bathroom", 16.0f, U, 8.0f}, {"third-floor landing", 11.0f, T, 8.0f},
-    {"playroom", 5.5f, T, 5.0f}, {"attic", 5.5f, T, 12.0f}, {"surveillance room", 17.0f, T, 11.0f},
-    {"breaking-floor room", 17.5f, T, 5.5f}, {"basement", 8.0f, B, 8.0f}, {"hidden room", 3.0f, B, 2.0f}, {"sauna", 13.0f, B, 2.0f},
-    {"basement east", 16.0f, B, 8.0f}, {"tunnel", -5.0f, C, 7.4f}, {"spider cellar", -13.0f, C, 7.5f},
-    {"spider room", -14.0f, C, 12.5f}, {"sewer", -30.0f, C, 4.6f}, {"back yard", 8.0f, -0.1f, 20.0f}, {"elevator", -1.3f, G, 12.75f},
+    {"bedroom", 16.0f, G, 10.0f, 12, 7, 20, 14}, {"study", 16.0f, G, 3.5f, 12, 0, 20, 7}, {"hall", 10.0f, G, 3.0f, 8, 0, 12, 14},
+    {"kitchen", 3.0f, G, 5.0f, 0, 0, 8, 7}, {"living room", 4.0f, G, 10.0f, 0, 7, 8, 14}, {"garage", 28.0f, G, 7.5f, 20, 0, 30, 9},
+    {"nursery", 4.0f, U, 4.5f, 0, 0, 8, 7}, {"guest room", 4.0f, U, 9.5f, 0, 7, 8, 14}, {"upper corridor", 11.5f, U, 7.0f, 8, 0, 12, 14},
+    {"bathroom", 16.0f, U, 8.0f, 12, 0, 20, 14}, {"third-floor landing", 11.0f, T, 8.0f, 8, 0, 13, 14},
+    {"playroom", 5.5f, T, 5.0f, 0, 0, 8, 7}, {"attic", 5.5f, T, 12.0f, 0, 7, 8, 14}, {"surveillance room", 17.0f, T, 11.0f, 15, 7, 20, 14},
+    {"breaking-floor room", 17.5f, T, 5.5f, 15, 0, 20, 7}, {"basement", 8.0f, B, 8.0f}, {"hidden room", 3.0f, B, 2.0f, 0, 0, 6, 4},
+    {"sauna", 13.0f, B, 2.0f, 12, 0, 15.6f, 3.6f}, {"basement east", 16.0f, B, 8.0f, 12, 0, 20, 14}, {"tunnel", -5.0f, C, 7.4f, -8, 6.4f, 0, 8.4f},
+    {"spider cellar", -13.0f, C, 7.5f, -18, 2, -8, 10}, {"spider room", -14.0f, C, 12.5f, -18, 10, -8, 14}, {"sewer", -30.0f, C, 4.6f, -50, 4, -18, 8},
+    {"back yard", 8.0f, -0.1f, 20.0f}, {"elevator", -1.3f, G, 12.75f, -2.6f, 11.5f, 0, 14},
 };
+
+bool named(const Room& r, std::string_view name) { return name == r.name; }
 
 // Null on the stairs (between floors).
 const char* roomAt(engine::vec3 p) {
     const float feet = (p.y - 0.65f) / kHouseScale;
-    const bool yard = p.z / kHouseScale > 14.2f;  // north of the house's back wall
+    const float px = p.x / kHouseScale, pz = p.z / kHouseScale;
+    const bool yard = pz > 14.2f && px > -2.0f;  // north of the house's back wall
+    // The lift's cabin counts as the lift on either of its floors.
+    if (const Room& lift = kRooms[std::size(kRooms) - 1]; lift.holds(px, pz) && (std::abs(feet - G) < 0.5f || std::abs(feet - U) < 0.5f))
+        return lift.name;
+    for (const Room& r : kRooms)
+        if (std::abs(r.floor - feet) <= 0.35f && r.holds(px, pz)) return r.name;
     const Room* best = nullptr;
     float bestD = 1e9f;
     for (const Room& r : kRooms) {
         if (std::abs(r.floor - feet) > 0.35f || (std::string_view(r.name) == "back yard") != yard) continue;
-        const float d = std::hypot(r.x - p.x / kHouseScale, r.z - p.z / kHouseScale);
+        const float d = std::hypot(r.x - px, r.z - pz);
         if (d < bestD) {
             bestD = d;
             best = &r;
@@ -202,48 +217,290 @@ const char* const kFixtureTags[] = {
 };
 }  // namespace
 
-// Every room entered, every item taken once, every fixture pressed once; what could not be done
-// is listed, and the tour counts as done only when nothing is.
+namespace {
+// The room a point of the house lies in, on the floor beneath it (a fixture on a wall, an item on
+// a shelf); null on the stairs.
+const char* areaOf(engine::vec3 p) {
+    float floor = C;
+    for (float f : {B, G, U, T})
+        if (plan(f) <= p.y + 0.5f) floor = f;  // the yard's ground lies a little under the house's
+    return roomAt(engine::vec3(p.x, plan(floor) + 0.65f, p.z));
+}
+
+bool in(const char* room, std::initializer_list<std::string_view> names) {
+    if (!room) return false;
+    for (std::string_view n : names)
+        if (n == room) return true;
+    return false;
+}
+
+// Where each errand of the tour goes: these rooms are reached only by a puzzle step or a ride.
+const std::initializer_list<std::string_view> kLiftRooms = {"elevator", "guest room"};
+const std::initializer_list<std::string_view> kYard = {"back yard"};
+const std::initializer_list<std::string_view> kAtticAndBeyond = {"attic", "surveillance room", "breaking-floor room"};
+
+engine::Object* byPath(engine::World& world, const std::string& path) {
+    return world.scene() ? world.scene()->findPath("/" + path) : nullptr;
+}
+
+// A press of the lift's row named so, from wherever the ray meets it, and the wait that follows.
+bool pressLift(Walker& w, const char* name, double wait) {
+    engine::Object* o = w.world.find(name);
+    if (!o) return w.fail(std::string("no ") + name + " in the lift");
+    if (!w.look(Walker::aimPoint(*o))) return false;
+    w.pressE();
+    w.runFor(wait);
+    return true;
+}
+
+// One ride of the lift from the floor the player stands on to the other: into the cabin (called
+// down first when it waits upstairs), the doors shut, the cabin's button, the doors open.
+bool rideLift(Walker& w) {
+    engine::Object* cabin = w.world.find("电梯");
+    if (!cabin || !w.doors) return w.fail("no lift in the house");
+    const float floor = w.player->position().y - 0.65f;
+    if (std::abs(cabin->position().y - floor) > 1.0f) {
+        engine::Object* call = w.world.find("1_Elevator_Knapp_CallDown");
+        if (!call || !w.use(call)) return w.fail("the lift waits on the other floor and cannot be called: " + w.lastFailure);
+        w.runFor(8.0);
+    }
+    const engine::vec3 inside = cabin->transformPoint(engine::vec3(-0.4f, 0, 0)) + engine::vec3(0, 0.65f, 0);
+    if (!w.goNear(inside, 0.5f, 30)) return false;
+    if (!w.doors->电梯关门) {
+        if (!pressLift(w, "ElevatorDoor1", 1.5)) return false;
+        if (!w.doors->电梯关门) return w.fail("the lift's doors did not shut; the ray meets " + w.underCrosshair());
+    }
+    const float from = cabin->position().y;
+    if (!pressLift(w, "1_Elevator_Knapp", 8.0)) return false;
+    if (std::abs(cabin->position().y - from) < 1.0f) return w.fail("the lift did not move; the message line reads \"" + w.message() + "\"");
+    if (!pressLift(w, "ElevatorDoor1", 1.5)) return false;
+    return !w.doors->电梯关门 ? true : w.fail("the lift's doors did not open");
+}
+
+// The plank bridge over the third floor's gap: into the attic (by its button's secret door or
+// its key), the plank freed with the hammer and carried to the gap's edge, laid, and crossed.
+bool bridgeTheGap(Walker& w, const std::function<void(const std::string&)>& note) {
+    auto attic = [&] { return in(roomAt(w.player->position()), {"attic"}); };
+    engine::Object* laid = byPath(w.world, "三楼/三楼木板");
+    if (!laid) return w.fail("no plank bridge 三楼木板 on the third floor");
+    if (!laid->activeSelf() && !w.pickup->有木板) {
+        const engine::vec3 inAttic = plan(5.5f, T, 12.0f) + engine::vec3(0, 0.65f, 0);
+        if (engine::Object* button = w.world.findWithTag("secretdoorbutton")) {
+            if (!w.use(button)) return false;
+            w.runFor(1.0);
+            note("press the secret door's button");
+        }
+        // The trigger behind the door opens it the rest of the way.
+        if (!w.goNear(inAttic, 1.5f, 40) || !attic()) {
+            Task key;
+            key.what = "open the attic's lock";
+            key.items = {"specialkey"};
+            key.fixtureTag = "vind2lock";
+            key.done = [](Walker& w) { return !w.world.findWithTag("vind2lock"); };
+            if (!runTask(w, key, note)) return false;
+            w.runFor(2.0);
+            if (!w.goNear(inAttic, 1.5f, 40)) return false;
+        }
+        Task free;
+        free.what = "hammer the attic's plank loose";
+        free.items = {"hammer"};
+        free.fixtureTag = "plankavind";
+        free.done = [](Walker& w) { return !w.world.findWithTag("plankavind"); };
+        if (!runTask(w, free, note)) return false;
+        w.runFor(1.0);
+    }
+    if (!laid->activeSelf()) {
+        Task lay;
+        lay.what = "lay the plank over the gap";
+        lay.items = {"plankawalk"};
+        lay.act = [](Walker& w) {
+            // The place shows while the player stands at the gap's edge.
+            if (!w.goNear(plan(12.2f, T, 9.5f) + engine::vec3(0, 0.65f, 0), 0.4f, 60)) return false;
+            w.runFor(0.3);
+            engine::Object* place = w.world.find("plankaHighlight");
+            if (!place || !place->activeInHierarchy()) return w.fail("the plank's place did not show at the gap's edge");
+            if (!w.look(Walker::aimPoint(*place))) return false;
+            w.pressE();
+            w.runFor(0.3);
+            return true;
+        };
+        lay.done = [laid](Walker&) { return laid->activeSelf(); };
+        if (!runTask(w, lay, note)) return false;
+    }
+    // Over the plank: the mesh does not know it, so it is walked straight.
+    if (w.player->position().x < plan(15.0f)) {
+        if (!w.goNear(plan(12.2f, T, 9.5f) + engine::vec3(0, 0.65f, 0), 0.4f, 60)) return false;
+        if (!w.walkTo(plan(16.0f), plan(9.5f), 0.4f, 10, 0)) return false;
+        if (w.player->position().x < plan(15.0f) || Walker::storeyOf(w.player->position().y) != 2)
+            return w.fail("the plank did not carry the player over the gap");
+    }
+    return true;
+}
+
+bool backOverTheGap(Walker& w) {
+    if (w.player->position().x < plan(13.0f)) return true;
+    if (!w.goNear(plan(16.0f, T, 9.5f) + engine::vec3(0, 0.65f, 0), 0.4f, 40)) return false;
+    if (!w.walkTo(plan(12.2f), plan(9.5f), 0.4f, 10, 0)) return false;
+    return w.player->position().x < plan(13.0f) ? true : w.fail("could not cross the plank back");
+}
+}  // namespace
+
+// Every room entered, every item taken once, every fixture pressed once. The rooms a puzzle keeps
+// shut are opened first by its steps: the cellar and the sewer by the sewer's way (all but its end),
+// the guest room by the lift, the yard by the back window, the attic and the rooms over the gap
+// by the plank bridge; the tour ends by the sewer. What could not be done is listed, and the tour
+// counts as done only when nothing is.
 bool Bot::explore() {
     Walker& w = walker;
     std::vector<std::string> missed;
-    for (const Room& r : kRooms) {
-        if (std::find(rooms_.begin(), rooms_.end(), r.name) != rooms_.end()) continue;
-        if (std::string_view(r.name) == "back yard") continue;  // outside: through the window only
-        if (!w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30)) missed.push_back(std::string("room ") + r.name + ": " + w.lastFailure);
+    auto said = [this](const std::string& s) { note(s); };
+    // What is in the house at the start (steps on the way take some items and retire some rows).
+    if (!toured_) {
+        toured_ = true;
+        if (engine::Object* all = byPath(w.world, "物品"))  // the house's own, not the car's
+            for (engine::Object* o : all->children())
+                if (o->activeInHierarchy() && handFlag(o->tag()) && o->getComponent<engine::Collider>()) tourItems_.push_back(o->name());
+        for (const char* tag : kFixtureTags)
+            for (engine::Object* o : w.world.findAllWithTag(tag)) tourFixtures_.push_back(o->path());
     }
-    std::vector<std::string> items;
-    if (engine::Object* all = w.world.find("物品"))
-        for (engine::Object* o : all->children())
-            if (o->activeInHierarchy() && handFlag(o->tag()) && o->getComponent<engine::Collider>()) items.push_back(o->name());
-    for (const std::string& name : items) {
-        engine::Object* o = w.world.find(name);
-        if (!o || o->parent() == nullptr || o->parent()->name() != "物品") continue;  // taken on the way
-        const std::string tag = o->tag();
-        auto flag = handFlag(tag);
-        if (!w.use(o)) {
-            missed.push_back("item " + name + ": " + w.lastFailure);
-            continue;
+    auto entered = [&](const char* room) { return std::find(rooms_.begin(), rooms_.end(), room) != rooms_.end(); };
+    std::vector<std::string> unreached;  // rooms tried once already
+    auto visit = [&](const Room& r) {
+        if (entered(r.name)) return true;
+        if (std::find(unreached.begin(), unreached.end(), r.name) != unreached.end()) return false;
+        if (w.goNear(plan(r.x, r.floor, r.z) + engine::vec3(0, 0.65f, 0), 2.0f, 30)) return true;
+        unreached.push_back(r.name);
+        missed.push_back(std::string("room ") + r.name + ": " + w.lastFailure);
+        return false;
+    };
+    auto takeItems = [&](std::initializer_list<std::string_view> rooms, bool inThem) {
+        for (const std::string& name : tourItems_) {
+            engine::Object* o = w.world.find(name);
+            if (!o || o->parent() == nullptr || o->parent()->name() != "物品") continue;  // taken on the way
+            if (in(areaOf(o->position()), rooms) != inThem) continue;
+            const std::string tag = o->tag();
+            auto flag = handFlag(tag);
+            if (w.pickup->*flag) continue;
+            if (!w.use(o)) {
+                missed.push_back("item " + name + ": " + w.lastFailure);
+                continue;
+            }
+            w.runFor(0.2);
+            if (w.pickup->*flag) note("take the " + itemName(tag));
+            else missed.push_back("item " + name + ": pressed E but it is not in hand; the ray meets " + w.underCrosshair());
         }
-        w.runFor(0.2);
-        if (w.pickup->*flag) note("take the " + itemName(tag));
-        else missed.push_back("item " + name + ": pressed E but it is not in hand; the ray meets " + w.underCrosshair());
-    }
-    std::vector<engine::Object*> fixtures;
-    for (const char* tag : kFixtureTags)
-        for (engine::Object* o : w.world.findAllWithTag(tag)) fixtures.push_back(o);
-    std::vector<std::string> names;
-    for (engine::Object* o : fixtures) names.push_back(o->path());
-    for (const std::string& path : names) {
-        engine::Object* o = w.world.scene()->findPath("/" + path);
-        if (!o || !o->activeInHierarchy()) continue;  // gone with an earlier one
-        if (!w.use(o)) {
-            missed.push_back("fixture " + path + ": " + w.lastFailure);
-            continue;
+    };
+    auto useFixtures = [&](std::initializer_list<std::string_view> rooms, bool inThem) {
+        for (const std::string& path : tourFixtures_) {
+            if (std::find(usedFixtures_.begin(), usedFixtures_.end(), path) != usedFixtures_.end()) continue;
+            engine::Object* o = byPath(w.world, path);
+            if (!o || !o->activeInHierarchy()) continue;  // gone with an earlier one, or retired by a step
+            // The yard's fixtures stand low on its ground, some under the house's floor level.
+            const char* area = path.rfind("后院/", 0) == 0 ? "back yard" : areaOf(Walker::aimPoint(*o));
+            if (in(area, rooms) != inThem) continue;
+            usedFixtures_.push_back(path);
+            if (!w.use(o)) {
+                missed.push_back("fixture " + path + ": " + w.lastFailure);
+                continue;
+            }
+            w.runFor(0.3);
+            note("use " + path + (w.message().empty() ? "" : " (\"" + w.message() + "\")"));
         }
-        w.runFor(0.3);
-        note("use " + path + (w.message().empty() ? "" : " (\"" + w.message() + "\")"));
+    };
+    const std::initializer_list<std::string_view> special = {"elevator", "guest room", "back yard", "attic", "surveillance room",
+                                                             "breaking-floor room"};
+
+    // The cellar and the sewer: the sewer's way out up to its steel door, whose plate is shot but
+    // which is opened only on the way out (it swings shut and locks again behind the player).
+    Plan sewer = sewerPlan();
+    const std::vector<Task> escape(sewer.tasks.end() - 2, sewer.tasks.end());
+    sewer.tasks.resize(sewer.tasks.size() - 2);
+    for (const Task& t : sewer.tasks)
+        if (!runTask(w, t, said)) {
+            missed.push_back("cannot " + t.what + ": " + w.lastFailure);
+            break;
+        }
+
+    for (const Room& r : kRooms)
+        if (!in(r.name, special)) visit(r);
+    takeItems(special, false);
+    useFixtures(special, false);
+
+    // Up to the guest room by the lift and down again.
+    if (!entered("guest room") || !entered("elevator")) {
+        if (!w.goNear(plan(2.0f, G, 12.75f) + engine::vec3(0, 0.65f, 0), 1.0f, 60) || !rideLift(w))
+            missed.push_back("the lift up: " + w.lastFailure);
+        else if (const Room& guest = kRooms[7]; visit(guest)) {
+            takeItems(kLiftRooms, true);
+            useFixtures({"guest room"}, true);
+            if (!w.goNear(plan(2.0f, U, 12.75f) + engine::vec3(0, 0.65f, 0), 1.0f, 30) || !rideLift(w))
+                missed.push_back("the lift down: " + w.lastFailure);
+            else note("ride the lift down");
+        }
     }
+    useFixtures(kLiftRooms, true);
+
+    // The yard through the back window: the well, the breaker box's screws and switch.
+    {
+        bool out = false;
+        if (engine::Object* driver = findItem(w.world, "screwdriver"); driver && !w.pickup->有螺丝刀 && w.world.findWithTag("后院螺丝")) {
+            if (!w.use(driver)) missed.push_back("item screwdriver for the yard: " + w.lastFailure);
+            w.runFor(0.2);
+        }
+        if (!outOfTheWindow(w)) {
+            missed.push_back("out of the back window: " + w.lastFailure);
+        } else {
+            out = true;
+            note("climb out of the back window");
+            for (const Room& r : kRooms)
+                if (named(r, "back yard") && !entered(r.name)) missed.push_back("room back yard: never counted in");
+            takeItems(kYard, true);
+            if (!breakerBox(w, true)) missed.push_back("the yard's breaker: " + w.lastFailure);
+            else note("switch the yard's breaker");
+            useFixtures(kYard, true);
+        }
+        if (out && !inByTheWindow(w)) missed.push_back("back in by the window: " + w.lastFailure);
+        else if (out) note("climb back in");
+    }
+
+    // The attic, the plank over the gap and the rooms beyond it.
+    if (!bridgeTheGap(w, said)) {
+        missed.push_back("the plank bridge: " + w.lastFailure);
+    } else {
+        note("cross the plank");
+        if (visit(kRooms[13])) {
+            // The room's trap shuts its door behind the player; its two screws out, the door falls.
+            w.runFor(1.5);
+            for (int i = 0; i < 4; ++i) {
+                engine::Object* screw = w.world.find("监控室螺丝");
+                if (!screw) break;
+                if (!w.use(screw, 1.8f)) {
+                    missed.push_back("the surveillance door's screws: " + w.lastFailure);
+                    break;
+                }
+                w.runFor(1.0);
+            }
+            if (!w.world.find("监控室螺丝")) note("turn out the surveillance door's screws");
+            w.runFor(1.5);
+        }
+        visit(kRooms[14]);
+        takeItems({"surveillance room", "breaking-floor room"}, true);
+        useFixtures({"surveillance room", "breaking-floor room"}, true);
+        if (!backOverTheGap(w)) missed.push_back("the plank bridge back: " + w.lastFailure);
+    }
+    visit(kRooms[12]);
+    takeItems({"attic"}, true);
+    useFixtures({"attic"}, true);
+
+    for (const Room& r : kRooms)
+        if (!entered(r.name) && !named(r, "back yard")) visit(r);
+
+    // Out by the sewer's far end, whatever is left undone (it is listed all the same).
+    for (const Task& t : escape)
+        if (!runTask(w, t, said)) {
+            missed.push_back("cannot " + t.what + ": " + w.lastFailure);
+            break;
+        }
     if (missed.empty()) return true;
     std::string why = std::to_string(missed.size()) + " things not done:";
     for (const std::string& m : missed) why += "\n  " + m;

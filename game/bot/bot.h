@@ -38,6 +38,9 @@ private:
     std::vector<std::string> rooms_, route_;
     std::string lastRoom_, lastNote_;
     size_t survived_ = 0;  // the next room of the survival walk
+    // The tour's lists, taken at its start: item names, fixture paths, and the fixtures pressed.
+    bool toured_ = false;
+    std::vector<std::string> tourItems_, tourFixtures_, usedFixtures_;
 };
 
 // The goals the bot knows.

@@ -66,7 +66,10 @@ bool hammerPlanks(Walker& w) {
 }
 
 // The yard's breaker: out through the living room's window, the cover's screws, the switch.
-bool breaker(Walker& w) {
+bool breaker(Walker& w) { return outOfTheWindow(w) && breakerBox(w, false) && inByTheWindow(w); }
+}  // namespace
+
+bool outOfTheWindow(Walker& w) {
     engine::Object* window = w.world.findWithTag("window");
     if (!window) return w.fail("no window tagged window in the house");
     if (w.player->position().z < plan(14.0f)) {
@@ -77,6 +80,11 @@ bool breaker(Walker& w) {
         w.runFor(3.0);
         if (w.player->position().z < plan(14.0f)) return w.fail("the window did not let the player out");
     }
+    return true;
+}
+
+bool breakerBox(Walker& w, bool evenIfOutOfPlay) {
+    if (尝试通关::电匝 && !evenIfOutOfPlay) return true;
     // From the side the ray grazes the cover and meets it before a screw: in front of the box.
     engine::Object* box = w.world.find("后院电匝");
     if (!box) return w.fail("no breaker box 后院电匝");
@@ -88,9 +96,17 @@ bool breaker(Walker& w) {
         for (int i = 0; i < 30 && cover->position().y > box->position().y - plan(0.5f); ++i) w.runFor(0.1);
         if (cover->position().y > box->position().y - plan(0.5f)) return w.fail("the cover still hangs in front of the switch");
     }
+    if (!w.world.findWithTag("spak")) return true;  // switched already
     if (!w.useTagged("spak")) return false;
     w.runFor(0.3);
     if (!尝试通关::电匝) return w.fail("the breaker did not switch; the ray meets " + w.underCrosshair());
+    return true;
+}
+
+bool inByTheWindow(Walker& w) {
+    engine::Object* window = w.world.findWithTag("window");
+    if (!window) return w.fail("no window tagged window in the house");
+    if (w.player->position().z < plan(14.0f)) return true;
     // Back in by the same window (the front door is still locked from outside).
     if (!w.goNear(engine::vec3(plan(4.0f), w.player->position().y, plan(15.2f)), 0.5f)) return false;
     if (!w.walkTo(plan(4.0f), plan(14.7f), plan(0.25f), 6)) return false;
@@ -101,6 +117,8 @@ bool breaker(Walker& w) {
     }
     return w.player->position().z < plan(14.0f) ? true : w.fail("the window did not let the player back in; the ray meets " + w.underCrosshair());
 }
+
+namespace {
 
 // The house key in the front door: the game goes to its ending scene.
 bool frontDoor(Walker& w) {

@@ -38,6 +38,13 @@ bool 拾取::*handFlag(const std::string& tag);
 // The item's English name for reports ("House key").
 std::string itemName(const std::string& tag);
 
+// The yard by the living room's back window: out, the breaker box (its screws with the
+// screwdriver in hand, then its switch; done already when the lock is out of play, unless
+// `evenIfOutOfPlay`), back in.
+bool outOfTheWindow(Walker& w);
+bool breakerBox(Walker& w, bool evenIfOutOfPlay);
+bool inByTheWindow(Walker& w);
+
 Plan doorPlan();
 Plan carPlan();
 Plan sewerPlan();

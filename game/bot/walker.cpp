@@ -35,6 +35,8 @@ const auto kRayMask = [] { return engine::everyLayerExcept({3, 5, 7, 9, 10, 11, 
 Walker::Walker(engine::World& w, Pad& p, std::function<bool()> frame) : world(w), pad(p), frame_(std::move(frame)) {}
 
 void Walker::refresh() {
+    // The walker's paths keep the player's width (the mesh for it is baked once a scene is in).
+    if (auto* nav = world.subsystem<engine::Navigation>(); nav && nav->hasMesh() && !nav->hasPlayerMesh()) nav->preparePlayerMesh();
     player = world.find("Player");
     camera = world.find("Main Camera");
     pickup = nullptr;
@@ -215,12 +217,12 @@ float length(const std::vector<engine::vec3>& path) {
 }
 }  // namespace
 
-// The mesh is baked for the hunters, who are slimmer than the player: a gap the player stuck in
-// is avoided from then on, by a way round through a point beside it.
+// Paths keep the player's own clearance; a gap he still sticks in (a chair, an open leaf the mesh
+// does not know) is avoided from then on, by a way round through a point beside it.
 bool Walker::pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& spots, std::vector<engine::vec3>& corners) {
     auto* nav = world.subsystem<engine::Navigation>();
     const engine::vec3 from = player->position();
-    bool whole = nav->calculatePath(from, target, corners);
+    bool whole = nav->calculatePath(from, target, corners, engine::Clearance::Player);
     if (spots.empty() || !passesNear(corners, spots)) return whole;
     float best = 1e9f;
     std::vector<engine::vec3> bestPath;
@@ -230,10 +232,10 @@ bool Walker::pathAvoiding(engine::vec3 target, const std::vector<engine::vec3>& 
             for (int i = 0; i < 16; ++i) {
                 const float a = float(i) * 0.3926991f;
                 engine::vec3 wp;
-                if (!nav->samplePosition(s + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, wp)) continue;
+                if (!nav->samplePosition(s + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, wp, engine::Clearance::Player)) continue;
                 std::vector<engine::vec3> one, two;
-                if (!nav->calculatePath(from, wp, one) || passesNear(one, spots)) continue;
-                const bool w2 = nav->calculatePath(wp, target, two);
+                if (!nav->calculatePath(from, wp, one, engine::Clearance::Player) || passesNear(one, spots)) continue;
+                const bool w2 = nav->calculatePath(wp, target, two, engine::Clearance::Player);
                 if (two.empty() || passesNear(two, spots)) continue;
                 const float l = length(one) + length(two);
                 if (l < best) {
@@ -260,8 +262,8 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
         std::vector<engine::vec3> corners;
         const bool whole = pathAvoiding(target, stuckAt, corners);
         anyPath = anyPath || corners.size() > 1 || whole;
-        // The corners hug what the path turns round at the hunters' radius; the player is wider,
-        // so each is moved out of the turn a little (where the mesh goes on there).
+        // The corners hug what the path turns round, and the walk cuts them a little: each is
+        // moved out of the turn (where the mesh goes on there).
         if (auto* nav = world.subsystem<engine::Navigation>())
             for (size_t i = 1; i + 1 < corners.size(); ++i) {
                 const engine::vec3 a = corners[i] - corners[i - 1], b = corners[i + 1] - corners[i];
@@ -271,7 +273,7 @@ bool Walker::goNearSameStorey(engine::vec3 target, float within, double limit) {
                 const engine::vec2 inside = glm::normalize(out - in);
                 const engine::vec3 moved = corners[i] - engine::vec3(inside.x, 0, inside.y) * 0.3f;
                 engine::vec3 onMesh;
-                if (nav->samplePosition(moved, 0.5f, onMesh) && std::hypot(onMesh.x - moved.x, onMesh.z - moved.z) < 0.1f) corners[i] = onMesh;
+                if (nav->samplePosition(moved, 0.5f, onMesh, engine::Clearance::Player) && std::hypot(onMesh.x - moved.x, onMesh.z - moved.z) < 0.1f) corners[i] = onMesh;
             }
         bool stuck = false;
         for (size_t i = 1; i < corners.size(); ++i) {
@@ -368,7 +370,7 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
     for (int i = 0; i < 24; ++i) {
         const float a = float(i % 8) * 0.785398f, r = reach * (1.0f + 0.6f * float(i / 8));
         engine::vec3 c(at.x + std::cos(a) * r, at.y - 1.5f, at.z + std::sin(a) * r), onMesh;
-        if (!nav->samplePosition(c, 2.0f, onMesh)) continue;
+        if (!nav->samplePosition(c, 2.0f, onMesh, engine::Clearance::Player)) continue;
         if (std::hypot(onMesh.x - c.x, onMesh.z - c.z) > 0.6f || std::abs(onMesh.y - at.y) > 4.0f) continue;
         if (target && physics) {
             // Only where the ray from eye height meets the target first, and still does a step to
@@ -396,7 +398,7 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
             if (!sees(from) || !sees(from + side) || !sees(from - side)) continue;
         }
         std::vector<engine::vec3> corners;
-        if (!nav->calculatePath(player->position(), onMesh, corners)) continue;
+        if (!nav->calculatePath(player->position(), onMesh, corners, engine::Clearance::Player)) continue;
         float len = 0;
         for (size_t k = 1; k < corners.size(); ++k) len += glm::distance(corners[k - 1], corners[k]);
         if (len < best) {
@@ -447,6 +449,14 @@ bool Walker::use(engine::Object* o, float within) {
     // reaches: the mesh point nearest the fixture itself may lie behind its wall.
     const bool item = o->parent() && o->parent()->name() == "物品";
     engine::vec3 goal(at.x, o->position().y, at.z);
+    if (!item) {
+        // Where no standing place is found, the floor under the fixture: a point up a wall lies
+        // as near the floor above as its own, and a path there may climb the stairs.
+        float floor = -4.0f;
+        for (float f : {-3.2f, 0.0f, 3.2f, 6.4f})
+            if (plan(f) <= at.y + 0.3f) floor = f;
+        goal.y = plan(floor) + 0.65f;
+    }
     float near = within;
     if (!item && approachPoint(at, within * 0.8f, goal, o)) {
         near = 0.5f;

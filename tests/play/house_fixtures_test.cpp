@@ -101,8 +101,9 @@ TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
     w.runFor(1.2);
     EXPECT_EQ(lid->name(), "Untagged") << "the hatch opened; the ray meets " << w.underCrosshair() << ", the message reads \"" << w.message() << "\"";
     EXPECT_GT(lid->transformPoint(engine::vec3(0, 0, plan(0.8f))).y, plan(0.5f)) << "the lid stands up out of the hole";
-    // Into the hole from its east end, down the stair westward, out through the basement's west wall
-    // and north into the tunnel.
+    // Round the raised lid (the player may have used it from the south) to the hole's east end, down
+    // the stair westward, out through the basement's west wall and north into the tunnel.
+    ASSERT_TRUE(w.goNear(fmtest::standing(5.2f, 0, 5.05f), 0.3f, 30)) << w.lastFailure;
     const struct {
         float x, z;
     } route[] = {{5.2f, 5.05f}, {0.45f, 5.05f}, {-0.65f, 5.05f}, {-0.65f, 7.3f}};
