@@ -278,7 +278,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_})
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_, &copy_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
@@ -992,15 +992,19 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glUniform1f(p.loc("uPostExposure"), post.postExposure);
     glUniform1f(p.loc("uVignette"), post.vignette);
     glUniform1f(p.loc("uGrain"), post.grain);
-    glUniform1f(p.loc("uBrightness"), std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f));
+    glUniform1f(p.loc("uGamma"), 1.0f / (2.2f * std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f)));
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-        glBlitFramebuffer(0, 0, post_.w, post_.h, 0, 0, final_.w, final_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // A drawn copy, not glBlitFramebuffer: the software renderer's blit takes about twice as
+        // long for the same filtered scaling.
         glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+        glViewport(0, 0, final_.w, final_.h);
+        glUseProgram(onDemand(copy_, shaders::kFullscreenVertex, shaders::kCopyFragment, "copy").id);
+        glUniform1i(copy_.loc("uSrc"), 0);
+        glBindTexture(GL_TEXTURE_2D, post_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
+    glBindVertexArray(0);
     if (showing) {
         prevViewProj_ = viewProj;
         hasPrev_ = true;

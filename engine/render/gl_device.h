@@ -112,7 +112,7 @@ private:
     int sceneTexelsW() const { return scene_.w; }
 
     Renderer& renderer_;
-    Program depth_, sky_, prefilter_, blur_, ao_, sprite_;
+    Program depth_, sky_, prefilter_, blur_, ao_, sprite_, copy_;
     std::unordered_map<uint32_t, LitProgram> lit_;
     std::unordered_map<uint32_t, Program> composite_;
     unsigned pass_ = 0;
