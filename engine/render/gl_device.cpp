@@ -116,6 +116,15 @@ struct Frustum {
     }
 };
 
+// World bounds of a box placed by `model`.
+void boxBounds(const mat4& model, vec3 lo, vec3 hi, vec3& outLo, vec3& outHi) {
+    outLo = vec3(1e30f), outHi = vec3(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+        const vec3 p(model * vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1));
+        outLo = glm::min(outLo, p), outHi = glm::max(outHi, p);
+    }
+}
+
 void callHooks(Camera& cam, void (Component::*hook)(Camera&)) {
     std::vector<Component*> list;
     for (auto& c : cam.object()->components())
@@ -278,7 +287,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_})
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_, &copy_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
@@ -327,6 +336,7 @@ GlDevice::GpuMesh GlDevice::upload(const MeshData& data) {
     m.count = int(data.indices.size());
     m.centre = (data.boundsMin + data.boundsMax) * 0.5f;
     m.radius = glm::length(data.boundsMax - data.boundsMin) * 0.5f;
+    m.lo = data.boundsMin, m.hi = data.boundsMax;
     return m;
 }
 
@@ -422,7 +432,9 @@ void GlDevice::gather(World& world, vec3 eye) {
         // Cofactors transform normals even for a flattened object; the sign keeps them outward.
         glm::mat3 cof(glm::cross(m3[1], m3[2]), glm::cross(m3[2], m3[0]), glm::cross(m3[0], m3[1]));
         if (det < 0) cof = -cof;
-        items_.push_back({r, &gm, model, cof, det, vec3(model * vec4(gm.centre, 1)), gm.radius * maxScale, 0});
+        const vec3 c(model * vec4(gm.centre, 1));
+        const float radius = gm.radius * maxScale;
+        items_.push_back({r, &gm, model, cof, det, c, radius, 0, c - vec3(radius), c + vec3(radius)});
     }
 }
 
@@ -464,7 +476,9 @@ void GlDevice::chooseLights(World& world, const vec3& eye, LightSet& out) {
     }
 }
 
-void GlDevice::pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const {
+void GlDevice::pickLights(const LightSet& lights, vec3 lo, vec3 hi, ObjectLights& out) const {
+    const vec3 centre = (lo + hi) * 0.5f;
+    const float radius = glm::length(hi - lo) * 0.5f;
     struct Cand {
         int index;
         float score;
@@ -478,6 +492,8 @@ void GlDevice::pickLights(const LightSet& lights, vec3 centre, float radius, Obj
             const vec3 d = centre - vec3(e.pos);
             const float dist = glm::length(d), range = e.dir.w;
             if (dist - radius >= range) continue;
+            const vec3 nearest = glm::clamp(vec3(e.pos), lo, hi) - vec3(e.pos);
+            if (glm::dot(nearest, nearest) >= range * range) continue;
             if (e.type == LightType::Spot && dist > radius) {
                 // Outside the cone when the bounds lie wholly beyond its edge.
                 const float c = glm::dot(d, vec3(e.dir)) / dist, sn = std::sqrt(std::max(0.0f, 1 - c * c));
@@ -628,7 +644,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         unsigned tex = 0;
         if (m.image) tex = textureId(m.image);
         else if (!m.texture.empty()) tex = textureId(renderer_.findTexture(m.texture));
-        pickLights(lights, it->centre, it->radius, ol);
+        pickLights(lights, it->shownLo, it->shownHi, ol);
         const uint32_t key = uint32_t(int(m.surface) & 15) | uint32_t(tex ? 1 : 0) << 4 | uint32_t(fog) << 5 |
                              uint32_t(ol.dirs) << 7 | uint32_t(ol.spots) << 10 | uint32_t(ol.points) << 13 |
                              uint32_t(ol.shadowed ? taps : 0) << 16;
@@ -809,8 +825,10 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
         it.viewDistance = glm::dot(it.centre - v.position, forward);
         inView_.push_back(&it);
     }
-    const bool occlude = occlusionCulling_ && !camera.orthographic;
-    if (occlude) {
+    // The picture of the walls is made even when nothing is skipped by it: the lights and the sky
+    // are chosen by it, so the frame is the same either way.
+    const bool perspective = !camera.orthographic, occlude = occlusionCulling_ && perspective;
+    if (perspective) {
         // The boxes big enough on screen to hide something make the occlusion picture.
         occlusion_.begin(v.viewProj, v.position);
         for (const DrawItem* it : inView_) {
@@ -821,8 +839,16 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
         }
         occlusion_.finish();
     }
-    for (const DrawItem* it : inView_) {
+    for (DrawItem* it : inView_) {
         if (occlude && !occlusion_.sphereVisible(it->centre, it->radius)) continue;
+        // Lights are chosen for the part of it that can show: a floor under several rooms seen
+        // from one of them takes that room's lights, not the strongest over all of it.
+        vec3 lo, hi;
+        if (!perspective || !occlusion_.visibleBounds(it->model, it->mesh->lo, it->mesh->hi, lo, hi)) {
+            if (!perspective) boxBounds(it->model, it->mesh->lo, it->mesh->hi, lo, hi);
+            lo = glm::max(lo, it->centre - vec3(it->radius)), hi = glm::min(hi, it->centre + vec3(it->radius));
+        }
+        it->shownLo = lo, it->shownHi = hi;
         (it->renderer->material().transparent ? transparent : opaque).push_back(it);
     }
     // Near first so the costly surface shading runs once per pixel; blended ones far first.
@@ -830,7 +856,9 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->viewDistance > b->viewDistance; });
     drawItems(v, lights, opaque, false);
     if (auto* r = world.subsystem<Renderer>()) r->runPasses(RenderPassEvent::AfterOpaque, camera);
-    if (camera.clear == CameraClear::Sky) drawSky(v);
+    // Indoors the walls usually cover every pixel: then no sky can show behind them.
+    const bool skyHidden = perspective && vp == vec4(0, 0, 1, 1) && occlusion_.coveredNearerThan(camera.farClip * 0.99f);
+    if (camera.clear == CameraClear::Sky && !skyHidden) drawSky(v);
     drawItems(v, lights, transparent, true);
     drawBillboards(v, sources);
     glDisable(GL_SCISSOR_TEST);
@@ -992,15 +1020,19 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glUniform1f(p.loc("uPostExposure"), post.postExposure);
     glUniform1f(p.loc("uVignette"), post.vignette);
     glUniform1f(p.loc("uGrain"), post.grain);
-    glUniform1f(p.loc("uBrightness"), std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f));
+    glUniform1f(p.loc("uGamma"), 1.0f / (2.2f * std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f)));
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
     if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, post_.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, final_.fbo);
-        glBlitFramebuffer(0, 0, post_.w, post_.h, 0, 0, final_.w, final_.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // A drawn copy, not glBlitFramebuffer: the software renderer's blit takes about twice as
+        // long for the same filtered scaling.
         glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
+        glViewport(0, 0, final_.w, final_.h);
+        glUseProgram(onDemand(copy_, shaders::kFullscreenVertex, shaders::kCopyFragment, "copy").id);
+        glUniform1i(copy_.loc("uSrc"), 0);
+        glBindTexture(GL_TEXTURE_2D, post_.color);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
     }
+    glBindVertexArray(0);
     if (showing) {
         prevViewProj_ = viewProj;
         hasPrev_ = true;

@@ -64,6 +64,7 @@ private:
         int count = 0;
         vec3 centre{0};
         float radius = 0;
+        vec3 lo{0}, hi{0};  // bounds
     };
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;
@@ -78,6 +79,8 @@ private:
         vec3 centre;
         float radius;
         float viewDistance;
+        // Where its pixels can be in this view, for choosing its lights.
+        vec3 shownLo, shownHi;
     };
     struct CameraView {
         Camera* camera;
@@ -92,7 +95,7 @@ private:
     Program& onDemand(Program& p, const char* vs, const char* fs, const char* name);
     LitProgram& litProgram(uint32_t key);
     Program& compositeProgram(uint32_t key);
-    void pickLights(const LightSet& lights, vec3 centre, float radius, ObjectLights& out) const;
+    void pickLights(const LightSet& lights, vec3 lo, vec3 hi, ObjectLights& out) const;
     const GpuMesh& mesh(MeshShape shape, int steps);
     const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
     GpuMesh upload(const MeshData& data);
@@ -112,7 +115,7 @@ private:
     int sceneTexelsW() const { return scene_.w; }
 
     Renderer& renderer_;
-    Program depth_, sky_, prefilter_, blur_, ao_, sprite_;
+    Program depth_, sky_, prefilter_, blur_, ao_, sprite_, copy_;
     std::unordered_map<uint32_t, LitProgram> lit_;
     std::unordered_map<uint32_t, Program> composite_;
     unsigned pass_ = 0;
@@ -122,7 +125,7 @@ private:
     Target scene_, bloomA_, bloomB_, aoTarget_, post_, final_, shadow_;
     int finalW_ = 0, finalH_ = 0, drawn_ = 0;
     std::vector<DrawItem> items_;
-    std::vector<const DrawItem*> inView_;
+    std::vector<DrawItem*> inView_;
     OcclusionBuffer occlusion_;
     bool occlusionCulling_ = true;
     int shadowDrawn_ = 0;

@@ -18,6 +18,17 @@ float cross2(vec2 a, vec2 b) { return a.x * b.y - a.y * b.x; }
 void OcclusionBuffer::begin(const mat4& viewProj, vec3 eye, int width, int height) {
     viewProj_ = viewProj;
     eye_ = eye;
+    invViewProj_ = glm::inverse(viewProj);
+    {
+        // A perspective view's clip z depends on the view depth alone: fit it along w's gradient.
+        const vec4 zRow(viewProj[0][2], viewProj[1][2], viewProj[2][2], viewProj[3][2]);
+        const vec4 wRow(viewProj[0][3], viewProj[1][3], viewProj[2][3], viewProj[3][3]);
+        const vec3 g(wRow);
+        const float gg = std::max(glm::dot(g, g), 1e-12f);
+        zSlope_ = glm::dot(vec3(zRow), g) / gg;
+        const float wEye = glm::dot(vec3(wRow), eye) + wRow.w, zEye = glm::dot(vec3(zRow), eye) + zRow.w;
+        zAtEye_ = zEye - zSlope_ * wEye;
+    }
     w_ = std::max(width, 1);
     h_ = std::max(height, 1);
     levels_.resize(1);
@@ -167,5 +178,81 @@ bool OcclusionBuffer::sphereVisible(vec3 c, float r) const {
             if (anyFarther(level, x, y, x0, y0, x1, y1, depth)) return true;
     return false;
 }
+
+void OcclusionBuffer::farthestIn(size_t level, int x, int y, int x0, int y0, int x1, int y1, float& best) const {
+    const float v = levels_[level][size_t(y) * size_t(levelW_[level]) + size_t(x)];
+    if (v <= best) return;  // nothing under it is farther
+    const int cx0 = x << level, cy0 = y << level;
+    const int cx1 = std::min(w_ - 1, ((x + 1) << level) - 1), cy1 = std::min(h_ - 1, ((y + 1) << level) - 1);
+    if (level == 0 || (cx0 >= x0 && cx1 <= x1 && cy0 >= y0 && cy1 <= y1)) {
+        best = v;
+        return;
+    }
+    const int s = int(level) - 1;
+    for (int cy = std::max(2 * y, y0 >> s); cy <= std::min(2 * y + 1, y1 >> s); ++cy)
+        for (int cx = std::max(2 * x, x0 >> s); cx <= std::min(2 * x + 1, x1 >> s); ++cx)
+            if (cx < levelW_[size_t(s)] && cy < levelH_[size_t(s)]) {
+                farthestIn(size_t(s), cx, cy, x0, y0, x1, y1, best);
+                if (best == kInf) return;
+            }
+}
+
+bool OcclusionBuffer::visibleBounds(const mat4& model, vec3 lo, vec3 hi, vec3& outLo, vec3& outHi) const {
+    vec3 world[8];
+    vec4 clip[8];
+    outLo = vec3(kInf), outHi = vec3(-kInf);
+    for (int i = 0; i < 8; ++i) {
+        world[i] = vec3(model * vec4((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z, 1));
+        clip[i] = viewProj_ * vec4(world[i], 1);
+        outLo = glm::min(outLo, world[i]);
+        outHi = glm::max(outHi, world[i]);
+    }
+    if (levels_.empty()) return false;
+    // The screen rectangle of the box's part in front of the eye plane.
+    vec2 slo(kInf), shi(-kInf);
+    auto add = [&](const vec4& q) {
+        const vec2 s((q.x / q.w * 0.5f + 0.5f) * float(w_), (q.y / q.w * 0.5f + 0.5f) * float(h_));
+        slo = glm::min(slo, s);
+        shi = glm::max(shi, s);
+    };
+    for (int i = 0; i < 8; ++i) {
+        if (clip[i].w >= kNearW) add(clip[i]);
+        for (int bit : {1, 2, 4}) {
+            if (i & bit) continue;
+            const vec4 a = clip[i], b = clip[i | bit];
+            if ((a.w >= kNearW) != (b.w >= kNearW)) add(a + (b - a) * ((kNearW - a.w) / (b.w - a.w)));
+        }
+    }
+    if (!(slo.x <= shi.x)) return false;  // wholly behind the eye
+    slo = glm::clamp(slo, vec2(-1e6f), vec2(1e6f));
+    shi = glm::clamp(shi, vec2(-1e6f), vec2(1e6f));
+    const int x0 = std::max(0, int(std::floor(slo.x))), x1 = std::min(w_ - 1, int(std::ceil(shi.x)) - 1);
+    const int y0 = std::max(0, int(std::floor(slo.y))), y1 = std::min(h_ - 1, int(std::ceil(shi.y)) - 1);
+    if (x1 < x0 || y1 < y0) return false;
+    size_t level = 0;
+    while (level + 1 < levels_.size() && ((x1 >> level) - (x0 >> level) > 1 || (y1 >> level) - (y0 >> level) > 1)) ++level;
+    float farthest = -kInf;
+    for (int y = y0 >> level; y <= (y1 >> level) && farthest < kInf; ++y)
+        for (int x = x0 >> level; x <= (x1 >> level) && farthest < kInf; ++x) farthestIn(level, x, y, x0, y0, x1, y1, farthest);
+    if (!std::isfinite(farthest)) return false;
+    // The rectangle's frustum from the eye to past that depth (a margin for the fitted depths).
+    const float d = farthest * 1.01f + 0.01f;
+    vec3 flo(kInf), fhi(-kInf);
+    for (int i = 0; i < 8; ++i) {
+        const float w = (i & 4) ? d : kNearW;
+        const float nx = float((i & 1) ? x1 + 1 : x0) / float(w_) * 2 - 1, ny = float((i & 2) ? y1 + 1 : y0) / float(h_) * 2 - 1;
+        const vec4 p = invViewProj_ * vec4(nx * w, ny * w, zSlope_ * w + zAtEye_, w);
+        if (std::abs(p.w) < 1e-12f) return false;
+        const vec3 q = vec3(p) / p.w;
+        flo = glm::min(flo, q);
+        fhi = glm::max(fhi, q);
+    }
+    const vec3 tlo = glm::max(outLo, flo - vec3(0.01f)), thi = glm::min(outHi, fhi + vec3(0.01f));
+    if (glm::any(glm::greaterThan(tlo, thi))) return false;
+    outLo = tlo, outHi = thi;
+    return true;
+}
+
+bool OcclusionBuffer::coveredNearerThan(float depth) const { return !levels_.empty() && levels_.back()[0] < depth; }
 
 }  // namespace engine

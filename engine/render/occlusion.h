@@ -23,6 +23,13 @@ public:
     void finish();
     // False only when the sphere is certainly behind the boxes added.
     bool sphereVisible(vec3 centre, float radius) const;
+    // The part of a box (lo..hi placed by `model`) that can show: within its world bounds and no
+    // deeper than the farthest box over its screen rectangle, as world bounds in outLo..outHi.
+    // False when nothing bounds it more tightly (a cell under it is open); outLo..outHi are then
+    // the box's own world bounds.
+    bool visibleBounds(const mat4& model, vec3 lo, vec3 hi, vec3& outLo, vec3& outHi) const;
+    // Whether every cell holds a box nearer than `depth` (clip w), so nothing farther can show.
+    bool coveredNearerThan(float depth) const;
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -31,8 +38,12 @@ private:
     void addFace(const vec4* clip);
     // Whether any level-0 cell of the rectangle under this cell holds nothing nearer than depth.
     bool anyFarther(size_t level, int x, int y, int x0, int y0, int x1, int y1, float depth) const;
+    // Raises `best` to the farthest level-0 cell within the rectangle under this cell.
+    void farthestIn(size_t level, int x, int y, int x0, int y0, int x1, int y1, float& best) const;
 
     mat4 viewProj_{1};
+    mat4 invViewProj_{1};
+    float zSlope_ = 0, zAtEye_ = 0;  // clip z as a function of clip w
     vec3 eye_{0};
     int w_ = 0, h_ = 0;
     // Per level: the farthest occluder depth (clip w) of each cell, +inf where nothing covers it.

@@ -357,6 +357,14 @@ void main() {
     fragColor = vec4(c, 1.0);
 }
 )";
+// One filtered fetch per pixel: the effects' picture scaled to the frame.
+const char* const kCopyFragment = R"(
+in vec2 vUV;
+layout(location = 0) out vec4 fragColor;
+uniform sampler2D uSrc;
+void main() { fragColor = vec4(texture(uSrc, vUV).rgb, 1.0); }
+)";
+
 const char* const kAOFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
@@ -421,7 +429,7 @@ uniform float uSaturation;
 uniform float uPostExposure;
 uniform float uVignette;
 uniform float uGrain;
-uniform float uBrightness;
+uniform float uGamma;  // 1 / (2.2 x the player's brightness)
 )" FM_NOISE R"(
 vec3 sampleScene(vec2 uv) {
 #if CA
@@ -429,6 +437,15 @@ vec3 sampleScene(vec2 uv) {
     return vec3(texture(uScene, uv + off).r, texture(uScene, uv).g, texture(uScene, uv - off).b);
 #else
     return texture(uScene, uv).rgb;
+#endif
+}
+
+// The scene's own pixel: the pass runs at the scene's resolution, so no filtering is needed.
+vec3 scenePixel() {
+#if CA
+    return sampleScene(vUV);
+#else
+    return texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
 #endif
 }
 
@@ -452,7 +469,7 @@ void main() {
         col /= 8.0;
     }
 #else
-    col = sampleScene(uv);
+    col = scenePixel();
 #endif
 #if AO
     col *= texture(uAO, uv).r;
@@ -471,8 +488,7 @@ void main() {
     }
 #endif
     col = aces(col);
-    col = pow(col, vec3(1.0 / 2.2));
-    if (uBrightness != 1.0) col = pow(col, vec3(1.0 / uBrightness));
+    col = pow(col, vec3(uGamma));
 #if VIGNETTE
     vec2 c = uv - 0.5;
     c.x *= uResolution.x / uResolution.y;

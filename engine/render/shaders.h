@@ -10,6 +10,7 @@ extern const char* const kFullscreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kBloomPrefilterFragment;
 extern const char* const kBlurFragment;
+extern const char* const kCopyFragment;
 extern const char* const kAOFragment;
 extern const char* const kCompositeFragment;
 extern const char* const kSpriteVertex;

@@ -164,3 +164,69 @@ TEST_F(OcclusionRenderTest, TheDoorDecidesWhatTheNextRoomShowsAndThePictureNever
     EXPECT_EQ(open, picture(false));
     EXPECT_NE(open, shut);
 }
+
+// Where a box can show: a floor running on under the wall ahead shows only up to the wall, and a
+// seam open to the distance gives no bound at all.
+TEST(OcclusionBufferTest, BoundsThePartOfABoxThatCanShow) {
+    const vec3 eye(0, 0, 0);
+    const mat4 viewProj = perspective(60, 16.0f / 9, 0.05f, 100) * viewMatrix(eye, quat(1, 0, 0, 0));
+    const mat4 floor = boxAt({0, -1.6f, 20}, {12, 0.2f, 44});  // from behind the eye to 42 m ahead
+    auto room = [](OcclusionBuffer& b) {
+        b.addBox(boxAt({0, 0, 5}, {12, 4, 0.2f}));  // ahead
+        b.addBox(boxAt({-3, 0, 0}, {0.2f, 4, 12}));
+        b.addBox(boxAt({3, 0, 0}, {0.2f, 4, 12}));
+        b.addBox(boxAt({0, 1.8f, 0}, {8, 0.2f, 12}));
+        b.addBox(boxAt({0, -1.6f, 0}, {8, 0.2f, 10.5f}));
+    };
+    {
+        OcclusionBuffer b;
+        b.begin(viewProj, eye);
+        room(b);
+        b.finish();
+        vec3 lo, hi;
+        ASSERT_TRUE(b.visibleBounds(floor, vec3(-0.5f), vec3(0.5f), lo, hi));
+        EXPECT_LT(hi.z, 7.0f) << "nothing of the floor past the wall ahead can show";
+        EXPECT_GT(hi.z, 4.8f) << "the floor up to the wall can";
+        EXPECT_LT(lo.z, 0.5f);
+        EXPECT_LE(lo.y, -1.7f);
+        EXPECT_GE(hi.y, -1.5f);
+        EXPECT_TRUE(b.coveredNearerThan(100)) << "a closed room hides the sky";
+        EXPECT_FALSE(b.coveredNearerThan(3)) << "but not nearer than its walls";
+    }
+    {
+        // The wall ahead stops 2 m short of the right-hand wall: the floor beyond it can show.
+        OcclusionBuffer b;
+        b.begin(viewProj, eye);
+        b.addBox(boxAt({-1, 0, 5}, {10, 4, 0.2f}));
+        b.addBox(boxAt({-3, 0, 0}, {0.2f, 4, 12}));
+        b.addBox(boxAt({3, 0, 0}, {0.2f, 4, 12}));
+        b.addBox(boxAt({0, 1.8f, 0}, {8, 0.2f, 12}));
+        b.finish();
+        vec3 lo, hi;
+        EXPECT_FALSE(b.visibleBounds(floor, vec3(-0.5f), vec3(0.5f), lo, hi));
+        EXPECT_GT(hi.z, 41.0f) << "the box's own bounds are given back";
+        EXPECT_FALSE(b.coveredNearerThan(100));
+    }
+}
+
+// A floor under two rooms seen from the first: the lamps of the second, out of reach of what shows,
+// do not take the place of the first room's own dim lamp in the floor's few lights.
+TEST_F(OcclusionRenderTest, LightsOutOfReachOfWhatShowsDoNotCrowdOutOnesThatReach) {
+    // Shut, and a little wider than the doorway: the coarse picture takes faces one at a time, so
+    // a door flush with its frame leaves a seam open to the distance.
+    door->object()->setLocalScale({1.2f, 2.9f, 0.1f});
+    std::vector<Light*> far;
+    for (int i = 0; i < 5; ++i) {
+        Object* o = world.createObject("farLamp");
+        o->setPosition({-4.0f + 2.0f * float(i), 0, 14});
+        auto* l = o->addComponent<Light>();
+        l->type = LightType::Point;
+        l->intensity = 8;
+        l->range = 7;  // reaches the floor beyond the wall, never this side of it
+        far.push_back(l);
+    }
+    const auto with = picture(true);
+    for (Light* l : far) l->setEnabled(false);
+    const auto without = picture(true);
+    EXPECT_EQ(with, without) << "the first room's floor lost a lamp to lights that cannot reach it";
+}
