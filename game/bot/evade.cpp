@@ -55,6 +55,14 @@ float offPath(engine::vec3 p, const std::vector<engine::vec3>& path) {
     return best;
 }
 
+// Within the house's walls (the garage and the lift shaft too); the cellars and the sewer below
+// count as inside. The mesh runs on out through the front door and the garage door into the yard.
+bool inside(engine::vec3 p) {
+    if (p.y < plan(-0.9f)) return true;
+    const float x = p.x / kHouseScale, z = p.z / kHouseScale;
+    return x > -2.7f && x < 30.2f && z > -0.1f && z < 14.1f;
+}
+
 struct Busy {
     bool& b;
     explicit Busy(bool& f) : b(f) { b = true; }
@@ -146,18 +154,22 @@ const Hunter* Evader::primary(const std::vector<Hunter>& hs) const {
 // on the path leaves no way.
 float Evader::pursuit(const std::vector<engine::vec3>& path, const Hunter& h, engine::vec3 her, engine::vec3* herAtEnd, float* arrival) const {
     if (path.size() < 2) return 0;
+    for (const engine::vec3& c : path)
+        if (!inside(c)) return 0;
     // The doors along the path, by how far along it they stand.
     std::vector<float> doorsAt;
     float total = 0;
     for (size_t i = 1; i < path.size(); ++i) total += glm::distance(path[i - 1], path[i]);
-    for (const char* tag : {"innerdoorClosed", "smalldoorClosed", "steeldoorClosed", "桑拿房关门", "garde1Closed", "innerdoorLocked"})
+    for (const char* tag : {"innerdoorClosed", "smalldoorClosed", "steeldoorClosed", "桑拿房关门", "garde1Closed", "innerdoorLocked",
+                            "smalldoorLocked", "exitdoor"})
         for (engine::Object* d : w_.world.findAllWithTag(tag)) {
             const engine::vec3 at = Walker::aimPoint(*d);
             float s = 0;
             for (size_t i = 1; i < path.size(); ++i) {
                 const float len = glm::distance(path[i - 1], path[i]);
                 if (offPath(at, {path[i - 1], path[i]}) < 1.2f && std::abs(at.y - path[i].y) < 3.0f) {
-                    if (std::string_view(tag) == "innerdoorLocked") return 0;
+                    // The mesh runs through every door; a locked one (the front door too) is no way.
+                    if (std::string_view(tag).find("Locked") != std::string_view::npos || std::string_view(tag) == "exitdoor") return 0;
                     const engine::vec2 A(path[i - 1].x, path[i - 1].z), B(path[i].x, path[i].z), P(at.x, at.z);
                     const float t = len > 1e-3f ? std::clamp(glm::dot(P - A, B - A) / (len * len), 0.f, 1.f) : 0.f;
                     doorsAt.push_back(s + t * len);
