@@ -210,6 +210,8 @@ Outcome Bot::run(const std::string& goal) {
             }
             if (pending == Interrupt::Caught) {
                 pending.reset();
+                // The way out taken at the last step, as she came on: the ending took the player.
+                if (goal != "survive" && goal != "explore" && w.world.sceneName() != house) break;
                 note("caught");
                 if (out.mornings >= 5 && goal != "survive") return failed("caught on the fifth morning");
                 ++out.mornings;

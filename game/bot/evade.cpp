@@ -330,13 +330,15 @@ bool Evader::tryHide(const Hunter& h) {
     float bestMine = 1e9f;
     for (躲藏模块* m : w_.world.findComponents<躲藏模块>()) {
         if (m->汽车 || !m->object()->activeInHierarchy()) continue;
-        const engine::vec3 at = m->object()->position();
-        if (std::abs(at.y - me.y) > 3.5f) continue;
+        // Walked to where one stands getting out (the place itself is off the mesh, on the bed).
+        engine::vec3 at = m->出来位置 ? m->出来位置->position() : m->object()->position();
+        if (std::abs(at.y - me.y) > 3.5f || !nav->samplePosition(at, 2.5f, at)) continue;
         std::vector<engine::vec3> corners;
         const float mine = pathLength(me, at, &corners);
         if (mine > 30.0f || pursuit(corners, h, her, nullptr, nullptr) < kKeepOff) continue;
-        // He must be in and out of her sight before she comes round to it.
-        if (pathLength(her, at) - ratio * mine < 10.0f) continue;
+        // He must be in before she is near enough to see him go in: out of her sight now, a few
+        // steps ahead of her will do; in it, out of her range.
+        if (pathLength(her, at) - ratio * mine < (h.sees ? std::sqrt(h.range2) + 2.0f : 5.0f)) continue;
         if (mine < bestMine) {
             bestMine = mine;
             best = m;
@@ -344,10 +346,12 @@ bool Evader::tryHide(const Hunter& h) {
     }
     if (!best) return false;
     note_("chased: hide in " + best->object()->name());
-    const engine::vec3 at = best->object()->position();
+    engine::vec3 at = best->出来位置 ? best->出来位置->position() : best->object()->position();
+    nav->samplePosition(at, 2.5f, at);
     w_.goNear(at, 0.8f, bestMine / kMySpeed + 3.0);
+    const engine::vec3 place = best->object()->position();
     for (int i = 0; i < 30 && !best->在当前位置; ++i) {
-        w_.pad.forward = w_.aimStep(at, 20);
+        w_.pad.forward = w_.aimStep(place, 20);
         w_.step();
     }
     w_.pad.forward = false;

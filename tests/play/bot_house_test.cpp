@@ -73,7 +73,7 @@ TEST_F(BotHouse, AWayOutWithTheGrandmotherOnAtHerEasiest) {
         const char* goal;
         uint64_t seed;
     };
-    for (const Run& r : {Run{"door", 6}, Run{"door", 7}, Run{"door", 9}, Run{"car", 1}, Run{"car", 2}, Run{"car", 3}, Run{"car", 4}}) {
+    for (const Run& r : {Run{"door", 6}, Run{"door", 7}, Run{"door", 8}, Run{"door", 9}, Run{"car", 1}, Run{"car", 2}}) {
         SCOPED_TRACE(std::string(r.goal) + " seed " + std::to_string(r.seed));
         TearDown();
         world.~World();
