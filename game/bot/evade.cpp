@@ -228,7 +228,7 @@ float Evader::pursuit(const std::vector<engine::vec3>& path, const Hunter& h, en
     return least;
 }
 
-std::vector<Evader::Spot> Evader::spots(const Hunter& h, bool needOutOfLine) {
+std::vector<Evader::Spot> Evader::spots(const Hunter& h) {
     std::vector<Spot> out, risky;
     auto* nav = w_.world.subsystem<engine::Navigation>();
     if (!nav) return out;
@@ -251,7 +251,7 @@ std::vector<Evader::Spot> Evader::spots(const Hunter& h, bool needOutOfLine) {
             float arrival = 0;
             s.least = pursuit(corners, h, her, &herThen, &arrival);
             if (s.least < kKeepOff) {
-                if (!needOutOfLine) risky.push_back(s);
+                risky.push_back(s);
                 continue;
             }
             // She follows him there by the floor: where she is on her way when he arrives.
@@ -271,7 +271,6 @@ std::vector<Evader::Spot> Evader::spots(const Hunter& h, bool needOutOfLine) {
             }
             s.herThen = herThen;
             s.outOfLine = !lineFrom(h, at + engine::vec3(0, eyeUp, 0));
-            if (needOutOfLine && !s.outOfLine) continue;
             // Her floor still to go when he gets there, a spot she cannot see, and some way off.
             s.score = s.hers - ratio * s.mine + (s.outOfLine ? 8.0f : 0.0f) + 0.25f * std::min(s.mine, 20.0f);
             out.push_back(s);
@@ -304,7 +303,7 @@ std::vector<Evader::Spot> Evader::spots(const Hunter& h, bool needOutOfLine) {
 }
 
 bool Evader::flee(const Hunter& h) {
-    std::vector<Spot> c = spots(h, false);
+    std::vector<Spot> c = spots(h);
     if (c.empty()) {
         // Cornered: straight past her is no way; away from her as far as the floor goes.
         note_("chased: cornered");

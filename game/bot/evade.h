@@ -69,7 +69,7 @@ private:
     bool flee(const Hunter& h);
     bool tryHide(const Hunter& h);
     void waitHidden();
-    std::vector<Spot> spots(const Hunter& h, bool needOutOfLine);
+    std::vector<Spot> spots(const Hunter& h);
 };
 
 }  // namespace bot

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -66,26 +67,30 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
 }
 
 // The grandmother on at her easiest: the bot runs from her, hides where it gets in unseen, and the
-// plan goes on from the next morning after a catch. Seeds the bot gets through with (not yet every
-// one of 1–12: on some she still catches it five times, mostly where it works at the front door).
-TEST_F(BotHouse, AWayOutWithTheGrandmotherOnAtHerEasiest) {
-    struct Run {
-        const char* goal;
-        uint64_t seed;
-    };
-    for (const Run& r : {Run{"door", 6}, Run{"door", 7}, Run{"door", 8}, Run{"door", 9}, Run{"car", 1}, Run{"car", 2}}) {
-        SCOPED_TRACE(std::string(r.goal) + " seed " + std::to_string(r.seed));
-        TearDown();
-        world.~World();
-        new (&world) engine::World();
-        open({{设置::奶奶, 1}, {设置::难度, 4}}, r.seed);
-        const bot::Outcome o = play(r.goal);
-        EXPECT_TRUE(o.reached) << o.report;
-        EXPECT_GT(o.mornings, 1) << "she never caught the bot: the run tests too little";
-        EXPECT_NE(o.report.find("chased"), std::string::npos) << o.report;
-        EXPECT_EQ(world.sceneName(), "Menu1") << o.report;
+// plan goes on from the next morning after a catch. Seed ranges the bot gets through (not yet every
+// seed of 1–12: on some she still catches it five times). One test a way out keeps each within the
+// sanitized run's time.
+class BotHouseGrandmother : public BotHouse {
+protected:
+    void escapes(const char* goal, std::initializer_list<uint64_t> seeds) {
+        for (uint64_t seed : seeds) {
+            SCOPED_TRACE(std::string(goal) + " seed " + std::to_string(seed));
+            TearDown();
+            world.~World();
+            new (&world) engine::World();
+            open({{设置::奶奶, 1}, {设置::难度, 4}}, seed);
+            const bot::Outcome o = play(goal);
+            EXPECT_TRUE(o.reached) << o.report;
+            EXPECT_GT(o.mornings, 1) << "she never caught the bot: the run tests too little";
+            EXPECT_NE(o.report.find("chased"), std::string::npos) << o.report;
+            EXPECT_EQ(world.sceneName(), "Menu1") << o.report;
+        }
     }
-}
+};
+
+TEST_F(BotHouseGrandmother, TheFrontDoor) { escapes("door", {6, 7, 8, 9}); }
+
+TEST_F(BotHouseGrandmother, TheCar) { escapes("car", {1, 2}); }
 
 // Every resident on: the bot walks the rooms and runs or hides when chased until the fifth catch
 // ends the game; it must neither crash nor stand stuck.
