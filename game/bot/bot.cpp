@@ -79,7 +79,8 @@ const std::vector<std::string>& goals() {
     return g;
 }
 
-Bot::Bot(engine::World& world, Pad& pad, std::function<bool()> frame) : walker(world, pad, std::move(frame)) {}
+Bot::Bot(engine::World& world, Pad& pad, std::function<bool()> frame)
+    : walker(world, pad, std::move(frame)), evader(walker, [this](const std::string& s) { note(s); }) {}
 
 void Bot::note(const std::string& what) {
     if (what == lastNote_) return;  // one line for a run of the same
@@ -97,89 +98,9 @@ void Bot::trackRoom() {
     note("enter the " + room);
 }
 
-// Away from the hunter: to the hiding place nearer the player than her and into it with R, or
-// else off to the reachable spot farthest from her; out again once nobody has chased for a while.
+// Away from the hunters (see evade.h); the plan goes on from where it was once none is a danger.
 bool Bot::hide() {
-    Walker& w = walker;
-    w.watchHunters = false;
-    auto* nav = w.world.subsystem<engine::Navigation>();
-    const double giveUp = w.world.time().time() + 40;
-    bool hidden = false;
-    while (w.chased() && !hidden && w.world.time().time() < giveUp) {
-        engine::Object* hunter = w.chaser();
-        const engine::vec3 me = w.player->position(), her = hunter->position();
-        躲藏模块* best = nullptr;
-        float bestD = 1e9f;
-        for (躲藏模块* h : w.world.findComponents<躲藏模块>()) {
-            const engine::vec3 at = h->object()->position();
-            if (h->汽车 || std::abs(at.y - me.y) > 3.5f) continue;
-            // Only out of her sight and far from her: hiding where she sees only gets the player pulled out.
-            const float mine = glm::distance(at, me), hers = glm::distance(at, her);
-            if (!w.seen() && hers > 8.0f && hers > mine + 4.0f && mine < bestD) {
-                best = h;
-                bestD = mine;
-            }
-        }
-        if (best) {
-            note("chased: hide in " + best->object()->name());
-            if (w.goNear(best->object()->position(), 0.8f, 15)) {
-                for (int i = 0; i < 30 && !best->在当前位置; ++i) {
-                    w.pad.forward = w.aimStep(best->object()->position(), 20);
-                    w.step();
-                }
-                w.pad.forward = false;
-                if (best->在当前位置) {
-                    w.pad.taps = {engine::Key::R};
-                    w.step();
-                    w.runFor(0.5);
-                    hidden = 躲藏模块::躲藏;
-                }
-            }
-            continue;
-        }
-        // Nowhere nearer than her: the reachable spot that puts most floor between us.
-        engine::vec3 flee = me;
-        float score = -1e9f;
-        for (float r : {6.0f, 10.0f, 15.0f})
-            for (int i = 0; i < 16; ++i) {
-                const float a = float(i) * 0.3926991f;
-                engine::vec3 at;
-                if (!nav || !nav->samplePosition(me + engine::vec3(std::cos(a) * r, 0, std::sin(a) * r), 1.5f, at)) continue;
-                if (std::abs(at.y - me.y) > 2.0f) continue;
-                std::vector<engine::vec3> corners;
-                if (!nav->calculatePath(me, at, corners) || corners.size() < 2) continue;
-                // The first leg must not lead toward her, nor any leg within her reach.
-                const engine::vec3 leg = corners[1] - me;
-                if (glm::dot(glm::normalize(engine::vec3(leg.x, 0, leg.z) + engine::vec3(1e-4f, 0, 0)), glm::normalize(her - me)) > 0.3f) continue;
-                bool nearHer = false;
-                for (size_t k = 1; k < corners.size() && !nearHer; ++k) {
-                    const engine::vec2 A(corners[k - 1].x, corners[k - 1].z), B(corners[k].x, corners[k].z), H(her.x, her.z), AB = B - A;
-                    const float len2 = glm::dot(AB, AB);
-                    const float t = len2 < 1e-6f ? 0 : std::clamp(glm::dot(H - A, AB) / len2, 0.f, 1.f);
-                    nearHer = glm::length(H - (A + AB * t)) < 2.0f;
-                }
-                if (nearHer) continue;
-                const float sc = glm::distance(at, her);
-                if (sc > score) {
-                    score = sc;
-                    flee = at;
-                }
-            }
-        note(score > -1e9f ? "chased: run" : "chased: nowhere to run");
-        if (score <= -1e9f || !w.goNear(flee, 1.5f, 8)) w.runFor(0.5);
-    }
-    // Her search outlasts the chase by some seconds: the plan goes on once it is over too.
-    double calm = 0;
-    while (calm < 9) {
-        w.step();
-        calm = w.chased() ? 0 : calm + w.world.time().deltaTime();
-    }
-    if (躲藏模块::躲藏) {
-        w.pad.taps = {engine::Key::R};
-        w.step();
-        w.runFor(1.0);
-    }
-    w.watchHunters = true;
+    evader.evade();
     return true;
 }
 
@@ -510,7 +431,10 @@ bool Bot::explore() {
 Outcome Bot::run(const std::string& goal) {
     Walker& w = walker;
     Outcome out;
-    w.afterFrame = [this] { trackRoom(); };
+    w.afterFrame = [this] {
+        trackRoom();
+        evader.watch();
+    };
     auto failed = [&](const std::string& why) {
         out.reached = false;
         out.report = why + " (the player stood at " + w.where() + " in the " + (lastRoom_.empty() ? "house" : lastRoom_) + ")";
@@ -529,7 +453,7 @@ Outcome Bot::run(const std::string& goal) {
     } catch (const Interrupt&) {
         return failed("the run ended before the player woke");
     }
-    w.watchHunters = true;
+    evader.armed = true;
     const std::string house = w.world.sceneName();
     // A chase or a catch interrupts whatever step was under way; the plan then starts again from
     // its first task not yet done.
@@ -543,17 +467,19 @@ Outcome Bot::run(const std::string& goal) {
             }
             if (pending == Interrupt::Caught) {
                 pending.reset();
+                // The way out taken at the last step, as she came on: the ending took the player.
+                if (goal != "survive" && goal != "explore" && w.world.sceneName() != house) break;
                 note("caught");
                 if (out.mornings >= 5 && goal != "survive") return failed("caught on the fifth morning");
                 ++out.mornings;
-                w.watchHunters = false;
+                evader.armed = false;
                 if (!w.awaken(120)) {
                     // The last catch ends the game (an execution, the game-over screen): surviving
                     // is over once the game leaves the house.
                     if (goal == "survive" && w.world.sceneName() != house) break;
                     return failed(w.lastFailure);
                 }
-                w.watchHunters = true;
+                evader.armed = true;
                 note("morning " + std::to_string(out.mornings));
             }
             if (goal == "survive") {
@@ -574,6 +500,7 @@ Outcome Bot::run(const std::string& goal) {
         }
     }
     // The ending plays out to the menu.
+    evader.armed = false;
     try {
         const double end = w.world.time().time() + 40;
         while (w.world.sceneName() != "Menu1" && w.world.time().time() < end) w.tick();

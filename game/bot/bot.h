@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
+#include "game/bot/evade.h"
 #include "game/bot/pad.h"
 #include "game/bot/plan.h"
 #include "game/bot/walker.h"
@@ -26,6 +27,7 @@ public:
     Bot(engine::World& world, Pad& pad, std::function<bool()> frame);
     Outcome run(const std::string& goal);
     Walker walker;
+    Evader evader;
 
 private:
     bool hide();
