@@ -77,11 +77,7 @@ void 爷爷AI::按难度() {
     }
 }
 
-void 爷爷AI::awake() {
-    自己 = object()->getComponent<NavMeshAgent>();
-    动画组件 = object()->findChild("GrandpaAnimatedTest3");
-    if (!动画组件) 动画组件 = object()->findDescendant("GrandpaAnimatedTest3");
-}
+void 爷爷AI::awake() { game::hunter::找身体(*this, "GrandpaAnimatedTest3"); }
 
 void 爷爷AI::start() {
     const int key = grandfatherKey(world());
@@ -131,16 +127,10 @@ void 爷爷AI::说话() { game::hunter::说(world(), object(), 爷爷语言); }
 
 void 爷爷AI::看见玩家说话() { game::hunter::说(world(), object(), 爷爷看见玩家语言); }
 
-void 爷爷AI::爷爷看向玩家() {
-    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
-}
+void 爷爷AI::爷爷看向玩家() { game::hunter::看向玩家(*this, time().deltaTime()); }
 
-void 爷爷AI::onTriggerStay(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = true;
-}
-void 爷爷AI::onTriggerExit(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = false;
-}
+void 爷爷AI::onTriggerStay(Collider& other) { game::hunter::玩家靠近(*this, other, true); }
+void 爷爷AI::onTriggerExit(Collider& other) { game::hunter::玩家靠近(*this, other, false); }
 
 void 爷爷AI::update() {
     if (玩家) 距离 = glm::distance(玩家->position(), object()->position());

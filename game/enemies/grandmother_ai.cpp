@@ -40,11 +40,7 @@ void 奶奶AI::按难度() {
     }
 }
 
-void 奶奶AI::awake() {
-    自己 = object()->getComponent<NavMeshAgent>();
-    动画组件 = object()->findChild("MauldraTest6");
-    if (!动画组件) 动画组件 = object()->findDescendant("MauldraTest6");
-}
+void 奶奶AI::awake() { game::hunter::找身体(*this, "MauldraTest6"); }
 
 void 奶奶AI::start() {
     auto& w = world();
@@ -77,16 +73,10 @@ void 奶奶AI::随机巡逻() { game::hunter::去巡逻(*this, world()); }
 
 void 奶奶AI::说话() { game::hunter::说(world(), object(), 奶奶语言); }
 
-void 奶奶AI::奶奶看向玩家() {
-    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
-}
+void 奶奶AI::奶奶看向玩家() { game::hunter::看向玩家(*this, time().deltaTime()); }
 
-void 奶奶AI::onTriggerStay(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = true;
-}
-void 奶奶AI::onTriggerExit(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = false;
-}
+void 奶奶AI::onTriggerStay(Collider& other) { game::hunter::玩家靠近(*this, other, true); }
+void 奶奶AI::onTriggerExit(Collider& other) { game::hunter::玩家靠近(*this, other, false); }
 
 void 奶奶AI::update() {
     setActive(固定法阵, 被固定);

@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/ambience/chase_music.h"
@@ -264,6 +265,13 @@ void 说(engine::World& w, engine::Object* who, std::vector<engine::AssetRef<eng
 // The player caught when within reach and not falling: the player dies and the blow (`打玩家`) starts.
 bool 抓住(::玩家控制* control, bool 够得着, bool& 打玩家);
 
+// Awake: its own agent, and the animated body by name (a child, or deeper).
+template <class H> void 找身体(H& h, const char* 身体名) {
+    h.自己 = h.object()->template getComponent<engine::NavMeshAgent>();
+    h.动画组件 = h.object()->findChild(身体名);
+    if (!h.动画组件) h.动画组件 = h.object()->findDescendant(身体名);
+}
+
 template <class H> void 停下(H& h, bool stop) {
     if (h.自己 && h.自己->enabled()) h.自己->setStopped(stop);
 }
@@ -275,6 +283,14 @@ template <class H> void 去巡逻(H& h, engine::World& w) {
     停下(h, false);
     h.移动速度 = 2.3f;
     if (auto* p = w.random().pick(h.巡逻点); p && *p) h.目标 = *p;
+}
+
+// The player close by (the trigger around the resident says so): it turns to face the player.
+template <class H> void 看向玩家(H& h, float dt) {
+    if (h.玩家在身边 && h.玩家) 转向(h.object(), h.玩家->position(), dt * h.转向速度);
+}
+template <class H> void 玩家靠近(H& h, const engine::Collider& other, bool near) {
+    if (other.object()->compareTag("Player")) h.玩家在身边 = near;
 }
 
 // The agent walks to the target at this frame's speed.
