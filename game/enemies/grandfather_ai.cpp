@@ -24,13 +24,9 @@
 using namespace engine;
 
 namespace {
-constexpr float kPatrolSpeed = 2.3f;
 constexpr float kGhostSpeed = 2;
 constexpr float kGhostLife = 60;
 constexpr float kAim = 2;
-constexpr float kChaseRefill = 8;
-constexpr float kSearch = 8;
-constexpr float kIdle = 8;
 constexpr float kAbsentGhost = 123;
 
 int grandfatherKey(World& w) { return w.settings().getInt(设置::爷爷); }
@@ -81,11 +77,7 @@ void 爷爷AI::按难度() {
     }
 }
 
-void 爷爷AI::awake() {
-    自己 = object()->getComponent<NavMeshAgent>();
-    动画组件 = object()->findChild("GrandpaAnimatedTest3");
-    if (!动画组件) 动画组件 = object()->findDescendant("GrandpaAnimatedTest3");
-}
+void 爷爷AI::awake() { game::hunter::找身体(*this, "GrandpaAnimatedTest3"); }
 
 void 爷爷AI::start() {
     const int key = grandfatherKey(world());
@@ -108,11 +100,11 @@ Animation* 爷爷AI::动画() const { return 动画组件 ? 动画组件->getCom
 
 void 爷爷AI::播放(const char* clip, float speed) { game::hunter::播放(动画(), clip, speed); }
 
-void 爷爷AI::停下(bool stop) {
-    if (自己 && 自己->enabled()) 自己->setStopped(stop);
-}
+void 爷爷AI::停下(bool stop) { game::hunter::停下(*this, stop); }
 
-bool 爷爷AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
+bool 爷爷AI::在移动() const { return game::hunter::在移动(*this); }
+
+game::hunter::动作 爷爷AI::动作() const { return {动画(), "walk"}; }
 
 void 爷爷AI::头部增强() { game::hunter::头部增强(头部.get(), time().deltaTime()); }
 void 爷爷AI::头部减弱() { game::hunter::头部减弱(头部.get(), time().deltaTime()); }
@@ -129,32 +121,16 @@ void 爷爷AI::清除开枪() {
     正在开枪 = 可以开枪 = 开一次枪 = false;
 }
 
-void 爷爷AI::随机巡逻() {
-    停下(false);
-    移动速度 = kPatrolSpeed;
-    if (auto* p = world().random().pick(巡逻点); p && *p) 目标 = *p;
-}
+void 爷爷AI::随机巡逻() { game::hunter::去巡逻(*this, world()); }
 
-void 爷爷AI::说话() {
-    auto* src = object()->getComponent<AudioSource>();
-    if (auto* clip = world().random().pick(爷爷语言); clip && src) src->playOneShot(*clip);
-}
+void 爷爷AI::说话() { game::hunter::说(world(), object(), 爷爷语言); }
 
-void 爷爷AI::看见玩家说话() {
-    auto* src = object()->getComponent<AudioSource>();
-    if (auto* clip = world().random().pick(爷爷看见玩家语言); clip && src) src->playOneShot(*clip);
-}
+void 爷爷AI::看见玩家说话() { game::hunter::说(world(), object(), 爷爷看见玩家语言); }
 
-void 爷爷AI::爷爷看向玩家() {
-    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
-}
+void 爷爷AI::爷爷看向玩家() { game::hunter::看向玩家(*this, time().deltaTime()); }
 
-void 爷爷AI::onTriggerStay(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = true;
-}
-void 爷爷AI::onTriggerExit(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = false;
-}
+void 爷爷AI::onTriggerStay(Collider& other) { game::hunter::玩家靠近(*this, other, true); }
+void 爷爷AI::onTriggerExit(Collider& other) { game::hunter::玩家靠近(*this, other, false); }
 
 void 爷爷AI::update() {
     if (玩家) 距离 = glm::distance(玩家->position(), object()->position());
@@ -199,12 +175,7 @@ void 爷爷AI::行为() {
                 w.destroy(g);
             }
 
-    game::hunter::桑拿计时(*this, dt);
-    game::hunter::愤怒计时(*this, w, dt);
-    game::hunter::视力恢复(*this, w, dt);
-
-    if (玩家) 玩家在身边 = 距离 <= 2;
-    动画速度 = 移动速度 / 3;
+    game::hunter::计时(*this, w, dt);
 
     if (追击玩家) 追击分支();
     else 巡逻分支();
@@ -212,10 +183,7 @@ void 爷爷AI::行为() {
     开门();
     if (!正在捂眼) 视力();
 
-    if (自己 && 自己->enabled()) {
-        自己->speed = 移动速度;
-        if (目标) 自己->setDestination(目标->position());
-    }
+    game::hunter::前往目标(*this);
 }
 
 void 爷爷AI::追击分支() {
@@ -242,22 +210,8 @@ void 爷爷AI::追击分支() {
     }
     移动速度 = 追击速度;
     目标 = 玩家;
-    if (看见玩家) {
-        执行一次 = false;
-        搜索时间 = 0;
-        追击时间 = kChaseRefill;
-        auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr;
-        const bool falling = control && control->正在摔伤;
-        if (距离 <= 攻击距离 && !falling && !正在开枪) {
-            if (control) control->死亡 = true;
-            玩家死亡::玩家死亡判断 = true;
-            打玩家 = true;
-            if (幽魂) 幽魂存在时间 = 0;
-        }
-        if (躲藏模块::躲藏) 发现玩家躲藏 = true;
-    } else {
-        追击时间 -= dt;
-    }
+    auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr;
+    if (game::hunter::盯住(*this, control, dt, !正在开枪) && 幽魂) 幽魂存在时间 = 0;
     bool chaseOver = false;
     if (!在移动()) {
         瞄准(false);
@@ -282,22 +236,10 @@ void 爷爷AI::追击分支() {
             播放("开枪2", 动画速度);
         }
     }
-    if (!chaseOver && 追击时间 <= 0) {
-        if (!执行一次) {
-            执行一次 = true;
-            追击音::被敌人发现 = false;
-        }
-        停下(true);
-        搜索时间 += dt;
-        播放("Look", 1);
-        if (搜索时间 >= kSearch) chaseOver = true;
-    }
+    if (!chaseOver && 追击时间 <= 0) chaseOver = game::hunter::搜索(*this, dt, 动作());
     if (chaseOver) {
-        搜索时间 = 0;
         追击玩家 = false;
-        听到声音 = false;
-        说话();
-        随机巡逻();
+        game::hunter::放弃搜索(*this);
         爷爷看见玩家说话 = false;
     }
 }
@@ -312,34 +254,10 @@ void 爷爷AI::巡逻分支() {
             看见玩家说话();
         }
     }
-    const bool moving = 在移动();
     if (听到声音) {
-        if (Object* marker = world().findWithTag("Grandpanoiseobject")) 目标 = marker;
-        移动速度 = 追击速度;
-        if (!正在捂眼) {
-            if (!moving) {
-                搜索时间 += dt;
-                播放("Look", 1);
-                if (搜索时间 >= kSearch) {
-                    搜索时间 = 0;
-                    听到声音 = false;
-                    说话();
-                    随机巡逻();
-                }
-            } else {
-                搜索时间 = 0;
-                播放("walk", 动画速度);
-            }
-        }
+        game::hunter::听声(*this, world(), dt, "Grandpanoiseobject", 动作());
     } else if (!正在捂眼) {
-        if (!moving) {
-            if (!看到门) 待机时间 += dt;
-            播放("idle", 1);
-            if (待机时间 >= kIdle) 随机巡逻();
-        } else {
-            待机时间 = 0;
-            播放("walk", 动画速度);
-        }
+        game::hunter::闲逛(*this, dt, 动作());
         爷爷看向玩家();
     }
 }
@@ -390,16 +308,13 @@ Sequence 爷爷AI::眼瞎() {
 void 爷爷AI::忘掉追击() { game::hunter::忘掉追击(*this); }
 
 void 爷爷AI::玩家死亡反应() {
-    追击玩家 = false;
-    追击音::被敌人发现 = false;
-    忘掉追击();
-    game::hunter::玩家死亡时({object(), 自己.get(), 玩家.get(), 玩家相机旋转.get(), 嘴巴.get(), time().deltaTime() * 转向速度, 打玩家, 爬床下},
-                             [this](const char* clip, float speed) { 播放(clip, speed); },
-                             [this] { startSequence(攻击玩家()); });
+    game::hunter::玩家死亡反应(
+        *this, time().deltaTime(), [this](const char* clip, float speed) { 播放(clip, speed); },
+        [this] { startSequence(攻击玩家()); });
 }
 
 game::hunter::抓捕 爷爷AI::抓捕状态() {
-    return {攻击执行一次, 爬床下, [this](const char* clip) { 播放(clip, 1); }, 玩家被打中};
+    return game::hunter::抓捕状态(*this, [this](const char* clip) { 播放(clip, 1); });
 }
 
 Sequence 爷爷AI::攻击玩家() { co_await game::hunter::打玩家(world(), 抓捕状态(), "attack", {}); }
@@ -472,9 +387,7 @@ Sequence 爷爷AI::被冰冻陷阱冻() {
 }
 
 Sequence 爷爷AI::在桑拿房() {
-    被桑拿房杀 = false;
-    在桑拿房时间 = 0;
-    在桑拿房内 = false;
+    game::hunter::离开桑拿房(*this);
     if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
         if (!击倒(false)) co_return;
         停下(true);
@@ -499,13 +412,7 @@ void 爷爷AI::复活() {
         else if (auto* s = body->getComponent<爷爷冰雕>()) gunTaken = !s->猎枪;
         w.destroy(body);
     }
-    被桑拿房杀 = false;
-    在桑拿房时间 = 0;
-    在桑拿房内 = false;
-    愤怒 = 愤怒开始计时 = false;
-    爬床下 = 打玩家 = 攻击执行一次 = false;
-    game::hunter::放下追击(*this, 8);
-    忘掉追击();
+    game::hunter::复活清场(*this);
     清除开枪();
     瞄准(false);
     爷爷看见玩家说话 = false;
@@ -518,13 +425,7 @@ void 爷爷AI::复活() {
     else picks = {0, 1, 2};
     game::hunter::复活到(w, object(), 复活位置, picks, 最终复活位置);
 
-    if (自己) 自己->setEnabled(true);
-    随机巡逻();
-    开始视力恢复 = false;
-    视力恢复开始计时 = 0;
-    发现距离 = game::hunter::难度视距(w, 发现距离);
-    setActive(红眼, false);
-    setActive(闭眼, false);
+    game::hunter::复活上岗(*this, w);
     if (grandfatherKey(w) == 2 && hadBody && gunTaken) {
         有猎枪 = false;
         setActive(猎枪, false);

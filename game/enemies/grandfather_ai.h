@@ -155,6 +155,7 @@ private:
     bool 在移动() const;
     void 播放(const char* clip, float speed);
     game::hunter::抓捕 抓捕状态();
+    game::hunter::动作 动作() const;
     engine::Animation* 动画() const;
     爷爷动画管理* 动画管理() const;
 

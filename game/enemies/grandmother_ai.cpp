@@ -24,9 +24,6 @@ using namespace engine;
 
 namespace {
 constexpr float kPatrolSpeed = 2.3f;
-constexpr float kChaseRefill = 8;
-constexpr float kSearch = 8;
-constexpr float kIdle = 8;
 
 bool grandmotherKey(World& w, int v) { return 奶奶AI::奶奶设置(w) == v; }
 }  // namespace
@@ -43,11 +40,7 @@ void 奶奶AI::按难度() {
     }
 }
 
-void 奶奶AI::awake() {
-    自己 = object()->getComponent<NavMeshAgent>();
-    动画组件 = object()->findChild("MauldraTest6");
-    if (!动画组件) 动画组件 = object()->findDescendant("MauldraTest6");
-}
+void 奶奶AI::awake() { game::hunter::找身体(*this, "MauldraTest6"); }
 
 void 奶奶AI::start() {
     auto& w = world();
@@ -63,11 +56,11 @@ Animation* 奶奶AI::动画() const { return 动画组件 ? 动画组件->getCom
 
 void 奶奶AI::播放(const char* clip, float speed) { game::hunter::播放(动画(), clip, speed); }
 
-void 奶奶AI::停下(bool stop) {
-    if (自己 && 自己->enabled()) 自己->setStopped(stop);
-}
+void 奶奶AI::停下(bool stop) { game::hunter::停下(*this, stop); }
 
-bool 奶奶AI::在移动() const { return 自己 && glm::length(自己->velocity()) > 0; }
+bool 奶奶AI::在移动() const { return game::hunter::在移动(*this); }
+
+game::hunter::动作 奶奶AI::动作() const { return {动画(), "Walk"}; }
 
 void 奶奶AI::设置诅咒(bool on) {
     if (玩家控制 && 有扫帚) 玩家控制->被诅咒 = on;
@@ -76,27 +69,14 @@ void 奶奶AI::设置诅咒(bool on) {
 void 奶奶AI::头部增强() { game::hunter::头部增强(头部.get(), time().deltaTime()); }
 void 奶奶AI::头部减弱() { game::hunter::头部减弱(头部.get(), time().deltaTime()); }
 
-void 奶奶AI::随机巡逻() {
-    停下(false);
-    移动速度 = kPatrolSpeed;
-    if (auto* p = world().random().pick(巡逻点); p && *p) 目标 = *p;
-}
+void 奶奶AI::随机巡逻() { game::hunter::去巡逻(*this, world()); }
 
-void 奶奶AI::说话() {
-    auto* src = object()->getComponent<AudioSource>();
-    if (auto* clip = world().random().pick(奶奶语言); clip && src) src->playOneShot(*clip);
-}
+void 奶奶AI::说话() { game::hunter::说(world(), object(), 奶奶语言); }
 
-void 奶奶AI::奶奶看向玩家() {
-    if (玩家在身边 && 玩家) game::hunter::转向(object(), 玩家->position(), time().deltaTime() * 转向速度);
-}
+void 奶奶AI::奶奶看向玩家() { game::hunter::看向玩家(*this, time().deltaTime()); }
 
-void 奶奶AI::onTriggerStay(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = true;
-}
-void 奶奶AI::onTriggerExit(Collider& other) {
-    if (other.object()->compareTag("Player")) 玩家在身边 = false;
-}
+void 奶奶AI::onTriggerStay(Collider& other) { game::hunter::玩家靠近(*this, other, true); }
+void 奶奶AI::onTriggerExit(Collider& other) { game::hunter::玩家靠近(*this, other, false); }
 
 void 奶奶AI::update() {
     setActive(固定法阵, 被固定);
@@ -127,12 +107,7 @@ void 奶奶AI::行为() {
                 w.destroy(b);
             }
 
-    game::hunter::桑拿计时(*this, dt);
-    game::hunter::愤怒计时(*this, w, dt);
-    game::hunter::视力恢复(*this, w, dt);
-
-    if (玩家) 玩家在身边 = 距离 <= 2;
-    动画速度 = 移动速度 / 3;
+    game::hunter::计时(*this, w, dt);
 
     if (追击玩家) 追击分支();
     else 巡逻分支();
@@ -141,10 +116,7 @@ void 奶奶AI::行为() {
     if (!正在捂眼) 视力();
     丢夹子();
 
-    if (自己 && 自己->enabled()) {
-        自己->speed = 移动速度;
-        if (目标) 自己->setDestination(目标->position());
-    }
+    game::hunter::前往目标(*this);
 }
 
 void 奶奶AI::追击分支() {
@@ -162,20 +134,7 @@ void 奶奶AI::追击分支() {
     }
     移动速度 = 追击速度;
     目标 = 玩家;
-    if (看见玩家) {
-        执行一次 = false;
-        搜索时间 = 0;
-        追击时间 = kChaseRefill;
-        const bool falling = 玩家控制 && 玩家控制->正在摔伤;
-        if (距离 <= 攻击距离 && !falling) {
-            if (玩家控制) 玩家控制->死亡 = true;
-            玩家死亡::玩家死亡判断 = true;
-            打玩家 = true;
-        }
-        if (躲藏模块::躲藏) 发现玩家躲藏 = true;
-    } else {
-        追击时间 -= dt;
-    }
+    game::hunter::盯住(*this, 玩家控制.get(), dt);
     if (!在移动()) {
         播放("idle", 1);
         if (game::hunter::等在躲藏处(等待时间, 发现玩家躲藏, 看到门 || 看到锁门, dt))
@@ -184,26 +143,13 @@ void 奶奶AI::追击分支() {
         待机时间 = 0;
         播放("Walk", 动画速度);
     }
-    if (追击时间 <= 0) {
-        if (!执行一次) {
-            执行一次 = true;
-            追击音::被敌人发现 = false;
+    if (追击时间 <= 0 && game::hunter::搜索(*this, dt, 动作())) {
+        if (!执行一次诅咒) {
+            执行一次诅咒 = true;
+            设置诅咒(false);
         }
-        停下(true);
-        搜索时间 += dt;
-        播放("Look", 1);
-        if (搜索时间 >= kSearch) {
-            if (!执行一次诅咒) {
-                执行一次诅咒 = true;
-                设置诅咒(false);
-            }
-            搜索时间 = 0;
-            追击玩家 = false;
-            听到声音 = false;
-            说话();
-            随机巡逻();
-            准备丢夹子 = true;
-        }
+        追击玩家 = false;
+        game::hunter::放弃搜索(*this);
     }
 }
 
@@ -215,35 +161,10 @@ void 奶奶AI::巡逻分支() {
         设置诅咒(true);
         追击玩家 = true;
     }
-    const bool moving = 在移动();
     if (听到声音) {
-        if (Object* marker = world().findWithTag("noiseobject")) 目标 = marker;
-        移动速度 = 追击速度;
-        if (!正在捂眼) {
-            if (!moving) {
-                搜索时间 += dt;
-                播放("Look", 1);
-                if (搜索时间 >= kSearch) {
-                    搜索时间 = 0;
-                    听到声音 = false;
-                    说话();
-                    随机巡逻();
-                    准备丢夹子 = true;
-                }
-            } else {
-                搜索时间 = 0;
-                播放("Walk", 动画速度);
-            }
-        }
+        game::hunter::听声(*this, world(), dt, "noiseobject", 动作());
     } else if (!正在捂眼) {
-        if (!moving) {
-            if (!看到门 && !准备丢夹子) 待机时间 += dt;
-            播放("idle", 1);
-            if (待机时间 >= kIdle) 随机巡逻();
-        } else {
-            待机时间 = 0;
-            播放("Walk", 动画速度);
-        }
+        game::hunter::闲逛(*this, dt, 动作());
         奶奶看向玩家();
     }
 }
@@ -324,16 +245,13 @@ void 奶奶AI::放下追击(float 追击时长) { game::hunter::放下追击(*th
 void 奶奶AI::忘掉追击() { game::hunter::忘掉追击(*this); }
 
 void 奶奶AI::玩家死亡反应() {
-    追击玩家 = false;
-    追击音::被敌人发现 = false;
-    忘掉追击();
-    game::hunter::玩家死亡时({object(), 自己.get(), 玩家.get(), 玩家相机旋转.get(), 嘴巴.get(), time().deltaTime() * 转向速度, 打玩家, 爬床下},
-                             [this](const char* clip, float speed) { 播放(clip, speed); },
-                             [this] { startSequence(攻击玩家()); });
+    game::hunter::玩家死亡反应(
+        *this, time().deltaTime(), [this](const char* clip, float speed) { 播放(clip, speed); },
+        [this] { startSequence(攻击玩家()); });
 }
 
 game::hunter::抓捕 奶奶AI::抓捕状态() {
-    return {攻击执行一次, 爬床下, [this](const char* clip) { 播放(clip, 1); }, 玩家被打中};
+    return game::hunter::抓捕状态(*this, [this](const char* clip) { 播放(clip, 1); });
 }
 
 Sequence 奶奶AI::攻击玩家() { co_await game::hunter::打玩家(world(), 抓捕状态(), "Hit", 奶奶跳杀音频); }
@@ -353,13 +271,7 @@ void 奶奶AI::复活() {
     const bool hadBody = bool(自己的尸体);
     Object* body = 自己的尸体.get();
     if (body) w.destroy(body);
-    被桑拿房杀 = false;
-    在桑拿房时间 = 0;
-    在桑拿房内 = false;
-    愤怒 = 愤怒开始计时 = false;
-    爬床下 = 打玩家 = 攻击执行一次 = false;
-    放下追击(8);
-    忘掉追击();
+    game::hunter::复活清场(*this);
 
     // Never the point that serves the player's current area.
     std::vector<int> picks;
@@ -370,14 +282,7 @@ void 奶奶AI::复活() {
     else picks = {0, 1, 2, 3};
     game::hunter::复活到(w, object(), 复活位置, picks, 最终复活位置);
 
-    if (自己) 自己->setEnabled(true);
-    随机巡逻();
-    开始视力恢复 = false;
-    视力恢复开始计时 = 0;
-    发现距离 = game::hunter::难度视距(w, 发现距离);
-    setActive(正常眼, true);
-    setActive(红眼, false);
-    setActive(闭眼, false);
+    game::hunter::复活上岗(*this, w);
     if (grandmotherKey(w, 2) && hadBody && body && !body->findDescendant("扫帚")) 有扫帚 = false;
     setActive(扫帚, 有扫帚);
 }

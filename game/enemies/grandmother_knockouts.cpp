@@ -83,9 +83,7 @@ Sequence 奶奶AI::被冰冻陷阱冻() {
 }
 
 Sequence 奶奶AI::在桑拿房() {
-    被桑拿房杀 = false;
-    在桑拿房时间 = 0;
-    在桑拿房内 = false;
+    game::hunter::离开桑拿房(*this);
     if (桑拿房开关 && 桑拿房开关->compareTag("bastuspakOn")) {
         if (被固定) 结束固定();
         击倒(false);

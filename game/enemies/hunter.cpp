@@ -14,6 +14,7 @@
 #include "game/fixtures/door_state.h"
 #include "game/house/day_controller.h"
 #include "game/player/hiding.h"
+#include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "game/state/ref_helpers.h"
 #include "game/state/settings_keys.h"
@@ -322,6 +323,19 @@ void 复活到(World& w, Object* 自己, const std::vector<Ref<Object>>& 复活�
         if (size_t(i) < 复活位置.size() && 复活位置[size_t(i)]) 最终复活位置.push_back(复活位置[size_t(i)]->position());
     if (auto* p = w.random().pick(最终复活位置)) 自己->setPosition(*p);
     最终复活位置.clear();
+}
+
+void 说(World& w, Object* who, std::vector<AssetRef<AudioClip>>& 语句) {
+    auto* src = who->getComponent<AudioSource>();
+    if (auto* clip = w.random().pick(语句); clip && src) src->playOneShot(*clip);
+}
+
+bool 抓住(::玩家控制* control, bool 够得着, bool& 打玩家) {
+    if (!够得着 || (control && control->正在摔伤)) return false;
+    if (control) control->死亡 = true;
+    玩家死亡::玩家死亡判断 = true;
+    打玩家 = true;
+    return true;
 }
 
 }  // namespace game::hunter

@@ -14,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/ambience/chase_music.h"
@@ -24,6 +25,7 @@ namespace engine {
 class World;
 }
 class 玩家开关门;
+class 玩家控制;
 
 namespace game::hunter {
 
@@ -246,6 +248,178 @@ template <class H> void 忘掉追击(H& h) {
     h.玩家在身边 = false;
     h.开门时间 = 0;
     h.看到门 = h.看到锁门 = false;
+}
+
+// --- The residents' patrol and chase -----------------------------------------------------------
+// Both walk the same way: they stop and start their agent, look about for 8 s where a search ends,
+// and stand idle 8 s before the next patrol point. Each says which body plays and its walk clip.
+
+struct 动作 {
+    engine::Animation* 动画;
+    const char* 走路;  // "walk" or "Walk"
+};
+
+// A line picked at random from `语句`, on `who`'s own audio source.
+void 说(engine::World& w, engine::Object* who, std::vector<engine::AssetRef<engine::AudioClip>>& 语句);
+
+// The player caught when within reach and not falling: the player dies and the blow (`打玩家`) starts.
+bool 抓住(::玩家控制* control, bool 够得着, bool& 打玩家);
+
+// Awake: its own agent, and the animated body by name (a child, or deeper).
+template <class H> void 找身体(H& h, const char* 身体名) {
+    h.自己 = h.object()->template getComponent<engine::NavMeshAgent>();
+    h.动画组件 = h.object()->findChild(身体名);
+    if (!h.动画组件) h.动画组件 = h.object()->findDescendant(身体名);
+}
+
+template <class H> void 停下(H& h, bool stop) {
+    if (h.自己 && h.自己->enabled()) h.自己->setStopped(stop);
+}
+
+template <class H> bool 在移动(const H& h) { return h.自己 && glm::length(h.自己->velocity()) > 0; }
+
+// Back on patrol: walking pace toward a patrol point picked at random.
+template <class H> void 去巡逻(H& h, engine::World& w) {
+    停下(h, false);
+    h.移动速度 = 2.3f;
+    if (auto* p = w.random().pick(h.巡逻点); p && *p) h.目标 = *p;
+}
+
+// The player close by (the trigger around the resident says so): it turns to face the player.
+template <class H> void 看向玩家(H& h, float dt) {
+    if (h.玩家在身边 && h.玩家) 转向(h.object(), h.玩家->position(), dt * h.转向速度);
+}
+template <class H> void 玩家靠近(H& h, const engine::Collider& other, bool near) {
+    if (other.object()->compareTag("Player")) h.玩家在身边 = near;
+}
+
+// The agent walks to the target at this frame's speed.
+template <class H> void 前往目标(H& h) {
+    if (h.自己 && h.自己->enabled()) {
+        h.自己->speed = h.移动速度;
+        if (h.目标) h.自己->setDestination(h.目标->position());
+    }
+}
+
+// What every frame of the behaviour starts with: the sauna, anger and sight clocks, the player
+// near, and the walk clip's pace following the speed.
+template <class H> void 计时(H& h, engine::World& w, float dt) {
+    桑拿计时(h, dt);
+    愤怒计时(h, w, dt);
+    视力恢复(h, w, dt);
+    if (h.玩家) h.玩家在身边 = h.距离 <= 2;
+    h.动画速度 = h.移动速度 / 3;
+}
+
+// A search given up: the resident speaks and walks on (the grandmother lays a trap next).
+template <class H> void 放弃搜索(H& h) {
+    h.搜索时间 = 0;
+    h.听到声音 = false;
+    h.说话();
+    h.随机巡逻();
+    if constexpr (requires { h.准备丢夹子; }) h.准备丢夹子 = true;
+}
+
+// The player in sight keeps the chase fresh (8 s) and the search off; within reach (and `可出手`)
+// the catch begins, true then. Out of sight the chase runs down.
+template <class H> bool 盯住(H& h, ::玩家控制* control, float dt, bool 可出手 = true) {
+    if (!h.看见玩家) {
+        h.追击时间 -= dt;
+        return false;
+    }
+    h.执行一次 = false;
+    h.搜索时间 = 0;
+    h.追击时间 = 8;
+    const bool caught = 抓住(control, h.距离 <= h.攻击距离 && 可出手, h.打玩家);
+    if (躲藏模块::躲藏) h.发现玩家躲藏 = true;
+    return caught;
+}
+
+// The chase run down: the music stops once, the resident stands looking about; true after 8 s.
+template <class H> bool 搜索(H& h, float dt, const 动作& a) {
+    if (!h.执行一次) {
+        h.执行一次 = true;
+        追击音::被敌人发现 = false;
+    }
+    停下(h, true);
+    h.搜索时间 += dt;
+    播放(a.动画, "Look", 1);
+    return h.搜索时间 >= 8;
+}
+
+// A noise heard on patrol: to its marker (tagged `声源`) at chase speed; standing there, a search.
+template <class H> void 听声(H& h, engine::World& w, float dt, const char* 声源, const 动作& a) {
+    if (engine::Object* marker = w.findWithTag(声源)) h.目标 = marker;
+    h.移动速度 = h.追击速度;
+    if (h.正在捂眼) return;
+    if (!在移动(h)) {
+        h.搜索时间 += dt;
+        播放(a.动画, "Look", 1);
+        if (h.搜索时间 >= 8) 放弃搜索(h);
+    } else {
+        h.搜索时间 = 0;
+        播放(a.动画, a.走路, h.动画速度);
+    }
+}
+
+// Walking the patrol; standing (not at a door, nor about to lay a trap) 8 s idle before the next point.
+template <class H> void 闲逛(H& h, float dt, const 动作& a) {
+    if (!在移动(h)) {
+        bool busy = h.看到门;
+        if constexpr (requires { h.准备丢夹子; }) busy = busy || h.准备丢夹子;
+        if (!busy) h.待机时间 += dt;
+        播放(a.动画, "idle", 1);
+        if (h.待机时间 >= 8) h.随机巡逻();
+    } else {
+        h.待机时间 = 0;
+        播放(a.动画, a.走路, h.动画速度);
+    }
+}
+
+// --- The player dying, and the return -----------------------------------------------------------
+
+// What the catch works on, from the resident's fields; `播放` plays its body at speed 1.
+template <class H> 抓捕 抓捕状态(H& h, std::function<void(const char*)> 播放) {
+    return {h.攻击执行一次, h.爬床下, std::move(播放), h.玩家被打中};
+}
+
+// Each frame the player is dying: the chase is forgotten and the resident stands, strikes or crawls.
+template <class H>
+void 玩家死亡反应(H& h, float dt, const std::function<void(const char*, float)>& 播放, const std::function<void()>& 出手) {
+    h.追击玩家 = false;
+    追击音::被敌人发现 = false;
+    忘掉追击(h);
+    玩家死亡时({h.object(), h.自己.get(), h.玩家.get(), h.玩家相机旋转.get(), h.嘴巴.get(), dt * h.转向速度, h.打玩家, h.爬床下}, 播放,
+               出手);
+}
+
+// Out of the sauna: its clock and the knock-out it was counting to.
+template <class H> void 离开桑拿房(H& h) {
+    h.被桑拿房杀 = false;
+    h.在桑拿房时间 = 0;
+    h.在桑拿房内 = false;
+}
+
+// The first half of a return: out of the sauna, calm, no catch under way, the chase dropped and forgotten.
+template <class H> void 复活清场(H& h) {
+    离开桑拿房(h);
+    h.愤怒 = h.愤怒开始计时 = false;
+    h.爬床下 = h.打玩家 = h.攻击执行一次 = false;
+    放下追击(h, 8);
+    忘掉追击(h);
+}
+
+// The second half, once at the respawn point: back on the mesh and on patrol, seeing as the
+// difficulty says, its eyes plain.
+template <class H> void 复活上岗(H& h, engine::World& w) {
+    if (h.自己) h.自己->setEnabled(true);
+    h.随机巡逻();
+    h.开始视力恢复 = false;
+    h.视力恢复开始计时 = 0;
+    h.发现距离 = 难度视距(w, h.发现距离);
+    if constexpr (requires { h.正常眼; }) setActive(h.正常眼, true);
+    setActive(h.红眼, false);
+    setActive(h.闭眼, false);
 }
 
 }  // namespace game::hunter

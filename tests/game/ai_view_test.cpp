@@ -7,6 +7,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/ambience/ai_view.h"
 #include "game/ambience/developer_mode.h"
+#include "game/scene_helpers.h"
 #include "support/input_feed.h"
 #include "support/world_fixture.h"
 
@@ -116,15 +117,7 @@ TEST_F(AiViewTest, RemembersEachHidingPlaceAHunterCaughtThePlayerIn) {
 
 TEST_F(AiViewTest, TheDeveloperPanelsButtonShowsAndHidesIt) {
     loadText(R"({"name": "t", "objects": [{"name": "dev", "components": [{"type": "开发者模式", "游戏内UI": true}]}]})");
-    auto click = [&](float xPercent, float yPercent) {
-        const vec2 p{xPercent / 100 * 1280, 720 - yPercent / 100 * 720};
-        feed->next.push_back([p](Input& in) { in.setMousePosition(p); });
-        step();
-        feed->next.push_back([](Input& in) { in.setMouseButton(0, true); });
-        step();
-        feed->next.push_back([](Input& in) { in.setMouseButton(0, false); });
-        step();
-    };
+    auto click = [&](float xPercent, float yPercent) { fmtest::clickAt(*feed, [&] { step(); }, xPercent, yPercent); };
     step();
     EXPECT_FALSE(view->显示);
     click(84, 13.5f);

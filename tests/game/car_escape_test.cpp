@@ -14,6 +14,7 @@
 #include "game/items/hand_item.h"
 #include "game/items/pickup.h"
 #include "game/day_support.h"
+#include "game/scene_helpers.h"
 #include "support/physics_support.h"
 
 using namespace engine;
@@ -47,17 +48,7 @@ protected:
         o->setActive(active);
         return o;
     }
-    Animation* clips(Object* o, std::initializer_list<const char*> names) {
-        auto* a = o->addComponent<Animation>();
-        a->playAutomatically = false;
-        for (const char* n : names) {
-            auto clip = std::make_shared<AnimationClip>();
-            clip->name = n;
-            clip->length = 1;
-            a->clips.push_back({n, clip});
-        }
-        return a;
-    }
+    Animation* clips(Object* o, std::initializer_list<const char*> names) { return fmtest::addClips(o, names, 1); }
     void build() {
         Object* hands = make("玩家交互");
         messageLine = make("需求");

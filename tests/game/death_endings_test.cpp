@@ -20,6 +20,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "game/state/new_game.h"
+#include "game/scene_helpers.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -46,17 +47,7 @@ protected:
         o->setActive(active);
         return o;
     }
-    Animation* anim(Object* o, std::initializer_list<const char*> clips) {
-        auto* a = o->addComponent<Animation>();
-        a->playAutomatically = false;
-        for (const char* c : clips) {
-            auto clip = std::make_shared<AnimationClip>();
-            clip->name = c;
-            clip->length = 1;
-            a->clips.push_back({c, clip});
-        }
-        return a;
-    }
+    Animation* anim(Object* o, std::initializer_list<const char*> clips) { return fmtest::addClips(o, clips, 1); }
     // The controller and every object the executions touch.
     void build() {
         ctl = world.createObject("游戏控制.2");

@@ -18,7 +18,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
-#include "support/world_fixture.h"
+#include "residents_support.h"
 
 using namespace engine;
 
@@ -34,39 +34,16 @@ public:
     }
 };
 
-void resetFlags() {
-    玩家死亡::玩家死亡判断 = false;
-    躲藏模块::躲藏 = 躲藏模块::躲藏床 = 躲藏模块::躲藏车 = 躲藏模块::躲藏箱子 = 躲藏模块::出来 = 躲藏模块::消除按钮 = false;
-    追击音::被敌人发现 = false;
-}
-
-std::string v3(vec3 p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]"; }
-
-class GrandmaTest : public fmtest::WorldTest {
+class GrandmaTest : public fmtest::HunterTest {
 protected:
     Object* granny = nullptr;
     奶奶AI* ai = nullptr;
     Object* player = nullptr;
     Object* eye = nullptr;
-    std::string log;
-
-    void SetUp() override {
-        WorldTest::SetUp();
-        resetFlags();
-        Log::capture(&log);
-    }
-    void TearDown() override {
-        Log::capture(nullptr);
-        resetFlags();
-    }
-
     // A 40 x 40 floor; she stands at the origin facing +z; the player's camera (a small collider on
     // layer 3 named "Main Camera") at `playerAt`; patrol points at (±8, 0, 8); `extra` objects.
     void build(vec3 playerAt, const std::string& extra = "", const std::string& aiFields = "") {
-        world.addSubsystem(std::make_unique<Physics>(world));
-        world.addSubsystem(std::make_unique<Navigation>(world));
-        world.addSubsystem(std::make_unique<AnimationSystem>());
-        world.addSubsystem(std::make_unique<Audio>(world, nullptr));
+        addSubsystems();
         loadText(R"({"name": "granny", "settings": {"navigation": {"agentRadius": 0.35, "cellSize": 0.15}},
           "assets": {"clip": {"idle": {"length": 1}, "Walk": {"length": 1}, "Look": {"length": 2}, "Hit": {"length": 1},
              "lookBed": {"length": 1}, "pepperHit": {"length": 1}, "arrowHit": {"length": 3}, "freezeTrap": {"length": 3},
@@ -79,7 +56,7 @@ protected:
           {"name": "模板", "active": false, "children": [{"name": "噪声", "tag": "noiseobject"}, {"name": "夹子", "tag": "beartrap"}]},
           {"name": "游戏控制.2"},
           {"name": "Player", "tag": "Player", "layer": 2, "position": )" +
-                 v3(playerAt - vec3(0, 1.6f, 0)) + R"(, "children": [
+                 fmtest::v3(playerAt - vec3(0, 1.6f, 0)) + R"(, "children": [
             {"name": "Main Camera", "layer": 3, "position": [0, 1.6, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.15}]}]},
           {"name": "奶奶", "tag": "奶奶", "components": [
             {"type": "NavMeshAgent", "speed": 2.3, "acceleration": 20, "angularSpeed": 720},
@@ -108,14 +85,6 @@ protected:
     Animation* anim() { return world.find("MauldraTest6")->getComponent<Animation>(); }
     NavMeshAgent* agent() { return granny->getComponent<NavMeshAgent>(); }
     float flat(vec3 a, vec3 b) { return glm::length(vec2(a.x - b.x, a.z - b.z)); }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(GrandmaTest, DifficultySetsSightAndChaseSpeed) {

@@ -24,7 +24,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
-#include "support/world_fixture.h"
+#include "residents_support.h"
 
 using namespace engine;
 
@@ -37,40 +37,17 @@ public:
     engine::Sequence 死亡延迟() override { co_return; }
 };
 
-void resetFlags() {
-    玩家死亡::玩家死亡判断 = false;
-    躲藏模块::躲藏 = 躲藏模块::躲藏床 = 躲藏模块::躲藏车 = 躲藏模块::躲藏箱子 = 躲藏模块::出来 = 躲藏模块::消除按钮 = false;
-    追击音::被敌人发现 = false;
-    位置判断::在地下室 = 位置判断::在三楼 = 位置判断::在二楼 = 位置判断::在1楼 = 位置判断::在隐藏房间 = false;
-}
-
-std::string v3(vec3 p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]"; }
-
-class GrandpaTest : public fmtest::WorldTest {
+class GrandpaTest : public fmtest::HunterTest {
 protected:
     Object* grandpa = nullptr;
     爷爷AI* ai = nullptr;
     Object* player = nullptr;
     记录死亡* death = nullptr;
-    std::string log;
-
-    void SetUp() override {
-        WorldTest::SetUp();
-        resetFlags();
-        Log::capture(&log);
-    }
-    void TearDown() override {
-        Log::capture(nullptr);
-        resetFlags();
-    }
 
     // A 60 x 60 floor; he stands at the origin facing +z with his shotgun; the player's camera (a
     // small collider tagged "Player" named "Main Camera") at `playerAt`.
     void build(vec3 playerAt, const std::string& extra = "", const std::string& aiFields = "") {
-        world.addSubsystem(std::make_unique<Physics>(world));
-        world.addSubsystem(std::make_unique<Navigation>(world));
-        world.addSubsystem(std::make_unique<AnimationSystem>());
-        world.addSubsystem(std::make_unique<Audio>(world, nullptr));
+        addSubsystems();
         loadText(R"({"name": "grandpa", "settings": {"navigation": {"agentRadius": 0.35, "cellSize": 0.15}},
           "assets": {"clip": {"idle": {"length": 1}, "Look": {"length": 2}, "attack": {"length": 1}, "underbed": {"length": 1},
              "爷爷眼瞎": {"length": 1}, "ArrowHitG": {"length": 3}, "冰冻陷阱": {"length": 3},
@@ -96,7 +73,7 @@ protected:
           {"name": "游戏控制.2"},
           {"name": "界面", "children": [{"name": "字幕", "components": [{"type": "Text"}]}]},
           {"name": "Player", "tag": "Player", "layer": 2, "position": )" +
-                 v3(playerAt - vec3(0, 1.6f, 0)) + R"(, "children": [
+                 fmtest::v3(playerAt - vec3(0, 1.6f, 0)) + R"(, "children": [
             {"name": "Main Camera", "tag": "Player", "layer": 3, "position": [0, 1.6, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.3}]}]},
           {"name": "爷爷", "tag": "爷爷", "components": [
             {"type": "NavMeshAgent", "speed": 2.3, "acceleration": 20, "angularSpeed": 720},
@@ -132,14 +109,6 @@ protected:
     }
     Animation* anim() { return world.find("GrandpaAnimatedTest3")->getComponent<Animation>(); }
     NavMeshAgent* agent() { return grandpa->getComponent<NavMeshAgent>(); }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(GrandpaTest, DifficultyAndAbsenceTables) {

@@ -8,11 +8,13 @@
 
 #include "engine/anim/animation_system.h"
 #include "engine/audio/audio.h"
+#include "engine/core/log.h"
 #include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "game/ambience/chase_music.h"
 #include "game/player/hiding.h"
 #include "game/player/player_death.h"
+#include "game/player/zone_check.h"
 #include "support/world_fixture.h"
 
 namespace fmtest {
@@ -71,6 +73,28 @@ protected:
             if (done()) return true;
         }
         return false;
+    }
+};
+
+// The grandparents' rooms: besides the residents' flags, every hiding place and area starts empty,
+// and the log is kept for the test to read.
+inline void resetHunterFlags() {
+    躲藏模块::躲藏床 = 躲藏模块::躲藏车 = 躲藏模块::躲藏箱子 = 躲藏模块::出来 = false;
+    位置判断::在地下室 = 位置判断::在三楼 = 位置判断::在二楼 = 位置判断::在1楼 = 位置判断::在隐藏房间 = false;
+}
+
+class HunterTest : public ResidentsTest {
+protected:
+    std::string log;
+    void SetUp() override {
+        ResidentsTest::SetUp();
+        resetHunterFlags();
+        engine::Log::capture(&log);
+    }
+    void TearDown() override {
+        engine::Log::capture(nullptr);
+        resetHunterFlags();
+        ResidentsTest::TearDown();
     }
 };
 

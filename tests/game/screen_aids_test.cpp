@@ -25,6 +25,7 @@
 #include "game/ambience/mirror_camera.h"
 #include "game/ambience/pumpkin.h"
 #include "game/ambience/screen_fixes.h"
+#include "game/scene_helpers.h"
 #include "support/input_feed.h"
 #include "support/world_fixture.h"
 
@@ -366,15 +367,7 @@ TEST_F(ScreenAidsTest, VaseButtonsDropCopiesAtTheDropPoint) {
       {"name": "dev", "components": [{"type": "开发者模式", "游戏内UI": true, "拾取物品": "/玩家交互"}]}]})");
     auto* dev = world.find("dev")->getComponent<开发者模式>();
     // Screen 1280 x 720; clicks at the buttons' centres, in window pixels from the top left.
-    auto click = [&](float xPercent, float yPercent) {
-        const vec2 p{xPercent / 100 * 1280, 720 - yPercent / 100 * 720};
-        feed->next.push_back([p](Input& in) { in.setMousePosition(p); });
-        step();
-        feed->next.push_back([](Input& in) { in.setMouseButton(0, true); });
-        step();
-        feed->next.push_back([](Input& in) { in.setMouseButton(0, false); });
-        step();
-    };
+    auto click = [&](float xPercent, float yPercent) { fmtest::clickAt(*feed, [&] { step(); }, xPercent, yPercent); };
     step();
     click(73, 12.5f);  // where the blue vase's button will be: the list is shut
     EXPECT_EQ(world.find("丢弃蓝色花瓶(Clone)"), nullptr);

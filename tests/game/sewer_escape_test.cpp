@@ -11,6 +11,7 @@
 #include "game/escapes/sewer_escape.h"
 #include "game/items/hand_item.h"
 #include "game/player/player_control.h"
+#include "game/scene_helpers.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -26,17 +27,7 @@ protected:
     FadePanel* black = nullptr;
 
     void TearDown() override { FlagRegistry::instance().resetAll(); }
-    Animation* clips(Object* o, std::initializer_list<const char*> names) {
-        auto* a = o->addComponent<Animation>();
-        a->playAutomatically = false;
-        for (const char* n : names) {
-            auto clip = std::make_shared<AnimationClip>();
-            clip->name = n;
-            clip->length = 20;
-            a->clips.push_back({n, clip});
-        }
-        return a;
-    }
+    Animation* clips(Object* o, std::initializer_list<const char*> names) { return fmtest::addClips(o, names, 20); }
     void build(int spiderMother, int grandmother) {
         loadText(R"({"name": "sewer", "objects": []})");
         world.settings().setInt("Morv妈", spiderMother);

@@ -14,6 +14,7 @@
 #include "engine/render/components.h"
 #include "engine/ui/ui.h"
 #include "game/fixtures/small_mechanisms.h"
+#include "game/state/settings_keys.h"
 #include "support/input_feed.h"
 #include "support/nav_walker.h"
 
@@ -22,11 +23,18 @@ namespace {
 using fmtest::NavWalker;
 using fmtest::plan;
 
-// A finger on the item HUD's stick drags its knob to the ring's edge and lets it spring back.
-TEST(HouseFixtures, ThePointerStickFollowsAFingerAndSpringsBack) {
+// The real house woken with the grandmother away.
+class HouseFixtures : public ::testing::Test {
+protected:
     NavWalker w;
-    w.world.settings().setInt("奶奶", 0);
-    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    void SetUp() override {
+        w.world.settings().setInt(设置::奶奶, 0);
+        ASSERT_TRUE(w.wake()) << w.lastFailure;
+    }
+};
+
+// A finger on the item HUD's stick drags its knob to the ring's edge and lets it spring back.
+TEST_F(HouseFixtures, ThePointerStickFollowsAFingerAndSpringsBack) {
     engine::Object* base = w.world.scene()->findPath("/物品界面/摇杆");
     ASSERT_NE(base, nullptr);
     auto* stick = base->getComponent<摇杆>();
@@ -51,16 +59,10 @@ TEST(HouseFixtures, ThePointerStickFollowsAFingerAndSpringsBack) {
     EXPECT_NEAR(glm::distance(knob->screenPosition(), centre), 0, 1.0f) << "back in the middle";
 }
 
-}  // namespace
-
-namespace {
 
 // The crow's cage is bars: the crow is seen through them, yet the player walking into the cage
 // stops at it and the ray aimed at the crow meets the cage's collider (its rows answer there).
-TEST(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
-    NavWalker w;
-    w.world.settings().setInt("奶奶", 0);
-    ASSERT_TRUE(w.wake()) << w.lastFailure;
+TEST_F(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
     engine::Object* cage = w.world.find("乌鸦笼子");
     engine::Object* keep = w.world.findWithTag("crowbur");
     ASSERT_TRUE(cage && keep);
@@ -84,16 +86,10 @@ TEST(HouseFixtures, TheCrowCageKeepsThePlayerOutAndAnswersTheRay) {
     EXPECT_TRUE(hit.find("乌鸦识别碰撞器") != std::string::npos || hit.find("乌鸦笼子门") != std::string::npos) << hit;
 }
 
-}  // namespace
-
-namespace {
 
 // The kitchen's tunnel hatch: the key opens it, and the stair under it leads down through the
 // passage west of the basement onto the tunnel's stair.
-TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
-    NavWalker w;
-    w.world.settings().setInt("奶奶", 0);
-    ASSERT_TRUE(w.wake()) << w.lastFailure;
+TEST_F(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
     engine::Object* lid = w.world.find("厨房隧道入口");
     ASSERT_NE(lid, nullptr);
     ASSERT_TRUE(w.pickUp("厨房钥匙", &拾取::有厨房钥匙)) << w.lastFailure;
@@ -113,16 +109,10 @@ TEST(HouseFixtures, TheKitchenHatchOpensOntoAStairDownToTheTunnel) {
     EXPECT_GT(at.z, plan(6.4f)) << "inside the tunnel";
 }
 
-}  // namespace
-
-namespace {
 
 // The front door's top plank: the first blow frees it to swing down on its nail, the second pulls
 // the nail and it falls to the floor.
-TEST(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
-    NavWalker w;
-    w.world.settings().setInt("奶奶", 0);
-    ASSERT_TRUE(w.wake()) << w.lastFailure;
+TEST_F(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
     engine::Object* plank = w.world.find("大门木板");
     ASSERT_TRUE(plank && plank->getComponent<engine::HingeJoint>());
     const engine::vec3 nail = plank->transformPoint(plank->getComponent<engine::HingeJoint>()->anchor);
@@ -147,10 +137,7 @@ TEST(HouseFixtures, TheFrontDoorPlankSwingsOnItsNailThenFalls) {
 // worked: rays through each doorway along the way in, across the player's width (his radius off
 // each jamb) and height, meet nothing. The iron door is opened straight after its bar is turned,
 // cutting the bar's clip short, as a quick hand does.
-TEST(HouseFixtures, TheTunnelBoardAndTheIronDoorLeaveTheirDoorwaysClear) {
-    NavWalker w;
-    w.world.settings().setInt("奶奶", 0);
-    ASSERT_TRUE(w.wake()) << w.lastFailure;
+TEST_F(HouseFixtures, TheTunnelBoardAndTheIronDoorLeaveTheirDoorwaysClear) {
     auto* physics = w.world.subsystem<engine::Physics>();
     ASSERT_NE(physics, nullptr);
     // The first thing met going west through the doorway in the wall at plan x `wall` (centre z, floor y).

@@ -26,6 +26,7 @@
 #include "game/player/hiding.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
+#include "support/house_support.h"
 #include "support/input_feed.h"
 #include "support/world_fixture.h"
 
@@ -53,13 +54,7 @@ protected:
         for (auto& o : scene["objects"]) included |= o.value("include", "") == "scenes/house/touch.json";
         if (!included) scene["objects"].push_back({{"include", "scenes/house/touch.json"}});
 
-        world.setAssetsDir(assets);
-        AppOptions o;
-        o.headless = true;
-        installSubsystems(world, o);
-        auto* in = world.subsystem<Input>();
-        if (!in) in = static_cast<Input*>(world.addSubsystem(std::make_unique<Input>()));
-        in->attach(&world);
+        Input* in = fmtest::installHeadless(world);
         auto source = std::make_unique<fmtest::Feed>();
         feed = source.get();
         in->addSource(std::move(source));
