@@ -88,7 +88,7 @@ protected:
     }
 };
 
-TEST_F(BotHouseGrandmother, TheFrontDoor) { escapes("door", {6, 7, 8, 9}); }
+TEST_F(BotHouseGrandmother, TheFrontDoor) { escapes("door", {6, 7, 8}); }
 
 TEST_F(BotHouseGrandmother, TheCar) { escapes("car", {1, 2}); }
 
