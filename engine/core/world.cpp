@@ -1,6 +1,8 @@
 // World: lifecycle bookkeeping, the frame loop, deferred destruction and scene switching.
 #include "engine/core/world.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <typeinfo>
 #include <nlohmann/json.hpp>
@@ -268,6 +270,8 @@ void World::loadSceneNow(const std::string& name) {
     unloadScene();
     assets_ = std::move(fresh);
     enterScene(std::move(s));
+    // The parse trees, file bytes and bake scratch of the load are free now: hand their pages back.
+    malloc_trim(0);
 }
 
 void World::enterScene(std::unique_ptr<Scene> s) {

@@ -30,7 +30,9 @@ struct ModelTexture {
 };
 
 // Fitted into the box [-0.5, 0.5]³, so a model drawn with an object's scale fills the box that
-// object's size describes, whatever the catalogue's own units.
+// object's size describes, whatever the catalogue's own units. Once a Model component has drawn
+// it, the positions, normals, UVs and level indices are emptied (the drawn parts hold them);
+// name, parts, textures and hull stay.
 struct ModelMesh {
     std::string name;
     std::vector<vec3> positions, normals;

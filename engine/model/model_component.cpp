@@ -82,7 +82,7 @@ struct Built {
 };
 
 // Every instance of a model shares its meshes and pictures.
-Built& built(const std::shared_ptr<const ModelMesh>& m) {
+Built& built(const std::shared_ptr<ModelMesh>& m) {
     static std::map<const ModelMesh*, Built> cache;
     Built& b = cache[m.get()];
     if (!b.source.expired()) return b;
@@ -117,6 +117,14 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
         if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
         else b.parts.push_back({});
     }
+    // From here on every instance draws from these parts: the model's own copy of its vertices
+    // and triangles is let go (a furnished house's is tens of megabytes). Part colours, pictures
+    // and the hull stay, read by each new instance.
+    // (Swapped with empty vectors: assigning `{}` would keep the capacity.)
+    std::vector<vec3>().swap(m->positions);
+    std::vector<vec3>().swap(m->normals);
+    std::vector<vec2>().swap(m->uvs);
+    for (ModelLod& lod : m->lods) std::vector<uint32_t>().swap(lod.indices);
     return b;
 }
 
@@ -133,7 +141,7 @@ Color wornColour(Color c, float wear) {
 }
 
 void Model::awake() {
-    std::shared_ptr<const ModelMesh> mesh = model.ptr;
+    std::shared_ptr<ModelMesh> mesh = model.ptr;
     if (!mesh || mesh->lods.empty()) return;
 
     // The model's proportions come from its catalogue box, whatever its own units.
