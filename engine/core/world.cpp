@@ -271,6 +271,7 @@ void World::loadSceneNow(const std::string& name) {
     assets_ = std::move(fresh);
     enterScene(std::move(s));
     // The parse trees, file bytes and bake scratch of the load are free now: hand their pages back.
+    LoadTimer trim("memory handed back");
     malloc_trim(0);
 }
 
