@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <malloc.h>
 #include <map>
 #include <optional>
 #include <regex>
@@ -216,9 +215,9 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
-    // A few heaps are enough: the load's worker threads and the software renderer's each kept
-    // an arena of their own, tens of megabytes resident that the main thread never reused.
-    mallopt(M_ARENA_MAX, 2);
+    // Two heaps between loads: the software renderer's threads each kept one of their own, and
+    // the load's workers theirs, tens of megabytes resident that the main thread never reused.
+    World::setHeapArenasBetweenLoads(2);
     AppOptions o;
     try {
         int rc = parseOptions(argc, argv, o);

@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <thread>
 #include <typeinfo>
 #include <nlohmann/json.hpp>
 
@@ -252,7 +253,29 @@ void World::unloadScene() {
     assets_.clear();
 }
 
+namespace {
+int heapArenasBetweenLoads = 0;
+
+// Lifts the heap limit for a load's workers (on a couple of heaps they queue for each other) and
+// sets it back after, so the threads that follow share the heaps the load left instead of
+// keeping tens of megabytes of their own.
+struct LoadHeaps {
+    LoadHeaps() {
+        if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, 8 * int(std::max(1u, std::thread::hardware_concurrency())));
+    }
+    ~LoadHeaps() {
+        if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, heapArenasBetweenLoads);
+    }
+};
+}  // namespace
+
+void World::setHeapArenasBetweenLoads(int n) {
+    heapArenasBetweenLoads = std::max(0, n);
+    if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, heapArenasBetweenLoads);
+}
+
 void World::loadSceneNow(const std::string& name) {
+    LoadHeaps heaps;
     LoadTimer whole("whole load");
     SceneLoader loader(*this);
     // The old scene's assets stay until the new scene is known to be good.
