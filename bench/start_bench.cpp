@@ -15,7 +15,6 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -68,8 +67,7 @@ Start start(const std::vector<std::string>& args, bool windowed = false, int fra
         return s;
     }
     int status = 0;
-    rusage use{};
-    if (::wait4(pid, &status, 0, &use) == pid) s.peakMb = double(use.ru_maxrss) / 1024.0;
+    ::waitpid(pid, &status, 0);
     std::ifstream in(log);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -77,6 +75,8 @@ Start start(const std::vector<std::string>& args, bool windowed = false, int fra
     std::smatch m;
     if (std::regex_search(s.out, m, std::regex("load whole load ([0-9.]+) ms"))) s.load = std::stod(m[1]);
     if (std::regex_search(s.out, m, std::regex("first frame done ([0-9.]+) ms"))) s.firstFrame = std::stod(m[1]);
+    // The program's own count: a spawned child's rusage starts from this process's pages.
+    if (std::regex_search(s.out, m, std::regex("peak memory ([0-9.]+) MB"))) s.peakMb = std::stod(m[1]);
     return s;
 }
 

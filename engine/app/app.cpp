@@ -406,6 +406,7 @@ int runApp(int argc, char** argv) {
         }
         if (recorder) recorder->finish();
         world.settings().save();
+        if (o.trace) std::cout << "peak memory " << peakResidentMb() << " MB resident" << std::endl;
 
         int rc = checkRc != 0 ? checkRc : botRc;
         if (!o.screenshot.empty()) {
