@@ -311,7 +311,10 @@ void World::enterScene(std::unique_ptr<Scene> s) {
     for (auto& o : scene_->objects_)
         for (auto& c : o->components_) registerComponent(c.get());
     // Creation steps in file order, then the subsystems, then the start steps.
-    for (auto* r : scene_->roots()) r->updateActiveInHierarchy(true);
+    {
+        LoadTimer timer("creation steps");
+        for (auto* r : scene_->roots()) r->updateActiveInHierarchy(true);
+    }
     for (auto& sub : subsystems_) {
         const auto& s = *sub;  // its own type names the stage
         LoadTimer timer(typeid(s).name());
