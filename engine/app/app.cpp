@@ -216,6 +216,9 @@ int parseOptions(int argc, char** argv, AppOptions& o) {
 }  // namespace
 
 int runApp(int argc, char** argv) {
+    // Two heaps between loads: the software renderer's threads each kept one of their own, and
+    // the load's workers theirs, tens of megabytes resident that the main thread never reused.
+    World::setHeapArenasBetweenLoads(2);
     AppOptions o;
     try {
         int rc = parseOptions(argc, argv, o);
@@ -404,6 +407,7 @@ int runApp(int argc, char** argv) {
         }
         if (recorder) recorder->finish();
         world.settings().save();
+        if (o.trace) std::cout << "peak memory " << peakResidentMb() << " MB resident" << std::endl;
 
         int rc = checkRc != 0 ? checkRc : botRc;
         if (!o.screenshot.empty()) {

@@ -3,6 +3,7 @@
 // pointers before the world pointer casts what it left; sound follows the listener before the
 // frame is drawn). The app chooses every backend here; no subsystem installs itself.
 #include <map>
+#include <optional>
 
 #include "engine/anim/animation_system.h"
 #include "engine/app/app.h"
@@ -11,6 +12,7 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/backend.h"
 #include "engine/audio/clip.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/settings.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -34,6 +36,7 @@ std::unique_ptr<AudioBackend> soundDevice(const AppOptions& o) {
         logDebug("audio: headless run, sound is silent");
         return nullptr;
     }
+    LoadTimer timer("sound device");
     std::string why;
     auto backend = openOpenAL(why);
     if (!backend) logWarn("audio: ", why, " (OpenAL); the game continues without sound");
@@ -49,9 +52,12 @@ void installRenderer(World& world, const AppOptions& o, Input& input) {
         r = o.screenshot.empty() ? Renderer::createNull(world, o.width, o.height)
                                  : Renderer::createOffscreen(world, o.width, o.height);
     } else {
+        std::optional<LoadTimer> timer(std::in_place, "window and GL context");
         auto window = SdlWindow::open({o.width, o.height, o.fullscreen, "Five Mornings"});
         SdlWindow* w = window.get();
+        timer.emplace("renderer");
         r = Renderer::createWithContext(world, std::move(window), o.width, o.height);
+        timer.reset();
         r->setScreenSize(w->drawableSize());
         input.addSource(std::make_unique<SdlInput>(world, w->handle()));
         installSystemServices(world);

@@ -78,4 +78,19 @@ double msSinceProcessStart() {
     return double(nowNs() - kProcessStart) / 1e6;
 }
 
+double peakResidentMb() {
+#ifdef __linux__
+    // The program's own high-water mark: getrusage's would count the parent's pages it was forked with.
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        double kb = -1;
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+        std::fclose(f);
+        if (kb >= 0) return kb / 1024.0;
+    }
+#endif
+    return -1;
+}
+
 }  // namespace engine

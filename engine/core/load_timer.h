@@ -24,5 +24,7 @@ private:
 
 // Milliseconds since the process started (its first static initialisers).
 double msSinceProcessStart();
+// The most this process has had resident since it started its program, in megabytes (-1 unknown).
+double peakResidentMb();
 
 }  // namespace engine

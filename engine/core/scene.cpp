@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -518,14 +519,36 @@ public:
         return o;
     }
 
+    // The prefetchers see every component definition while the objects are built, on a thread of
+    // their own: the furniture's cache is read in the time the object tree takes. Nothing else
+    // touches the definitions until the fields are read, and then only to read them.
+    void startPrefetch(const std::vector<json>& nodes) {
+        if (prefetchers().empty()) return;
+        std::vector<const json*> defs;
+        const std::function<void(const json&)> collect = [&](const json& n) {
+            if (!n.is_object()) return;
+            if (auto c = n.find("components"); c != n.end() && c->is_array())
+                for (const json& d : *c)
+                    if (d.is_object()) defs.push_back(&d);
+            if (auto ch = n.find("children"); ch != n.end() && ch->is_array())
+                for (const json& k : *ch) collect(k);
+        };
+        for (const json& n : nodes) collect(n);
+        if (defs.empty()) return;
+        prefetching_ = std::jthread([defs = std::move(defs)] {
+            for (auto& prefetch : prefetchers()) {
+                try {
+                    prefetch(defs);
+                } catch (const std::exception&) {
+                    // The fields read what they need one by one and say what is wrong.
+                }
+            }
+        });
+    }
+
     void resolveFields() {
         LoadTimer timer("component fields");
-        if (!prefetchers().empty()) {
-            std::vector<const json*> defs;
-            defs.reserve(pending_.size());
-            for (auto& p : pending_) defs.push_back(p.def);
-            for (auto& prefetch : prefetchers()) prefetch(defs);
-        }
+        if (prefetching_.joinable()) prefetching_.join();
         for (auto& p : pending_) {
             FieldNames names;
             p.component->reflectFields(names);
@@ -553,6 +576,7 @@ private:
     SceneRefs refs_;
     std::vector<Pending> pending_;
     std::map<std::string, json> files_;
+    std::jthread prefetching_;  // last: joined before the definitions it reads go
 };
 
 }  // namespace
@@ -606,13 +630,14 @@ std::unique_ptr<Scene> SceneLoader::build(const std::string& text, const std::st
         scene->settings() = root["settings"];
         checkSceneSettings(scene->settings(), file);
     }
+    std::vector<json> nodes;  // before the builder, whose prefetch reads them until it is gone
     Builder b(world_, *scene);
     b.prefetchFiles(root);
     if (root.contains("assets")) b.loadAssets(root["assets"], file);
-    std::vector<json> nodes;
     std::optional<LoadTimer> expanding(std::in_place, "includes and prefabs");
     b.expand(root.value("objects", json::array()), file, "", nodes, 0);
     expanding.reset();
+    b.startPrefetch(nodes);
     {
         LoadTimer timer("objects");
         for (auto& n : nodes) b.build(n, nullptr);

@@ -1,7 +1,10 @@
 // World: lifecycle bookkeeping, the frame loop, deferred destruction and scene switching.
 #include "engine/core/world.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <thread>
 #include <typeinfo>
 #include <nlohmann/json.hpp>
 
@@ -250,7 +253,29 @@ void World::unloadScene() {
     assets_.clear();
 }
 
+namespace {
+int heapArenasBetweenLoads = 0;
+
+// Lifts the heap limit for a load's workers (on a couple of heaps they queue for each other) and
+// sets it back after, so the threads that follow share the heaps the load left instead of
+// keeping tens of megabytes of their own.
+struct LoadHeaps {
+    LoadHeaps() {
+        if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, 8 * int(std::max(1u, std::thread::hardware_concurrency())));
+    }
+    ~LoadHeaps() {
+        if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, heapArenasBetweenLoads);
+    }
+};
+}  // namespace
+
+void World::setHeapArenasBetweenLoads(int n) {
+    heapArenasBetweenLoads = std::max(0, n);
+    if (heapArenasBetweenLoads > 0) mallopt(M_ARENA_MAX, heapArenasBetweenLoads);
+}
+
 void World::loadSceneNow(const std::string& name) {
+    LoadHeaps heaps;
     LoadTimer whole("whole load");
     SceneLoader loader(*this);
     // The old scene's assets stay until the new scene is known to be good.
@@ -268,6 +293,9 @@ void World::loadSceneNow(const std::string& name) {
     unloadScene();
     assets_ = std::move(fresh);
     enterScene(std::move(s));
+    // The parse trees, file bytes and bake scratch of the load are free now: hand their pages back.
+    LoadTimer trim("memory handed back");
+    malloc_trim(0);
 }
 
 void World::enterScene(std::unique_ptr<Scene> s) {
@@ -283,7 +311,10 @@ void World::enterScene(std::unique_ptr<Scene> s) {
     for (auto& o : scene_->objects_)
         for (auto& c : o->components_) registerComponent(c.get());
     // Creation steps in file order, then the subsystems, then the start steps.
-    for (auto* r : scene_->roots()) r->updateActiveInHierarchy(true);
+    {
+        LoadTimer timer("creation steps");
+        for (auto* r : scene_->roots()) r->updateActiveInHierarchy(true);
+    }
     for (auto& sub : subsystems_) {
         const auto& s = *sub;  // its own type names the stage
         LoadTimer timer(typeid(s).name());

@@ -135,6 +135,9 @@ public:
     // Replaces the current scene now (start-up and tests). Throws SceneError; the old scene stays
     // if the new one fails to load.
     void loadSceneNow(const std::string& name);
+    // How many heaps (malloc arenas) the process's threads share outside a scene load; 0 leaves
+    // malloc's default. A load lifts the limit while its many short workers run. Process-wide.
+    static void setHeapArenasBetweenLoads(int n);
     void enterScene(std::unique_ptr<Scene> s);
     // Frame index of the first frame of the current scene.
     uint64_t sceneStartFrame() const { return sceneStartFrame_; }

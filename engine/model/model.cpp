@@ -494,6 +494,11 @@ void ModelLibrary::prefetch(const std::vector<std::string>& names) {
         }
 }
 
+std::shared_ptr<const ModelMesh> ModelLibrary::findLoaded(std::string_view name) const {
+    const auto it = loaded_.find(name);
+    return it == loaded_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<const ModelMesh> ModelLibrary::load(std::string_view name, std::string& error) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
     LoadTimer timer("furniture models");

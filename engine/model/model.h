@@ -30,7 +30,9 @@ struct ModelTexture {
 };
 
 // Fitted into the box [-0.5, 0.5]³, so a model drawn with an object's scale fills the box that
-// object's size describes, whatever the catalogue's own units.
+// object's size describes, whatever the catalogue's own units. Once a Model component has drawn
+// it, the positions, normals, UVs and level indices are emptied (the drawn parts hold them);
+// name, parts, textures and hull stay.
 struct ModelMesh {
     std::string name;
     std::vector<vec3> positions, normals;
@@ -51,6 +53,8 @@ public:
 
     // "<catalogue>/<model id>"; null with `error` naming the model and the package when it cannot be had.
     std::shared_ptr<const ModelMesh> load(std::string_view name, std::string& error);
+    // What load() would return without reading or converting anything: null when not loaded yet.
+    std::shared_ptr<const ModelMesh> findLoaded(std::string_view name) const;
     // Reads the cached entries of these models on several threads at once, so the loads that
     // follow find them made; entries missing or damaged are left to load() (which says why).
     void prefetch(const std::vector<std::string>& names);

@@ -4,6 +4,8 @@
 #include <stb_image.h>
 
 #include <algorithm>
+#include <thread>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/core/load_timer.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/components.h"
@@ -36,7 +39,10 @@ const bool kModelKind = [] {
     return true;
 }();
 
-// The furniture of a scene is read from the cache together, before its fields ask one by one.
+void buildAhead(const std::vector<std::shared_ptr<ModelMesh>>& meshes);
+
+// The furniture of a scene is read from the cache together, before its fields ask one by one, and
+// its drawn parts made.
 const bool kModelPrefetch = [] {
     registerScenePrefetch([](const std::vector<const nlohmann::json*>& components) {
         std::vector<std::string> names;
@@ -46,7 +52,12 @@ const bool kModelPrefetch = [] {
             if (type != c->end() && *type == "Model" && model != c->end() && model->is_string()) names.push_back(model->get<std::string>());
         }
         try {
-            ModelLibrary::shared().prefetch(names);
+            ModelLibrary& library = ModelLibrary::shared();
+            library.prefetch(names);
+            std::vector<std::shared_ptr<ModelMesh>> meshes;
+            for (const std::string& n : names)
+                if (auto m = library.findLoaded(n)) meshes.push_back(std::const_pointer_cast<ModelMesh>(m));
+            buildAhead(meshes);
         } catch (const std::exception&) {
             // The fields read them again one by one and say what is wrong.
         }
@@ -81,12 +92,9 @@ struct Built {
     std::vector<std::shared_ptr<Texture>> textures;
 };
 
-// Every instance of a model shares its meshes and pictures.
-Built& built(const std::shared_ptr<const ModelMesh>& m) {
-    static std::map<const ModelMesh*, Built> cache;
-    Built& b = cache[m.get()];
-    if (!b.source.expired()) return b;
-    b = Built{m, {}, {}};
+// The drawn parts of a model, made from its geometry, which the model then lets go.
+Built makeBuilt(const std::shared_ptr<ModelMesh>& m) {
+    Built b{m, {}, {}};
     for (const ModelTexture& t : m->textures) {
         auto tex = std::make_shared<Texture>();
         tex->name = m->name + "#" + t.name;
@@ -117,7 +125,53 @@ Built& built(const std::shared_ptr<const ModelMesh>& m) {
         if (!levels.empty() && levels.front()) b.parts.push_back(std::move(levels));
         else b.parts.push_back({});
     }
+    // From here on every instance draws from these parts: the model's own copy of its vertices
+    // and triangles is let go (a furnished house's is tens of megabytes). Part colours, pictures
+    // and the hull stay, read by each new instance.
+    // (Swapped with empty vectors: assigning `{}` would keep the capacity.)
+    std::vector<vec3>().swap(m->positions);
+    std::vector<vec3>().swap(m->normals);
+    std::vector<vec2>().swap(m->uvs);
+    for (ModelLod& lod : m->lods) std::vector<uint32_t>().swap(lod.indices);
     return b;
+}
+
+// Every instance of a model shares its meshes and pictures.
+std::map<const ModelMesh*, Built>& builtCache() {
+    static std::map<const ModelMesh*, Built> cache;
+    return cache;
+}
+
+Built& built(const std::shared_ptr<ModelMesh>& m) {
+    Built& b = builtCache()[m.get()];
+    if (b.source.expired()) {
+        LoadTimer timer("furniture parts");
+        b = makeBuilt(m);
+    }
+    return b;
+}
+
+// The parts of these models made on several threads at once, before the objects that draw them
+// wake (one by one they took a fifth of the house's load).
+void buildAhead(const std::vector<std::shared_ptr<ModelMesh>>& meshes) {
+    std::vector<std::shared_ptr<ModelMesh>> todo;
+    for (const auto& m : meshes)
+        if (m && !m->lods.empty() && builtCache()[m.get()].source.expired() &&
+            std::find(todo.begin(), todo.end(), m) == todo.end())
+            todo.push_back(m);
+    if (todo.empty()) return;
+    LoadTimer timer("furniture parts");
+    std::vector<Built> made(todo.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next.fetch_add(1)) < todo.size();) made[k] = makeBuilt(todo[k]);
+    };
+    const size_t threads = std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u), todo.size());
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (size_t k = 0; k < todo.size(); ++k) builtCache()[todo[k].get()] = std::move(made[k]);
 }
 
 }  // namespace
@@ -133,7 +187,7 @@ Color wornColour(Color c, float wear) {
 }
 
 void Model::awake() {
-    std::shared_ptr<const ModelMesh> mesh = model.ptr;
+    std::shared_ptr<ModelMesh> mesh = model.ptr;
     if (!mesh || mesh->lods.empty()) return;
 
     // The model's proportions come from its catalogue box, whatever its own units.

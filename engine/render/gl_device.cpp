@@ -397,7 +397,13 @@ unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
         std::copy_n(t->pixels.data() + size_t(y) * row, row, flipped.data() + size_t(t->height - 1 - y) * row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The chain is made here, not by glGenerateMipmap: the software GL draws that with blit
+    // programs it compiles first, a sixth of a second in the first frame.
+    int w = t->width, h = t->height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        flipped = halvedPicture(flipped.data(), w, h, w, h);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

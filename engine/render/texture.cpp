@@ -12,6 +12,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -54,6 +55,23 @@ std::shared_ptr<Texture> Texture::loadFile(const std::string& path, std::string&
     t->pixels.assign(data, data + size_t(w) * size_t(h) * 4);
     stbi_image_free(data);
     return t;
+}
+
+std::vector<uint8_t> halvedPicture(const uint8_t* rgba, int width, int height, int& outWidth, int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<uint8_t> out(size_t(outWidth) * size_t(outHeight) * 4);
+    const size_t row = size_t(width) * 4;
+    for (int y = 0; y < outHeight; ++y) {
+        const uint8_t* r0 = rgba + size_t(std::min(2 * y, height - 1)) * row;
+        const uint8_t* r1 = rgba + size_t(std::min(2 * y + 1, height - 1)) * row;
+        uint8_t* o = out.data() + size_t(y) * size_t(outWidth) * 4;
+        for (int x = 0; x < outWidth; ++x) {
+            const size_t a = size_t(std::min(2 * x, width - 1)) * 4, b = size_t(std::min(2 * x + 1, width - 1)) * 4;
+            for (int c = 0; c < 4; ++c) o[size_t(x) * 4 + size_t(c)] = uint8_t((r0[a + size_t(c)] + r0[b + size_t(c)] + r1[a + size_t(c)] + r1[b + size_t(c)] + 2) / 4);
+        }
+    }
+    return out;
 }
 
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {

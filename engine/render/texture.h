@@ -22,6 +22,10 @@ struct Texture {
     static std::shared_ptr<Texture> loadFile(const std::string& path, std::string& error);
 };
 
+// The next level of a mip chain, max(1, side / 2) on each side: every pixel the rounded mean of
+// the 2×2 block it covers (clamped at an edge of one pixel). RGBA8, rows in the source's order.
+std::vector<uint8_t> halvedPicture(const uint8_t* rgba, int width, int height, int& outWidth, int& outHeight);
+
 // Rows top first, RGBA8.
 bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, std::string& error);
 

@@ -420,3 +420,48 @@ TEST(Models, TheColliderAskedForWrapsTheModelAsDrawnNotItsBox) {
         }
     }
 }
+
+// Once drawn, a model's own geometry is let go; every later instance, in this world or another,
+// still draws the same parts and gets the same collider.
+TEST(Models, ADrawnModelLetsGoOfItsGeometryAndLaterCopiesStillDraw) {
+    if (!fs::exists(Catalogues().dir() + "/KatorLegaz.sh3f")) GTEST_SKIP() << "the furniture package is not installed";
+    auto partsOf = [](engine::World& world) {
+        std::vector<std::shared_ptr<const engine::MeshData>> out;
+        for (engine::Object* c : world.find("箱子")->children())
+            if (c->name() == engine::Model::kPartName) out.push_back(c->getComponent<engine::MeshRenderer>()->customMesh.front());
+        return out;
+    };
+    size_t hullPoints = 0;
+    std::vector<std::shared_ptr<const engine::MeshData>> first;
+    for (int round = 0; round < 2; ++round) {
+        ModelScene s;
+        s.world.addSubsystem(std::make_unique<engine::Physics>(s.world));
+        s.world.enterScene(s.load("KatorLegaz/trunk-large", R"(, "collider": "hull")"));
+        s.world.runFrame(0.02);
+        const auto parts = partsOf(s.world);
+        ASSERT_FALSE(parts.empty());
+        for (const auto& p : parts) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_FALSE(p->vertices.empty());
+            EXPECT_FALSE(p->indices.empty());
+        }
+        auto* hull = s.world.find("箱子")->getComponent<engine::HullCollider>();
+        ASSERT_NE(hull, nullptr);
+        EXPECT_FALSE(hull->points.empty()) << "round " << round;
+        if (round == 0) {
+            first = parts;
+            hullPoints = hull->points.size();
+        } else {
+            EXPECT_EQ(parts, first) << "the second world draws the parts the first one built";
+            EXPECT_EQ(hull->points.size(), hullPoints);
+        }
+        std::string error;
+        auto mesh = engine::ModelLibrary::shared().load("KatorLegaz/trunk-large", error);
+        ASSERT_NE(mesh, nullptr) << error;
+        EXPECT_TRUE(mesh->positions.empty() && mesh->normals.empty() && mesh->uvs.empty());
+        EXPECT_EQ(mesh->positions.capacity(), 0u) << "emptied, not just cleared";
+        for (const auto& lod : mesh->lods) EXPECT_EQ(lod.indices.capacity(), 0u);
+        EXPECT_FALSE(mesh->lods.front().parts.empty()) << "the part colours stay for later copies";
+        EXPECT_FALSE(mesh->hull.empty());
+    }
+}

@@ -1,5 +1,6 @@
 // Navigation mesh: the bake and its settings, queries on the mesh, the debug view, rebaking, cache.
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -129,7 +130,8 @@ TEST_F(NavQueryTest, RebakeTakesNewGeometryAndKeepsAgentsWalking) {
 }
 
 TEST_F(NavQueryTest, CachedBakeGivesTheSameMesh) {
-    const std::string dir = ::testing::TempDir() + "fm-navcache-test";
+    // Its own folder: suites of other checkouts may run at the same time.
+    const std::string dir = ::testing::TempDir() + "fm-navcache-test-" + std::to_string(::getpid());
     std::filesystem::remove_all(dir);
     nav->setCacheDir(dir);
     wallRoom();

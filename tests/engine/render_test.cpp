@@ -513,3 +513,53 @@ TEST(RenderProgramTest, ScreenshotOfTheTestRoomAndNoDisplayMessage) {
 }
 
 }  // namespace
+
+// Each level of a texture's mip chain is made on upload: a 2×2 mean on each side, edges of one
+// pixel clamped, down to 1×1.
+TEST(TextureMipTest, HalvingAveragesEachBlockAndEndsAtOnePixel) {
+    struct Case {
+        int w, h;
+        std::vector<uint8_t> grey;  // one channel, replicated into RGB; alpha 255
+        int ow, oh;
+        std::vector<uint8_t> want;
+    };
+    const Case cases[] = {
+        {2, 2, {0, 255, 255, 255}, 1, 1, {191}},               // rounded: (765 + 2) / 4
+        {4, 2, {0, 0, 100, 200, 0, 0, 100, 200}, 2, 1, {0, 150}},
+        {3, 1, {10, 30, 200}, 1, 1, {20}},                     // the odd column is left for the level below
+        {1, 3, {40, 80, 0}, 1, 1, {60}},                       // one pixel wide: the column is its own neighbour
+        {1, 1, {77}, 1, 1, {77}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> rgba;
+        for (uint8_t g : c.grey) rgba.insert(rgba.end(), {g, g, g, 255});
+        int ow = 0, oh = 0;
+        const std::vector<uint8_t> out = halvedPicture(rgba.data(), c.w, c.h, ow, oh);
+        EXPECT_EQ(ow, c.ow) << c.w << "x" << c.h;
+        EXPECT_EQ(oh, c.oh) << c.w << "x" << c.h;
+        ASSERT_EQ(out.size(), size_t(ow) * size_t(oh) * 4);
+        for (size_t i = 0; i < c.want.size(); ++i) {
+            EXPECT_EQ(out[i * 4], c.want[i]) << c.w << "x" << c.h << " pixel " << i;
+            EXPECT_EQ(out[i * 4 + 3], 255);
+        }
+    }
+}
+
+// A picture of odd size seen from far away samples its small levels: the chain must be whole, or
+// the GL draws the texture black.
+TEST_F(RenderTest, AFarPictureOfOddSizeDrawsFromItsSmallLevels) {
+    camera("cam", {0, 0, 0});
+    light({0, 0, 1}, LightType::Point, 3, 40);
+    auto tex = std::make_shared<Texture>();
+    tex->name = "green stripes";
+    tex->width = 37;
+    tex->height = 5;
+    for (int i = 0; i < tex->width * tex->height; ++i) tex->pixels.insert(tex->pixels.end(), {0, uint8_t(i % 2 ? 255 : 120), 0, 255});
+    MeshRenderer* far = box({0, 0, 12}, Color(1), vec3(0.6f));
+    far->material().tiling = 8;
+    far->setTexture(tex);
+    frame();
+    const Pixel p = at(80, 45);
+    EXPECT_GT(p.g, 20) << "drawn, not black";
+    EXPECT_GT(p.g, 3 * std::max(p.r, p.b));
+}

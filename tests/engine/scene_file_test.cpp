@@ -1,5 +1,8 @@
 // Scene files: objects and fields, references by path, includes, prefabs with overrides, errors.
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <unistd.h>
 
@@ -176,3 +179,39 @@ TEST_F(SceneFileTest, SceneLoadsSwitchAtTheEndOfTheFrameOrTheNext) {
 }
 
 }  // namespace
+
+// The prefetchers are shown every component definition of the expanded scene (children, includes
+// and prefabs too) before any field is read, off the loading thread.
+TEST_F(SceneFileTest, PrefetchersSeeEveryDefinitionBeforeTheFieldsAreRead) {
+    struct Seen {
+        std::mutex m;
+        bool armed = false;
+        std::vector<std::string> labels;
+    };
+    static Seen seen;
+    static const bool registered = [] {
+        registerScenePrefetch([](const std::vector<const nlohmann::json*>& defs) {
+            std::lock_guard lock(seen.m);
+            if (!seen.armed) return;
+            for (const nlohmann::json* d : defs)
+                if (d->value("type", "") == "SceneProbe") seen.labels.push_back(d->value("label", std::string("-")));
+        });
+        return true;
+    }();
+    (void)registered;
+    {
+        std::lock_guard lock(seen.m);
+        seen.armed = true;
+        seen.labels.clear();
+    }
+    loadText(R"({"objects": [
+      {"name": "上", "components": [{"type": "SceneProbe", "label": "top"}],
+       "children": [{"name": "中", "children": [{"name": "下", "components": [{"type": "SceneProbe", "label": "deep"}]}]}]},
+      {"prefab": "prefabs/test/lamp.json", "name": "落地灯", "components": [{"type": "SceneProbe", "label": "override"}]}
+    ]})");
+    std::lock_guard lock(seen.m);
+    seen.armed = false;
+    std::sort(seen.labels.begin(), seen.labels.end());
+    EXPECT_EQ(seen.labels, (std::vector<std::string>{"deep", "override", "top"}));
+    EXPECT_EQ(world.find("下")->getComponent<SceneProbe>()->label, "deep");
+}

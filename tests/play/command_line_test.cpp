@@ -112,6 +112,12 @@ TEST_F(CommandLineTest, TraceNamesTheFirstFrameOfEachScene) {
     Result r = run("--headless --scene demo --frames 3 --trace");
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find("scene demo loaded frame 0 time 0"), std::string::npos) << r.out;
+    // The run ends with its peak memory, the program's own (a plausible figure, not the parent's).
+    const size_t at = r.out.find("peak memory ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const double mb = std::atof(r.out.c_str() + at + 12);
+    EXPECT_GT(mb, 1.0) << r.out;
+    EXPECT_LT(mb, 4096.0) << r.out;
 }
 
 TEST_F(CommandLineTest, ACorruptSettingsFileGivesOneMessageAndDefaults) {
