@@ -23,38 +23,19 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
+#include "support/house_test.h"
 #include "support/nav_walker.h"
 
 using namespace engine;
 
 namespace {
 
-class WayOut : public ::testing::Test {
+class WayOut : public fmtest::HouseTest {
 protected:
-    World world;
-    double dt = 1.0 / 30.0;
-    fmtest::HouseDriver* drive = nullptr;
-
     void SetUp() override {
         ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/executions.json", "scenes/house/sewer_end.json"}));
-        FlagRegistry::instance().resetAll();
+        HouseTest::SetUp();
     }
-    void TearDown() override { FlagRegistry::instance().resetAll(); }
-    void open() {
-        auto d = std::make_unique<fmtest::HouseDriver>();
-        drive = d.get();
-        fmtest::openHouse(world, std::move(d));
-    }
-    void step() { world.runFrame(dt); }
-    template <class F> bool until(F done, double limit) {
-        const double end = world.time().time() + limit;
-        while (!done()) {
-            if (world.time().time() > end) return false;
-            step();
-        }
-        return true;
-    }
-    bool awake() { return world.find("Player") && !玩家死亡::玩家死亡判断; }
 };
 
 // The house key fetched from where it lies and used on the front door by the walker, as a player

@@ -16,34 +16,13 @@
 #include "game/player/player_death.h"
 #include "game/state/settings_keys.h"
 #include "support/house_support.h"
+#include "support/house_test.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayedHouse2 : public ::testing::Test {
-protected:
-    World world;
-    double dt = 1.0 / 30.0;
-    fmtest::HouseDriver* drive = nullptr;
-
-    void SetUp() override {
-        FlagRegistry::instance().resetAll();
-        auto d = std::make_unique<fmtest::HouseDriver>();
-        drive = d.get();
-        fmtest::openHouse(world, std::move(d));
-    }
-    void TearDown() override { FlagRegistry::instance().resetAll(); }
-    void step() { world.runFrame(dt); }
-    template <class F> bool until(F done, double limit) {
-        const double end = world.time().time() + limit;
-        while (!done()) {
-            if (world.time().time() > end) return false;
-            step();
-        }
-        return true;
-    }
-};
+using PlayedHouse2 = fmtest::OpenedHouseTest;
 
 bool inside(const Object* o, const Object* root) {
     for (const Object* up = o; up; up = up->parent())

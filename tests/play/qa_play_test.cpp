@@ -10,34 +10,13 @@
 #include "game/items/pickup.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
+#include "support/house_test.h"
 
 using namespace engine;
 
 namespace {
 
-class PlayedHouse : public ::testing::Test {
-protected:
-    World world;
-    double dt = 1.0 / 30.0;
-    fmtest::HouseDriver* drive = nullptr;
-
-    void SetUp() override {
-        FlagRegistry::instance().resetAll();
-        auto d = std::make_unique<fmtest::HouseDriver>();
-        drive = d.get();
-        fmtest::openHouse(world, std::move(d));
-    }
-    void TearDown() override { FlagRegistry::instance().resetAll(); }
-    void step() { world.runFrame(dt); }
-    template <class F> bool until(F done, double limit) {
-        const double end = world.time().time() + limit;
-        while (!done()) {
-            if (world.time().time() > end) return false;
-            step();
-        }
-        return true;
-    }
-};
+using PlayedHouse = fmtest::OpenedHouseTest;
 
 // With empty hands the item HUD shows nothing: its unused pointer stick hung as a pale square over
 // the top left of the view all game long.
