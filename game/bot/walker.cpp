@@ -53,6 +53,8 @@ bool Walker::awaken(double limit) {
         refresh();
         if (player && camera && pickup && doors && !玩家死亡::玩家死亡判断) break;
         if (world.time().time() > end) return fail("the player never woke up");
+        // The last catch's ending returns to the menu: nobody wakes there, so no use waiting out the limit.
+        if (world.sceneName() == "Menu1") return fail("the game went back to the menu");
         if (!frame_()) throw Interrupt{Interrupt::RunOver};
     }
     runFor(0.5);
