@@ -27,37 +27,19 @@
 #include "game/player/death_endings.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
+#include "support/house_test.h"
 
 using namespace engine;
 
 namespace {
 
-class LostGame : public ::testing::Test {
+class LostGame : public fmtest::HouseTest {
 protected:
-    World world;
-    double dt = 1.0 / 30.0;
-
     void SetUp() override {
         ASSERT_TRUE(fmtest::houseIncludes({"scenes/house/death.json", "scenes/house/executions.json"}));
-        FlagRegistry::instance().resetAll();
-    }
-    void TearDown() override { FlagRegistry::instance().resetAll(); }
-
-    void step() { world.runFrame(dt); }
-    // Steps until `done` or `limit` seconds of game time; false on the limit.
-    template <class F> bool until(F done, double limit) {
-        const double end = world.time().time() + limit;
-        while (!done()) {
-            if (world.time().time() > end) return false;
-            step();
-        }
-        return true;
+        HouseTest::SetUp();
     }
     开始新一天* day() { return world.find("游戏控制.2")->getComponent<开始新一天>(); }
-    bool awake() {
-        Object* p = world.find("Player");
-        return p && !玩家死亡::玩家死亡判断;
-    }
     vec3 positionOf(const char* name) {
         Object* o = world.find(name);
         return o ? o->position() : vec3(-999);

@@ -24,6 +24,17 @@ namespace {
 
 using PlayedHouse2 = fmtest::OpenedHouseTest;
 
+// Escape pressed in the house: the game paused and its pause view, or null.
+暂停菜单* pauseByEscape(World& world, fmtest::HouseDriver& drive) {
+    drive.taps.push_back(Key::Escape);
+    world.runFrame(1.0 / 30.0);
+    world.runFrame(1.0 / 30.0);
+    if (!开始新一天::暂停游戏) return nullptr;
+    暂停菜单* menu = nullptr;
+    for (暂停菜单* m : world.findComponents<暂停菜单>()) menu = m;
+    return menu;
+}
+
 bool inside(const Object* o, const Object* root) {
     for (const Object* up = o; up; up = up->parent())
         if (up == root) return true;
@@ -38,12 +49,7 @@ bool overlap(const ScreenRect& a, const ScreenRect& b) {
 // between Yes and No.
 TEST_F(PlayedHouse2, TheLeaveConfirmationHidesThePauseButtonsBehindIt) {
     ASSERT_TRUE(until([&] { return world.find("Player") && !玩家死亡::玩家死亡判断; }, 40));
-    drive->taps.push_back(Key::Escape);
-    step();
-    step();
-    ASSERT_TRUE(开始新一天::暂停游戏);
-    暂停菜单* menu = nullptr;
-    for (暂停菜单* m : world.findComponents<暂停菜单>()) menu = m;
+    暂停菜单* menu = pauseByEscape(world, *drive);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->主菜单 && menu->确认菜单);
     menu->主菜单->click();
@@ -84,12 +90,7 @@ TEST_F(PlayedHouse2, TheDayCaptionDoesNotReadThroughThePauseView) {
         return !caption.empty();
     };
     ASSERT_TRUE(until(captionShown, 10)) << "no caption in the first morning";
-    drive->taps.push_back(Key::Escape);
-    step();
-    step();
-    ASSERT_TRUE(开始新一天::暂停游戏);
-    暂停菜单* menu = nullptr;
-    for (暂停菜单* m : world.findComponents<暂停菜单>()) menu = m;
+    暂停菜单* menu = pauseByEscape(world, *drive);
     ASSERT_NE(menu, nullptr);
     Object* view = menu->object();
     auto* backdrop = view->getComponent<Image>();
