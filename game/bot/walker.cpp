@@ -411,15 +411,17 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
     return best < 1e9f;
 }
 
-bool Walker::aimStep(engine::vec3 target, float tolerance) {
-    const engine::vec3 c = camera->position(), f = camera->forward();
+bool aimMouse(engine::vec2& mouse, const engine::Object& camera, engine::vec3 target, float tolerance) {
+    const engine::vec3 c = camera.position(), f = camera.forward();
     const engine::vec3 to = target - c;
     const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
     const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
     const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
-    pad.mouse = engine::vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
+    mouse = engine::vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
     return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
 }
+
+bool Walker::aimStep(engine::vec3 target, float tolerance) { return aimMouse(pad.mouse, *camera, target, tolerance); }
 
 bool Walker::look(engine::vec3 target) {
     for (int i = 0; i < 300; ++i) {

@@ -16,6 +16,10 @@ class 玩家开关门;
 
 namespace bot {
 
+// One frame's mouse motion that turns `camera` toward `target`; true once within `tolerance`
+// degrees. Shared by the bot and the house tests' drivers.
+bool aimMouse(engine::vec2& mouse, const engine::Object& camera, engine::vec3 target, float tolerance = 2);
+
 // The house is planned in ordinary metres (tools/house_plan.py) and built this many times larger.
 inline constexpr float kHouseScale = 1.7f;
 inline float plan(float v) { return v * kHouseScale; }

@@ -15,6 +15,7 @@
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "game/bot/walker.h"
 
 namespace fmtest {
 
@@ -91,13 +92,7 @@ inline void openHouse(engine::World& world, std::unique_ptr<engine::InputSource>
 // `drive` is any input source with a `mouse` to move (HouseDriver, the bot's Pad).
 template <class Driver>
 inline bool aimAt(Driver& drive, const engine::Object& camera, engine::vec3 target, float tolerance = 2) {
-    const engine::vec3 c = camera.position(), f = camera.forward();
-    const engine::vec3 to = target - c;
-    const float yawErr = wrap180(glm::degrees(std::atan2(to.x, to.z)) - glm::degrees(std::atan2(f.x, f.z)));
-    const float horiz = std::sqrt(to.x * to.x + to.z * to.z);
-    const float pitchErr = glm::degrees(std::atan2(-to.y, horiz)) - glm::degrees(std::asin(std::clamp(-f.y, -1.f, 1.f)));
-    drive.mouse = engine::vec2(std::clamp(yawErr * 5, -250.f, 250.f), std::clamp(pitchErr * 5, -250.f, 250.f));
-    return std::abs(yawErr) < tolerance && std::abs(pitchErr) < tolerance;
+    return bot::aimMouse(drive.mouse, camera, target, tolerance);
 }
 
 }  // namespace fmtest
