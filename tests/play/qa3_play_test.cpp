@@ -2,16 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 
 #include "engine/anim/animation.h"
 #include "engine/anim/clip.h"
+#include "engine/core/flags.h"
 #include "engine/core/scene.h"
+#include "game/bot/bot.h"
 #include "game/enemies/ghost_girl_ai.h"
 #include "game/house/day_controller.h"
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "game/state/settings_keys.h"
+#include "support/house_support.h"
 #include "support/house_test.h"
 
 using namespace engine;
@@ -124,6 +128,31 @@ TEST_F(PlayedHouse3, EveryClipMovesPartsOfTheObjectThatPlaysIt) {
     }
     EXPECT_GT(checked, 100);
     EXPECT_EQ(missing, "");
+}
+
+// In a window the frames come uneven (a loaded machine: 15 to 80 ms); headless runs step a fixed
+// 1/60. The front door's planks swing once struck, so the aim at them is taken while they move.
+TEST(BotUnevenFrames, TheFrontDoorWithEveryLockInPlay) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        FlagRegistry::instance().resetAll();
+        World world;
+        for (const char* k : {设置::密码额外锁, 设置::电池额外锁, 设置::电匝额外锁}) world.settings().setInt(k, 1);
+        world.random().reseed(seed);
+        auto p = std::make_unique<bot::Pad>();
+        bot::Pad* pad = p.get();
+        fmtest::openHouse(world, std::move(p));
+        std::mt19937 frames(seed);
+        std::uniform_real_distribution<double> dt(1.0 / 70, 1.0 / 12);
+        bot::Bot b(world, *pad, [&] {
+            world.runFrame(dt(frames));
+            return true;
+        });
+        const bot::Outcome o = b.run("door");
+        EXPECT_TRUE(o.reached) << o.report;
+        EXPECT_EQ(world.sceneName(), "Menu1") << o.report;
+        FlagRegistry::instance().resetAll();
+    }
 }
 
 }  // namespace
