@@ -384,10 +384,18 @@ void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
 }
 
 unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
-    if (t && t->decode) std::exchange(t->decode, nullptr)(*t);
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return 0;
+    if (!t) return 0;
+    if (auto it = textures_.find(t.get()); it != textures_.end() && it->second.id && it->second.version == t->version && !it->second.source.expired())
+        return it->second.id;
+    // A picture kept encoded is decoded for its upload only (the GL keeps its own copy; another
+    // device decodes it again); one that does not decode is not tried again.
+    const bool encoded = bool(t->decode);
+    if (encoded && t->pixels.empty()) t->decode(*t);
+    if (t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) {
+        t->decode = nullptr;
+        return 0;
+    }
     auto& g = textures_[t.get()];
-    if (g.id && g.version == t->version && !g.source.expired()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = t;
     g.version = t->version;
@@ -410,6 +418,7 @@ unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (encoded) std::vector<uint8_t>().swap(t->pixels);
     return g.id;
 }
 
