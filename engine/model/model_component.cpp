@@ -71,19 +71,28 @@ std::shared_ptr<const MeshData> partMesh(const ModelMesh& m, const ModelLod& lod
     remap.assign(m.positions.size(), UINT32_MAX);
     out->boundsMin = vec3(1e30f);
     out->boundsMax = vec3(-1e30f);
+    const size_t begin = std::min<size_t>(p.firstIndex, lod.indices.size());
     const size_t end = std::min<size_t>(size_t(p.firstIndex) + p.indexCount, lod.indices.size());
-    out->indices.reserve(end - std::min<size_t>(p.firstIndex, end));
-    for (size_t i = p.firstIndex; i < end; ++i) {
+    if (begin == end) return nullptr;
+    // Counted first, so each vector is made at its size: grown by pushing, a furnished house's
+    // parts held 14 MB of spare room.
+    std::vector<uint32_t> indices(end - begin), source;
+    for (size_t i = begin; i < end; ++i) {
         const uint32_t v = lod.indices[i];
         if (remap[v] == UINT32_MAX) {
-            remap[v] = uint32_t(out->vertices.size());
-            out->vertices.push_back({m.positions[v], m.normals[v], m.uvs[v]});
-            out->boundsMin = glm::min(out->boundsMin, m.positions[v]);
-            out->boundsMax = glm::max(out->boundsMax, m.positions[v]);
+            remap[v] = uint32_t(source.size());
+            source.push_back(v);
         }
-        out->indices.push_back(remap[v]);
+        indices[i - begin] = remap[v];
     }
-    return out->indices.empty() ? nullptr : out;
+    out->vertices.reserve(source.size());
+    for (const uint32_t v : source) {
+        out->vertices.emplace_back(m.positions[v], m.normals[v], m.uvs[v]);
+        out->boundsMin = glm::min(out->boundsMin, m.positions[v]);
+        out->boundsMax = glm::max(out->boundsMax, m.positions[v]);
+    }
+    out->indices = MeshIndices(indices, source.size());
+    return out;
 }
 
 struct Built {

@@ -62,6 +62,7 @@ private:
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
+        unsigned indexType = 0x1405;  // GL_UNSIGNED_INT; GL_UNSIGNED_SHORT for a mesh of at most 65536 vertices
         vec3 centre{0};
         float radius = 0;
         vec3 lo{0}, hi{0};  // bounds

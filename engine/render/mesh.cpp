@@ -14,24 +14,47 @@ const std::vector<std::pair<int, const char*>>& EnumNames<MeshShape>::get() {
     return v;
 }
 
+uint32_t packNormal(vec3 n) {
+    const float len = glm::length(n);
+    if (!(len > 0)) n = vec3(0, 1, 0);
+    else n /= len;
+    auto field = [](float c) { return uint32_t(int32_t(std::lround(std::clamp(c, -1.0f, 1.0f) * 511.0f)) & 0x3ff); };
+    return field(n.x) | field(n.y) << 10 | field(n.z) << 20;
+}
+
+vec3 unpackNormal(uint32_t packed) {
+    auto field = [&](int shift) {
+        int32_t v = int32_t(packed >> shift & 0x3ff);
+        if (v >= 512) v -= 1024;
+        return std::max(float(v) / 511.0f, -1.0f);
+    };
+    return {field(0), field(10), field(20)};
+}
+
+MeshIndices::MeshIndices(const std::vector<uint32_t>& indices, size_t vertexCount) : wide_(vertexCount > 65536) {
+    if (wide_) wide32_ = indices;
+    else narrow_.assign(indices.begin(), indices.end());
+}
+
 namespace {
 constexpr float kPi = 3.14159265358979f;
 
 struct Builder {
-    MeshData m;
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
     uint32_t add(vec3 p, vec3 n, vec2 uv) {
-        m.vertices.push_back({p, n, uv});
-        return uint32_t(m.vertices.size() - 1);
+        vertices.push_back({p, n, uv});
+        return uint32_t(vertices.size() - 1);
     }
     // Orders the triangle so that its winding agrees with the vertex normals.
     void tri(uint32_t a, uint32_t b, uint32_t c) {
-        const auto& va = m.vertices[a];
-        const auto& vb = m.vertices[b];
-        const auto& vc = m.vertices[c];
+        const auto& va = vertices[a];
+        const auto& vb = vertices[b];
+        const auto& vc = vertices[c];
         const vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
         if (glm::dot(face, face) < 1e-14f) return;  // degenerate (a pole)
         if (glm::dot(face, va.normal + vb.normal + vc.normal) < 0) std::swap(b, c);
-        m.indices.insert(m.indices.end(), {a, b, c});
+        indices.insert(indices.end(), {a, b, c});
     }
     void quad(vec3 p0, vec3 p1, vec3 p2, vec3 p3, vec3 n, vec2 size) {
         const uint32_t a = add(p0, n, {0, 0}), b = add(p1, n, {size.x, 0}), c = add(p2, n, {size.x, size.y}), d = add(p3, n, {0, size.y});
@@ -130,7 +153,10 @@ MeshData buildMesh(MeshShape shape, int steps) {
         break;
     }
     }
-    MeshData m = std::move(b.m);
+    MeshData m;
+    m.vertices.reserve(b.vertices.size());
+    for (const Vertex& v : b.vertices) m.vertices.emplace_back(v.position, v.normal, v.uv);
+    m.indices = MeshIndices(b.indices, b.vertices.size());
     if (!m.vertices.empty()) {
         m.boundsMin = m.boundsMax = m.vertices[0].position;
         for (auto& v : m.vertices) {

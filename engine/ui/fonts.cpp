@@ -140,8 +140,12 @@ void UiFonts::build(ImFontAtlas& atlas) {
         cfg.PixelSnapH = true;
         ImFont* f = nullptr;
         if (data) {
-            cfg.FontDataOwnedByAtlas = false;
+            // Every size reads the one copy of the file we hold: an atlas given data it does not
+            // own copies it per font (three copies of a CJK font, 15 MB, at the load's peak).
+            // Marked its own only while it is added, so that nothing is copied; never freed by it.
+            cfg.FontDataOwnedByAtlas = true;
             f = atlas.AddFontFromMemoryTTF(data->data(), int(data->size()), px, &cfg, ranges_.data());
+            atlas.ConfigData.back().FontDataOwnedByAtlas = false;
         } else {
             cfg.SizePixels = px;
             f = atlas.AddFontDefault(&cfg);

@@ -44,7 +44,9 @@ Task lock(std::string what, std::vector<std::string> items, std::string fixture,
 }
 
 // The planks swing on their hinges once freed: blow again when the first hangs still enough to aim
-// at, then one blow each for the loose ones in front of the lower locks.
+// at, then one blow each for the loose ones in front of the lower locks. It hangs partly behind the
+// door frame, and in a window the frames come uneven: an aim at its centre may meet the wall, so the
+// blow waits for the crosshair's ray to meet the plank itself.
 bool hammerPlanks(Walker& w) {
     engine::Object* plank = w.world.findWithTag("planka");
     if (!plank) return true;
@@ -52,6 +54,11 @@ bool hammerPlanks(Walker& w) {
     for (int i = 0; i < 4 && !尝试通关::木板; ++i) {
         w.runFor(1.0);
         if (!w.look(Walker::aimPoint(*plank))) return false;
+        for (int f = 0; f < 240 && w.objectUnderCrosshair() != plank; ++f) {
+            w.aimStep(Walker::aimPoint(*plank), 4);
+            w.step();
+        }
+        w.pad.mouse = engine::vec2(0);
         w.pressE();
     }
     w.runFor(0.3);

@@ -496,11 +496,16 @@ bool Walker::pickUp(const char* name, bool 拾取::*flag) {
                                 (pickup->准备拾取物品 ? ", prompt up" : ", no prompt"));
 }
 
-std::string Walker::underCrosshair() {
+engine::Object* Walker::objectUnderCrosshair() {
     auto* physics = world.subsystem<engine::Physics>();
     engine::RaycastHit hit;
-    if (!physics || !camera || !physics->raycast(camera->position(), camera->forward(), 5.0f, &hit, kRayMask()) || !hit.object) return "nothing";
-    return hit.object->path() + " (tag " + hit.object->tag() + ")";
+    if (!physics || !camera || !physics->raycast(camera->position(), camera->forward(), 5.0f, &hit, kRayMask())) return nullptr;
+    return hit.object;
+}
+
+std::string Walker::underCrosshair() {
+    engine::Object* o = objectUnderCrosshair();
+    return o ? o->path() + " (tag " + o->tag() + ")" : "nothing";
 }
 
 std::string Walker::message() {

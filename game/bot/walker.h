@@ -80,6 +80,7 @@ public:
 
     // What the interaction ray meets now, the message line, where the player stands (for reports).
     std::string underCrosshair();
+    engine::Object* objectUnderCrosshair();
     std::string message();
     std::string where() const;
 

@@ -46,6 +46,13 @@ void MorvAI::awake() {
 }
 
 void MorvAI::update() {
+    // Like the grandparents she does nothing while the player is taken, dead or waking up: an
+    // appearance then ends (the morning is not hers to stare through, and a kill is already under
+    // way), and her wait resumes once he is up.
+    if (玩家死亡::玩家死亡判断) {
+        if (被锁视角 || 禁用旋转视角 || Morv姐离开倒计时开始) 回到待机();
+        return;
+    }
     const float dt = time().deltaTime();
     看向玩家();
     玩家视角检测();
@@ -148,21 +155,25 @@ Sequence MorvAI::Morv姐离开() {
             if (ai) ai->setEnabled(true);
         }
     }
-    禁用旋转视角 = false;
-    // Her own lock ends with the leave too, so the next view check does not start a second one.
-    被锁视角 = false;
-    if (玩家) 玩家->被锁视角 = false;
-    Morv姐离开倒计时开始 = false;
-    if (Morv姐待机位置) object()->setPosition(Morv姐待机位置->position());
-    Morv姐待机倒计时 = w.random().range(kWaitMin, kWaitMax);
-    Morv姐开始待机 = true;
-    看向时间 = 0;
+    回到待机();
     if (!grandfather) co_return;
     if (Morv姐信息)
         if (auto t = game::按语言(w.settings(), {"Morv summoned the Ghost Grandpa!", "Morv召唤了鬼魂爷爷!"}))
             Morv姐信息->setText(std::string(*t));
     co_await seconds(5);
     if (Morv姐信息) Morv姐信息->setText("");
+}
+
+void MorvAI::回到待机() {
+    禁用旋转视角 = false;
+    // Her own lock ends with the leave too, so the next view check does not start a second one.
+    被锁视角 = false;
+    if (玩家) 玩家->被锁视角 = false;
+    Morv姐离开倒计时开始 = false;
+    if (Morv姐待机位置) object()->setPosition(Morv姐待机位置->position());
+    Morv姐待机倒计时 = world().random().range(kWaitMin, kWaitMax);
+    Morv姐开始待机 = true;
+    看向时间 = 0;
 }
 
 void Morv姐看玩家::update() {

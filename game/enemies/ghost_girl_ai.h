@@ -55,6 +55,7 @@ private:
     void 玩家视角检测();
     void 锁视角();
     void 玩家看向时间();
+    void 回到待机();
 };
 
 class Morv姐看玩家 : public engine::Component {

@@ -295,6 +295,9 @@ void 开始新一天::敌人刷新() {
     auto& w = world();
     auto& s = w.settings();
     setAlpha(Morv姐血雾, 0);
+    // A kill by the ghost girl's stare leaves the player no frame to let her go in (he is gone at
+    // once), so her stare's overlay would stay up over the next day.
+    if (auto* control = 玩家 ? 玩家->getComponent<玩家控制>() : nullptr) setAlpha(control->Morv姐发现幕布, 0);
 
     if (Morv妈AI::激活) {
         for (Object* o : w.findAllWithTag("spiderMom")) {

@@ -66,14 +66,6 @@ protected:
             {"name": "Main Camera", "layer": 3, "position": [0, 0.7, 0], "components": [{"type": "SphereCollider", "navStatic": false, "radius": 0.15}, {"type": "Camera", "renders": false, "fieldOfView": 60}]}]})";
     }
     记录死亡* installDeath() { return world.find("游戏控制.2")->addComponent<记录死亡>(); }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
 };
 
 // The grandparents' rooms: besides the residents' flags, every hiding place and area starts empty,

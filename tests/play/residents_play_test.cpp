@@ -19,6 +19,7 @@
 #include "game/player/player_control.h"
 #include "game/player/player_death.h"
 #include "support/house_support.h"
+#include "support/run_until.h"
 
 using namespace engine;
 
@@ -68,14 +69,7 @@ protected:
         player->setPosition(feet + vec3(0, 0.65f, 0));
         step(2);
     }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool runUntil(const std::function<bool()>& done, double seconds) { return fmtest::runUntil(world, dt, done, seconds); }
 };
 
 TEST_F(ResidentsPlayTest, TheMorningFindsEveryResidentByItsTagOrReference) {

@@ -32,6 +32,7 @@
 #include "game/player/player_death.h"
 #include "game/player/zone_check.h"
 #include "support/house_support.h"
+#include "support/run_until.h"
 #include "support/nav_walker.h"
 
 using namespace engine;
@@ -87,14 +88,7 @@ protected:
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) world.runFrame(dt);
     }
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
+    bool runUntil(const std::function<bool()>& done, double seconds) { return fmtest::runUntil(world, dt, done, seconds); }
     void aimAt(vec3 target) {
         for (int i = 0; i < 240 && !fmtest::aimAt(*drive, *camera, target, 1); ++i) step();
         drive->mouse = vec2(0);

@@ -72,15 +72,6 @@ protected:
     void loadObjects(const std::string& objects, const std::string& navigation = "{}") {
         loadText(R"({"settings": {"navigation": )" + navigation + R"(}, "objects": )" + objects + "}");
     }
-    // Steps frames until `done` holds or `seconds` of game time pass; true if it held.
-    bool runUntil(const std::function<bool()>& done, double seconds) {
-        const double end = world.time().time() + seconds;
-        while (world.time().time() < end) {
-            step();
-            if (done()) return true;
-        }
-        return false;
-    }
     engine::NavMeshAgent* agentOn(const char* name) { return world.find(name)->getComponent<engine::NavMeshAgent>(); }
 };
 

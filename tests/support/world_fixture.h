@@ -6,6 +6,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "support/run_until.h"
 
 namespace fmtest {
 
@@ -23,6 +24,7 @@ protected:
         const double end = world.time().time() + seconds;
         while (world.time().time() + 1e-9 < end) world.runFrame(dt);
     }
+    bool runUntil(const std::function<bool()>& done, double seconds) { return fmtest::runUntil(world, dt, done, seconds); }
     void loadText(const std::string& text, const std::string& name = "test") {
         engine::SceneLoader loader(world);
         world.enterScene(loader.loadText(text, name));
