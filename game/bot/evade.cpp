@@ -410,12 +410,11 @@ void Evader::evade(double limit) {
         }
         calmSince = w_.world.time().time();
         const std::vector<Hunter> hs = huntersIn(w_.world);
-        const Hunter* h = primary(hs);
-        if (!h) {
-            w_.step();
-            continue;
-        }
-        if (!tryHide(*h)) flee(*h);
+        const double before = w_.world.time().time();
+        if (const Hunter* h = primary(hs); h && !tryHide(*h)) flee(*h);
+        // At least a frame each turn: a flight to where he already stands plays none, and the
+        // same world would ask the same again for ever.
+        if (w_.world.time().time() == before) w_.step();
     }
 }
 

@@ -328,10 +328,14 @@ bool Walker::takeStairs(int dir) {
     const float south = plan(7.4f), north = plan(13.5f);
     const bool goingNorth = from == 0;
     const float start = goingNorth ? south : north, finish = goingNorth ? north : south;
-    if (!goNearSameStorey(engine::vec3(x, player->position().y, start), 0.6f)) return false;
-    if (!walkTo(x, finish, 0.5f, 20)) return false;
-    runFor(0.3);
-    return storeyOf(player->position().y) == from + dir ? true : fail("the stairs did not lead to the next storey");
+    // Someone on the stairs (she comes up as he goes down) stops the walk: from the foot again.
+    for (int tries = 0;; ++tries) {
+        if (!goNearSameStorey(engine::vec3(x, player->position().y, start), 0.6f)) return false;
+        const bool there = walkTo(x, finish, 0.5f, 20);
+        runFor(0.3);
+        if (storeyOf(player->position().y) == from + dir) return true;
+        if (tries == 2 || storeyOf(player->position().y) != from) return there ? fail("the stairs did not lead to the next storey") : false;
+    }
 }
 
 bool Walker::openNearestDoor(float reach, const engine::vec3* towards) {
