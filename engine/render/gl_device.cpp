@@ -282,7 +282,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, entry] : customMeshes_) {
         glDeleteVertexArrays(1, &entry.second.vao);
-        glDeleteBuffers(1, &entry.second.vbo);
+        if (entry.second.ownsVbo) glDeleteBuffers(1, &entry.second.vbo);
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
@@ -309,21 +309,29 @@ const GlDevice::GpuMesh& GlDevice::mesh(const std::shared_ptr<const MeshData>& d
     if (it != customMeshes_.end() && !it->second.first.expired()) return it->second.second;
     if (it != customMeshes_.end()) {
         glDeleteVertexArrays(1, &it->second.second.vao);
-        glDeleteBuffers(1, &it->second.second.vbo);
+        if (it->second.second.ownsVbo) glDeleteBuffers(1, &it->second.second.vbo);
         glDeleteBuffers(1, &it->second.second.ibo);
         customMeshes_.erase(it);
     }
-    return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data))).first->second.second;
+    // A coarser level draws from its full level's buffer (which it keeps alive).
+    const unsigned shared = data->sharedVertices ? mesh(data->sharedVertices).vbo : 0;
+    return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data, shared))).first->second.second;
 }
 
-GlDevice::GpuMesh GlDevice::upload(const MeshData& data) {
+GlDevice::GpuMesh GlDevice::upload(const MeshData& data, unsigned sharedVbo) {
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    if (sharedVbo) {
+        m.vbo = sharedVbo;
+        m.ownsVbo = false;
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    } else {
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.bytes()), data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
