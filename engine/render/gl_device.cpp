@@ -282,7 +282,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, entry] : customMeshes_) {
         glDeleteVertexArrays(1, &entry.second.vao);
-        if (entry.second.ownsVbo) glDeleteBuffers(1, &entry.second.vbo);
+        glDeleteBuffers(1, &entry.second.vbo);
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
@@ -309,29 +309,39 @@ const GlDevice::GpuMesh& GlDevice::mesh(const std::shared_ptr<const MeshData>& d
     if (it != customMeshes_.end() && !it->second.first.expired()) return it->second.second;
     if (it != customMeshes_.end()) {
         glDeleteVertexArrays(1, &it->second.second.vao);
-        if (it->second.second.ownsVbo) glDeleteBuffers(1, &it->second.second.vbo);
+        glDeleteBuffers(1, &it->second.second.vbo);
         glDeleteBuffers(1, &it->second.second.ibo);
         customMeshes_.erase(it);
     }
-    // A coarser level draws from its full level's buffer (which it keeps alive).
-    const unsigned shared = data->sharedVertices ? mesh(data->sharedVertices).vbo : 0;
-    return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data, shared))).first->second.second;
+    // A coarser level gets a buffer of just the vertices it uses: the far furniture draws only
+    // its coarse levels, and their full levels' vertices would take the GL's memory for nothing.
+    if (data->sharedVertices) {
+        const std::vector<MeshVertex>& all = data->drawnVertices();
+        MeshData own;
+        std::vector<uint32_t> remap(all.size(), UINT32_MAX), corners(data->indices.size());
+        for (size_t i = 0; i < corners.size(); ++i) {
+            uint32_t& r = remap[data->indices[i]];
+            if (r == UINT32_MAX) {
+                r = uint32_t(own.vertices.size());
+                own.vertices.push_back(all[data->indices[i]]);
+            }
+            corners[i] = r;
+        }
+        own.indices = MeshIndices(corners, own.vertices.size());
+        own.boundsMin = data->boundsMin, own.boundsMax = data->boundsMax;
+        return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(own))).first->second.second;
+    }
+    return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data))).first->second.second;
 }
 
-GlDevice::GpuMesh GlDevice::upload(const MeshData& data, unsigned sharedVbo) {
+GlDevice::GpuMesh GlDevice::upload(const MeshData& data) {
     GpuMesh m;
     glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
-    if (sharedVbo) {
-        m.vbo = sharedVbo;
-        m.ownsVbo = false;
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    } else {
-        glGenBuffers(1, &m.vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.bytes()), data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);

@@ -63,7 +63,6 @@ private:
         unsigned vao = 0, vbo = 0, ibo = 0;
         int count = 0;
         unsigned indexType = 0x1405;  // GL_UNSIGNED_INT; GL_UNSIGNED_SHORT for a mesh of at most 65536 vertices
-        bool ownsVbo = true;          // false: a coarser level drawing from its full level's vertices
         vec3 centre{0};
         float radius = 0;
         vec3 lo{0}, hi{0};  // bounds
@@ -100,7 +99,7 @@ private:
     void pickLights(const LightSet& lights, vec3 lo, vec3 hi, ObjectLights& out) const;
     const GpuMesh& mesh(MeshShape shape, int steps);
     const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
-    GpuMesh upload(const MeshData& data, unsigned sharedVbo = 0);
+    GpuMesh upload(const MeshData& data);
     void ensureTarget(Target& t, int w, int h, bool hdr, bool depth);
     void releaseTarget(Target& t);
     void gather(World& world, vec3 eye);

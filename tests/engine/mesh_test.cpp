@@ -134,7 +134,7 @@ TEST_F(CustomMeshDrawing, ABoxCopiedIntoNarrowOrWideCornersDrawsAsThePrimitive) 
 }
 
 // A coarser level made of its full level's vertices (a model part's levels share one set) draws
-// from the full level's buffer, uploaded once.
+// those vertices (uploaded as a buffer of only the ones it uses).
 TEST_F(CustomMeshDrawing, ACoarserLevelDrawsFromItsFullLevelsVertices) {
     if (!renderer) return;
     constexpr float kFar = 15;  // past four times the box's size: the second level is drawn
