@@ -65,33 +65,52 @@ const bool kModelPrefetch = [] {
     return true;
 }();
 
-// A part's triangles of one level as a mesh of its own.
-std::shared_ptr<const MeshData> partMesh(const ModelMesh& m, const ModelLod& lod, const ModelPart& p, std::vector<uint32_t>& remap) {
-    auto out = std::make_shared<MeshData>();
+// A part's levels: the full one holds every vertex any of them uses (the coarser ones are made
+// of the same corners: a level's own copy of them held a sixth of the drawn parts' memory); each
+// coarser level indexes those. An empty level is null.
+std::vector<std::shared_ptr<const MeshData>> partLevels(const ModelMesh& m, size_t part, std::vector<uint32_t>& remap) {
     remap.assign(m.positions.size(), UINT32_MAX);
-    out->boundsMin = vec3(1e30f);
-    out->boundsMax = vec3(-1e30f);
-    const size_t begin = std::min<size_t>(p.firstIndex, lod.indices.size());
-    const size_t end = std::min<size_t>(size_t(p.firstIndex) + p.indexCount, lod.indices.size());
-    if (begin == end) return nullptr;
-    // Counted first, so each vector is made at its size: grown by pushing, a furnished house's
-    // parts held 14 MB of spare room.
-    std::vector<uint32_t> indices(end - begin), source;
-    for (size_t i = begin; i < end; ++i) {
-        const uint32_t v = lod.indices[i];
-        if (remap[v] == UINT32_MAX) {
-            remap[v] = uint32_t(source.size());
-            source.push_back(v);
+    std::vector<uint32_t> source;
+    struct Level {
+        std::vector<uint32_t> indices;
+        vec3 lo{1e30f}, hi{-1e30f};
+    };
+    std::vector<Level> levels;
+    for (const ModelLod& lod : m.lods) {
+        if (part >= lod.parts.size()) continue;
+        const ModelPart& p = lod.parts[part];
+        const size_t begin = std::min<size_t>(p.firstIndex, lod.indices.size());
+        const size_t end = std::min<size_t>(size_t(p.firstIndex) + p.indexCount, lod.indices.size());
+        Level& level = levels.emplace_back();
+        level.indices.resize(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            const uint32_t v = lod.indices[i];
+            if (remap[v] == UINT32_MAX) {
+                remap[v] = uint32_t(source.size());
+                source.push_back(v);
+            }
+            level.indices[i - begin] = remap[v];
+            level.lo = glm::min(level.lo, m.positions[v]);
+            level.hi = glm::max(level.hi, m.positions[v]);
         }
-        indices[i - begin] = remap[v];
     }
-    out->vertices.reserve(source.size());
-    for (const uint32_t v : source) {
-        out->vertices.emplace_back(m.positions[v], m.normals[v], m.uvs[v]);
-        out->boundsMin = glm::min(out->boundsMin, m.positions[v]);
-        out->boundsMax = glm::max(out->boundsMax, m.positions[v]);
+    std::vector<std::shared_ptr<const MeshData>> out;
+    if (levels.empty() || levels.front().indices.empty()) return out;
+    auto full = std::make_shared<MeshData>();
+    full->vertices.reserve(source.size());
+    for (const uint32_t v : source) full->vertices.emplace_back(m.positions[v], m.normals[v], m.uvs[v]);
+    for (Level& level : levels) {
+        if (level.indices.empty()) {
+            out.push_back(nullptr);
+            continue;
+        }
+        auto mesh = out.empty() ? full : std::make_shared<MeshData>();
+        if (mesh != full) mesh->sharedVertices = full;
+        mesh->indices = MeshIndices(level.indices, source.size());
+        mesh->boundsMin = level.lo;
+        mesh->boundsMax = level.hi;
+        out.push_back(std::move(mesh));
     }
-    out->indices = MeshIndices(indices, source.size());
     return out;
 }
 
@@ -125,9 +144,7 @@ Built makeBuilt(const std::shared_ptr<ModelMesh>& m) {
     std::vector<uint32_t> remap;
     for (size_t p = 0; p < full.parts.size(); ++p) {
         std::vector<std::shared_ptr<const MeshData>> levels;
-        for (const ModelLod& lod : m->lods) {
-            if (p >= lod.parts.size()) continue;
-            auto level = partMesh(*m, lod, lod.parts[p], remap);
+        for (auto& level : partLevels(*m, p, remap)) {
             // A part simplified away keeps its coarsest level: an empty one would draw in full.
             levels.push_back(level || levels.empty() ? std::move(level) : levels.back());
         }

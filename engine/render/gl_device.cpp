@@ -348,6 +348,24 @@ const GlDevice::GpuMesh& GlDevice::mesh(const std::shared_ptr<const MeshData>& d
         glDeleteBuffers(1, &it->second.second.ibo);
         customMeshes_.erase(it);
     }
+    // A coarser level gets a buffer of just the vertices it uses: the far furniture draws only
+    // its coarse levels, and their full levels' vertices would take the GL's memory for nothing.
+    if (data->sharedVertices) {
+        const std::vector<MeshVertex>& all = data->drawnVertices();
+        MeshData own;
+        std::vector<uint32_t> remap(all.size(), UINT32_MAX), corners(data->indices.size());
+        for (size_t i = 0; i < corners.size(); ++i) {
+            uint32_t& r = remap[data->indices[i]];
+            if (r == UINT32_MAX) {
+                r = uint32_t(own.vertices.size());
+                own.vertices.push_back(all[data->indices[i]]);
+            }
+            corners[i] = r;
+        }
+        own.indices = MeshIndices(corners, own.vertices.size());
+        own.boundsMin = data->boundsMin, own.boundsMax = data->boundsMax;
+        return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(own))).first->second.second;
+    }
     return customMeshes_.emplace(data.get(), std::make_pair(std::weak_ptr<const MeshData>(data), upload(*data))).first->second.second;
 }
 

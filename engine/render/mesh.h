@@ -1,6 +1,7 @@
 // MeshShape, Vertex, MeshData: the primitive shapes as triangle lists (positions, normals, UVs).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -58,7 +59,11 @@ private:
 struct MeshData {
     std::vector<MeshVertex> vertices;
     MeshIndices indices;
-    vec3 boundsMin{0}, boundsMax{0};
+    vec3 boundsMin{0}, boundsMax{0};  // of the corners `indices` use
+    // Set on a model part's coarser levels: their corners index the vertices of this, the part's
+    // full level, and their own `vertices` are empty (one vertex set a part, not one a level).
+    std::shared_ptr<const MeshData> sharedVertices;
+    const std::vector<MeshVertex>& drawnVertices() const { return sharedVertices ? sharedVertices->vertices : vertices; }
 };
 
 // Unit-sized and centred: a box spans [-0.5, 0.5]^3; cylinder and capsule have diameter 1 and

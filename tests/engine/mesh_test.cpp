@@ -76,15 +76,20 @@ protected:
         light->intensity = 2;
         light->range = 20;
     }
-    MeshRenderer* shape(std::shared_ptr<const MeshData> custom) {
+    MeshRenderer* shape(std::shared_ptr<const MeshData> custom, float distance = 4) {
         Object* o = world.createObject("shape");
-        o->setPosition({0, 0, 4});
+        o->setPosition({0, 0, distance});
         o->setEuler({30, 40, 0});
         o->setLocalScale(vec3(1.5f));
         auto* r = o->addComponent<MeshRenderer>();
         r->material().color = {0.8f, 0.5f, 0.3f, 1};
         if (custom) r->customMesh = {std::move(custom)};
         return r;
+    }
+    static int differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += std::abs(int(a[i]) - int(b[i])) > 2;
+        return n;
     }
     std::vector<uint8_t> picture() {
         EXPECT_TRUE(drawFrame());
@@ -126,6 +131,34 @@ TEST_F(CustomMeshDrawing, ABoxCopiedIntoNarrowOrWideCornersDrawsAsThePrimitive) 
         EXPECT_EQ(differing, 0) << (custom->indices.wide() ? "wide" : "narrow");
         world.destroy(r->object());
     }
+}
+
+// A coarser level made of its full level's vertices (a model part's levels share one set) draws
+// those vertices (uploaded as a buffer of only the ones it uses).
+TEST_F(CustomMeshDrawing, ACoarserLevelDrawsFromItsFullLevelsVertices) {
+    if (!renderer) return;
+    constexpr float kFar = 15;  // past four times the box's size: the second level is drawn
+    MeshRenderer* primitive = shape(nullptr, kFar);
+    const std::vector<uint8_t> expected = picture();
+    long lit = 0;
+    for (size_t i = 0; i < expected.size(); i += 4) lit += expected[i] > 20;
+    ASSERT_GT(lit, 30) << "the far box is in view and lit";
+    world.destroy(primitive->object());
+
+    auto full = std::make_shared<MeshData>(buildMesh(MeshShape::Box));
+    auto coarse = std::make_shared<MeshData>();
+    coarse->sharedVertices = full;
+    std::vector<uint32_t> corners;
+    for (size_t i = 0; i < full->indices.size(); ++i) corners.push_back(full->indices[i]);
+    coarse->indices = MeshIndices(corners, full->vertices.size());
+    coarse->boundsMin = full->boundsMin, coarse->boundsMax = full->boundsMax;
+    // The full level's own triangles shrunk to nothing: a picture of the box can only come from
+    // the coarse level reading the full level's vertices.
+    full->indices = MeshIndices({0, 0, 0}, full->vertices.size());
+    ASSERT_TRUE(coarse->vertices.empty());
+    MeshRenderer* r = shape(full, kFar);
+    r->customMesh.push_back(coarse);
+    EXPECT_EQ(differing(picture(), expected), 0);
 }
 
 // An encoded picture lets go of its pixels once uploaded, is not decoded again while drawn, and a

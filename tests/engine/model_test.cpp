@@ -332,6 +332,15 @@ TEST(Models, AModelDrawsInItsObjectsBoxAndLeavesTheColliderAlone) {
         auto* r = c->getComponent<engine::MeshRenderer>();
         ASSERT_FALSE(r->customMesh.empty());
         for (const auto& level : r->customMesh) EXPECT_NE(level, nullptr) << "an empty level would draw in full";
+        // One vertex set a part: the coarser levels index the full level's.
+        const auto& front = r->customMesh.front();
+        for (size_t l = 1; l < r->customMesh.size(); ++l) {
+            const auto& level = r->customMesh[l];
+            if (!level || level == front) continue;
+            EXPECT_TRUE(level->vertices.empty());
+            EXPECT_EQ(level->sharedVertices, front);
+            for (size_t i = 0; i < level->indices.size(); ++i) ASSERT_LT(level->indices[i], front->vertices.size());
+        }
         const engine::mat4 m = c->localToWorld();
         for (const auto& v : r->customMesh.front()->vertices) {
             const engine::vec3 p = engine::vec3(m * engine::vec4(v.position, 1));
