@@ -186,7 +186,7 @@ Texel texelOf(SurfaceKind kind, vec2 uv, vec2 per, float px) {
 uint8_t unorm(float x) { return uint8_t(std::lround(std::clamp(x, 0.0f, 1.0f) * 255)); }
 
 // Bumped whenever a recipe above changes, so old cache entries are not read.
-constexpr const char* kRecipeVersion = "surfaces-2";
+constexpr const char* kRecipeVersion = "surfaces-3";
 
 std::string defaultCacheDir() {
     if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x) return std::string(x) + "/five-mornings/surfaces";
@@ -211,8 +211,8 @@ BakedSurface surfaceLayout(SurfaceKind kind) {
     BakedSurface s;
     s.width = s.height = 1024;
     switch (kind) {
-        case SurfaceKind::Wood:  // 2 planks by 12 rows
-            s.period = {2.8f, 2.16f};
+        case SurfaceKind::Wood:  // 2 planks by 12 rows; along the planks the grain changes slowly
+            s.period = {2.8f, 2.16f}, s.width = 256;
             s.grid = {1.4f, 0.18f, 3.0f, 12};
             s.gridLine = {0.3f, 0.3f, 0.6f, 0};
             s.gridEdge = {0, 0.006f, 1.5f, 0};
@@ -222,15 +222,15 @@ BakedSurface surfaceLayout(SurfaceKind kind) {
             s.period = {2.08f, 2.048f};
             s.mixTint = {1, 0.9f, 0.7f};
             break;
-        case SurfaceKind::Tiles:  // 7 by 7 tiles
-            s.period = vec2(2.1f);
+        case SurfaceKind::Tiles:  // 7 by 7 tiles: their shades and dirt, the grout is drawn over them
+            s.period = vec2(2.1f), s.width = s.height = 256;
             s.grid = {0.3f, 0.3f, 0, 7};
             s.gridLine = {0.4f, 0.05f / 0.7f, 1, 0};
             s.gridEdge = {0.003f, 0.004f, 1, 0};
             break;
         case SurfaceKind::Stone: s.period = vec2(2.1f), s.width = s.height = 512; break;  // 6 by 6 blocks
-        case SurfaceKind::Metal:
-            s.period = vec2(2);
+        case SurfaceKind::Metal:  // brushed along x, so fine only across
+            s.period = vec2(2), s.width = 128;
             s.mixColor = {0.25f, 0.12f, 0.05f};
             s.mixLit = 1;
             break;
@@ -355,7 +355,16 @@ BakedSurface loadOrBakeSurface(SurfaceKind kind, const std::string& cacheDir) {
         }
     }
     fs::rename(tmp, file, ec);
-    if (ec) fs::remove(tmp, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return s;
+    }
+    // Entries of this surface's older recipes are never read again.
+    const std::string prefix = file.filename().string().substr(0, file.filename().string().rfind('-') + 1);
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name != file.filename().string() && name.rfind(prefix, 0) == 0 && e.path().extension() == ".fms") fs::remove(e.path(), ec);
+    }
     return s;
 }
 

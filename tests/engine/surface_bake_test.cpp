@@ -1,5 +1,5 @@
 // Baked surface pictures: they tile without a seam, carry a whole mip chain, and the cache keeps
-// only whole entries of the same recipe.
+// only whole entries of the current recipe.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -101,8 +101,15 @@ TEST(SurfaceBakeTest, CacheEntriesRoundTripAndDamagedOnesAreBakedAgain) {
 
     const fs::path dir = fs::temp_directory_path() / ("fm-surface-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "grass-0123456789abcdef.fms") << "an older recipe's entry";
+    std::ofstream(dir / "grassland-0123456789abcdef.fms") << "another surface's";
     const BakedSurface first = loadOrBakeSurface(SurfaceKind::Grass, dir.string());
     EXPECT_EQ(first.levels, s.levels);
+    // The older recipe's entry is gone; what is not this surface's stays.
+    EXPECT_FALSE(fs::exists(dir / "grass-0123456789abcdef.fms"));
+    EXPECT_TRUE(fs::exists(dir / "grassland-0123456789abcdef.fms"));
+    fs::remove(dir / "grassland-0123456789abcdef.fms");
     ASSERT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1);
     const fs::path file = fs::directory_iterator(dir)->path();
     EXPECT_EQ(fs::file_size(file), bytes.size());
