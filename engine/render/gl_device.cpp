@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -15,6 +16,7 @@
 #include "engine/render/occlusion.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
+#include "engine/render/surface_bake.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -252,7 +254,7 @@ GlDevice::Program& GlDevice::onDemand(Program& p, const char* vs, const char* fs
     return p;
 }
 
-// Lit variant key: surface 4 bits, texture 1, fog 2, directional 3, spot 3, point 3, shadow taps 4.
+// Lit variant key: surface 4 bits (0 plain, 9 water, 10 a baked picture), texture 1, fog 2, directional 3, spot 3, point 3, shadow taps 4.
 GlDevice::LitProgram& GlDevice::litProgram(uint32_t key) {
     auto it = lit_.find(key);
     if (it != lit_.end()) return it->second;
@@ -284,6 +286,9 @@ GlDevice::LitProgram& GlDevice::litProgram(uint32_t key) {
     glUseProgram(p.id);
     glUniform1i(p.loc("uTex"), 1);
     glUniform1i(p.loc("uShadowMap"), 2);
+    glUniform1i(p.loc("uSurfaceMap"), 3);
+    lp.surfaceScale = p.loc("uSurfaceScale"), lp.mixTint = p.loc("uMixTint"), lp.mixColor = p.loc("uMixColor"), lp.mixLit = p.loc("uMixLit");
+    lp.grid = p.loc("uGrid"), lp.gridLine = p.loc("uGridLine"), lp.gridEdge = p.loc("uGridEdge");
     lp.model = p.loc("uModel"), lp.normal = p.loc("uNormalMat"), lp.color = p.loc("uColor"), lp.metallic = p.loc("uMetallic");
     lp.gloss = p.loc("uGloss"), lp.tiling = p.loc("uTiling"), lp.emission = p.loc("uEmission"), lp.water = p.loc("uWaterColor");
     lp.lightPos = p.loc("uLightPos"), lp.lightDir = p.loc("uLightDir"), lp.lightColor = p.loc("uLightColor");
@@ -321,6 +326,8 @@ GlDevice::~GlDevice() {
         glDeleteBuffers(1, &entry.second.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& m : surfaceMaps_)
+        if (m.id) glDeleteTextures(1, &m.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
     for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_, &copy_, &prefilter8_, &blur8_, &aoBloom_})
         if (p->id) glDeleteProgram(p->id);
@@ -691,8 +698,38 @@ void GlDevice::setFrameUniforms(Program& p, const CameraView& v) {
     }
 }
 
+void GlDevice::prepareSurfaceMaps(const std::vector<const DrawItem*>& items) {
+    bool wanted[10] = {};
+    for (const DrawItem* it : items) {
+        const SurfaceKind k = it->renderer->material().surface;
+        if (isBakedSurface(k) && int(k) >= 0 && int(k) < 10 && !surfaceMaps_[int(k)].id) wanted[int(k)] = true;
+    }
+    std::vector<std::pair<int, std::future<BakedSurface>>> loads;
+    for (int k = 0; k < 10; ++k)
+        if (wanted[k]) loads.emplace_back(k, std::async(std::launch::async, [k] { return loadOrBakeSurface(SurfaceKind(k)); }));
+    for (auto& [k, f] : loads) {
+        const BakedSurface b = f.get();
+        SurfaceMap& m = surfaceMaps_[k];
+        glGenTextures(1, &m.id);
+        glBindTexture(GL_TEXTURE_2D, m.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        int w = b.width, h = b.height;
+        for (size_t level = 0; level < b.levels.size(); ++level) {
+            glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.levels[level].data());
+            w = std::max(1, w / 2), h = std::max(1, h / 2);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        m.scale = 1.0f / b.period, m.mixTint = b.mixTint, m.mixColor = b.mixColor, m.mixLit = b.mixLit;
+        m.grid = b.grid, m.gridLine = b.gridLine, m.gridEdge = b.gridEdge;
+    }
+}
+
 void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vector<const DrawItem*>& items, bool transparent) {
     if (items.empty()) return;
+    prepareSurfaceMaps(items);
     ++pass_;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowValid_ ? shadow_.depth : 0);
@@ -708,7 +745,7 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
     const int fog = int(renderer_.settings().fog) & 3;
     const int taps = shadowValid_ ? std::clamp(kQuality[renderer_.qualityLevel()].shadowTaps, 1, 12) : 0;
     const bool invert = v.camera->invertCulling();
-    unsigned current = 0;
+    unsigned current = 0, currentMap = 0;
     ObjectLights ol;
     vec4 pos[kMaxObjectLights], dir[kMaxObjectLights], color[kMaxObjectLights], spot[kMaxObjectLights];
     for (const DrawItem* it : items) {
@@ -717,7 +754,10 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         if (m.image) tex = textureId(m.image);
         else if (!m.texture.empty()) tex = textureId(renderer_.findTexture(m.texture));
         pickLights(lights, it->shownLo, it->shownHi, ol);
-        const uint32_t key = uint32_t(int(m.surface) & 15) | uint32_t(tex ? 1 : 0) << 4 | uint32_t(fog) << 5 |
+        // Every baked surface shares one program; only water is drawn in the shader.
+        const bool baked = isBakedSurface(m.surface);
+        const int surface = baked ? 10 : m.surface == SurfaceKind::Water ? 9 : 0;
+        const uint32_t key = uint32_t(surface) | uint32_t(tex ? 1 : 0) << 4 | uint32_t(fog) << 5 |
                              uint32_t(ol.dirs) << 7 | uint32_t(ol.spots) << 10 | uint32_t(ol.points) << 13 |
                              uint32_t(ol.shadowed ? taps : 0) << 16;
         LitProgram& lp = litProgram(key);
@@ -743,8 +783,26 @@ void GlDevice::drawItems(const CameraView& v, const LightSet& lights, std::vecto
         glUniformMatrix3fv(lp.normal, 1, GL_FALSE, &it->normal[0][0]);
         const vec3 c = toLinear(vec3(m.color));
         glUniform4f(lp.color, c.x, c.y, c.z, transparent ? std::clamp(m.color.w, 0.0f, 1.0f) : 1.0f);
-        glUniform1f(lp.metallic, std::clamp(m.metallic, 0.0f, 1.0f));
-        glUniform1f(lp.gloss, std::clamp(m.glossiness, 0.0f, 1.0f));
+        float gloss = std::clamp(m.glossiness, 0.0f, 1.0f), metal = std::clamp(m.metallic, 0.0f, 1.0f);
+        if (baked) {
+            const SurfaceMap& sm = surfaceMaps_[int(m.surface)];
+            bakedMaterialTerms(m.surface, gloss, metal);
+            if (sm.id != currentMap) {
+                glActiveTexture(GL_TEXTURE3);
+                glBindTexture(GL_TEXTURE_2D, sm.id);
+                glActiveTexture(GL_TEXTURE0);
+                currentMap = sm.id;
+            }
+            glUniform2f(lp.surfaceScale, sm.scale.x, sm.scale.y);
+            setVec3(lp.mixTint, sm.mixTint);
+            setVec3(lp.mixColor, sm.mixColor);
+            glUniform1f(lp.mixLit, sm.mixLit);
+            glUniform4fv(lp.grid, 1, &sm.grid[0]);
+            glUniform4fv(lp.gridLine, 1, &sm.gridLine[0]);
+            glUniform3fv(lp.gridEdge, 1, &sm.gridEdge[0]);
+        }
+        glUniform1f(lp.metallic, metal);
+        glUniform1f(lp.gloss, gloss);
         glUniform1f(lp.tiling, m.tiling > 0 ? m.tiling : 1.0f);
         setVec3(lp.emission, toLinear(vec3(m.emission)));
         if (lp.water >= 0) setVec3(lp.water, toLinear(vec3(m.hasColor("_watercolor") ? m.getColor("_watercolor") : m.color)));

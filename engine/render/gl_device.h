@@ -61,6 +61,7 @@ private:
     struct LitProgram {
         Program p;
         int model, normal, color, metallic, gloss, tiling, emission, water, lightPos, lightDir, lightColor, lightSpot;
+        int surfaceScale, mixTint, mixColor, mixLit, grid, gridLine, gridEdge;
         unsigned pass = 0;  // the camera pass its frame uniforms were last set for
     };
     struct GpuMesh {
@@ -101,6 +102,8 @@ private:
     Program& onDemand(Program& p, const char* vs, const char* fs, const char* name);
     LitProgram& litProgram(uint32_t key);
     Program& compositeProgram(uint32_t key);
+    // The baked pictures of the surfaces these items show, loaded (in parallel) on first use.
+    void prepareSurfaceMaps(const std::vector<const DrawItem*>& items);
     void pickLights(const LightSet& lights, vec3 lo, vec3 hi, ObjectLights& out) const;
     const GpuMesh& mesh(MeshShape shape, int steps);
     const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
@@ -145,6 +148,14 @@ private:
         uint64_t version = 0;
     };
     std::map<const Texture*, GpuTexture> textures_;
+    struct SurfaceMap {
+        unsigned id = 0;
+        vec2 scale{1};
+        vec3 mixTint{0}, mixColor{0};
+        float mixLit = 0;
+        vec4 grid{0}, gridLine{0}, gridEdge{0};
+    };
+    SurfaceMap surfaceMaps_[10];  // by SurfaceKind
     mat4 shadowMatrix_{1};
     bool shadowValid_ = false;
     int shadowLight_ = -1;

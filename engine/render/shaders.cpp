@@ -1,4 +1,4 @@
-// Shader sources: the lit surface shader with the procedural materials, shadows and fog; the sky;
+// Shader sources: the lit surface shader with the baked surface patterns (water drawn here), shadows and fog; the sky;
 // bloom; the composite pass (ambient occlusion, motion blur, chromatic aberration, grading, tone
 // mapping, vignette, grain); sprites for particles.
 #include "engine/render/shaders.h"
@@ -47,6 +47,16 @@ uniform float uTiling;
 uniform vec3 uEmission;
 uniform vec3 uWaterColor;
 uniform sampler2D uTex;
+#if SURFACE == 10
+uniform sampler2D uSurfaceMap;
+uniform vec2 uSurfaceScale;  // 1 / the picture's period
+uniform vec3 uMixTint;
+uniform vec3 uMixColor;
+uniform float uMixLit;
+uniform vec4 uGrid;      // cell width, height (0: no joints), row shift, rows per period
+uniform vec4 uGridLine;  // at a joint: albedo factor, gloss factor, height
+uniform vec3 uGridEdge;  // the joint's soft edge: from, width, width in pixels
+#endif
 
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
@@ -86,91 +96,26 @@ float shadowAt(vec3 wp, vec3 n) {
 }
 #endif
 
-#if SURFACE == 5
-// Voronoi distances (nearest, second nearest) and the nearest cell's id.
-vec3 voronoi(vec2 p) {
-    vec2 i = floor(p); vec2 f = fract(p);
-    float d1 = 8.0; float d2 = 8.0; float id = 0.0;
-    for (int y = -1; y <= 1; y++)
-        for (int x = -1; x <= 1; x++) {
-            vec2 g = vec2(float(x), float(y));
-            vec2 o = hash22(i + g);
-            float d = length(g + o - f);
-            if (d < d1) { d2 = d1; d1 = d; id = hash12(i + g); } else if (d < d2) { d2 = d; }
-        }
-    return vec3(d1, d2, id);
-}
-#endif
-
-// 1 while a pattern of this angular frequency (radians per metre) spans several pixels, fading to
-// 0 as it nears a pixel: finer detail would only shimmer as the view moves. px: metres per pixel.
-float resolved(float freq, float px) { return 1.0 - smoothstep(0.8, 2.4, freq * px); }
-
 void surface(vec2 uv, float px, inout vec3 albedo, inout float gloss, inout float metal, out float height) {
     height = 0.0;
-    #if SURFACE == 1  // wood: planks with grain, rings and dark joints
-        float w = 0.18;
-        float row = floor(uv.y / w);
-        float u = uv.x + hash12(vec2(row, 3.1)) * 3.0;
-        float col = floor(u / 1.4);
-        float id = hash12(vec2(row, col));
-        float grain = mix(0.5, fbm(vec2(u * 1.3 + id * 9.0, uv.y * 34.0)), resolved(150.0, px));
-        float rings = 0.5 + 0.5 * sin(uv.y * 90.0 + fbm(vec2(u * 0.7, uv.y * 5.0 + id)) * 10.0) * resolved(120.0, px);
-        float ey = min(fract(uv.y / w), 1.0 - fract(uv.y / w)) * w;
-        float ex = min(fract(u / 1.4), 1.0 - fract(u / 1.4)) * 1.4;
-        float joint = smoothstep(0.0, max(0.006, 1.5 * px), min(ey, ex));
-        albedo *= (0.72 + 0.45 * id) * (0.75 + 0.35 * grain) * mix(0.82, 1.0, rings) * mix(0.3, 1.0, joint);
-        gloss *= mix(0.3, 1.0, joint) * (0.8 + 0.4 * grain);
-        height = joint * 0.6 + grain * 0.15;
-#elif SURFACE == 2  // plaster: soft blotches and old stains
-        float n1 = fbm(uv * 5.0);
-        float n2 = fbm(uv * 0.7 + 7.0);
-        albedo *= (0.88 + 0.16 * n1) * (1.0 - 0.3 * smoothstep(0.55, 0.85, n2));
-        height = n1 * 0.4;
-#elif SURFACE == 3  // wallpaper: stripes and a faded motif, yellowed in patches
-        float p = 0.16;
-        float s = fract(uv.x / p);
-        float stripe = smoothstep(0.40, 0.44, s) - smoothstep(0.56, 0.60, s);
-        vec2 c = fract(vec2(uv.x / p, uv.y / (p * 1.6))) - 0.5;
-        float ang = atan(c.y, c.x);
-        float d = length(c * vec2(1.0, 0.7));
-        float motif = smoothstep(0.24, 0.2, d + 0.04 * cos(ang * 6.0)) * (1.0 - smoothstep(0.06, 0.03, d));
-        float stain = fbm(uv * 1.3 + 2.0);
-        albedo *= mix(1.0, 0.7, max(stripe * 0.8, motif)) * (0.8 + 0.25 * stain);
-        albedo = mix(albedo, albedo * vec3(1.0, 0.9, 0.7), smoothstep(0.5, 0.8, stain) * 0.6);
-        height = motif * 0.2;
-#elif SURFACE == 4  // tiles: a grid with dirty grout
-        float t = 0.3;
-        vec2 g = fract(uv / t);
-        float id = hash12(floor(uv / t));
-        float edge = min(min(g.x, 1.0 - g.x), min(g.y, 1.0 - g.y)) * t;
-        float grout = smoothstep(0.003, 0.007 + px, edge);
-        float dirt = fbm(uv * 3.0);
-        albedo *= (0.88 + 0.18 * id) * mix(0.3 + 0.2 * dirt, 1.0, grout) * (0.9 + 0.15 * dirt);
-        gloss = mix(0.05, max(gloss, 0.7), grout);
-        height = grout;
-#elif SURFACE == 5  // stone: irregular blocks with dark cracks
-        vec3 v = voronoi(uv / 0.35);
-        float border = v.y - v.x;
-        albedo *= (0.7 + 0.45 * v.z) * (0.8 + 0.3 * fbm(uv * 7.0)) * mix(0.35, 1.0, smoothstep(0.02, 0.1, border));
-        height = smoothstep(0.0, 0.15, border) + fbm(uv * 9.0) * 0.2;
-#elif SURFACE == 6  // metal: brushed, with rust blooms
-        float n = mix(0.5, vnoise(vec2(uv.x * 2.0, uv.y * 280.0)), resolved(280.0, px));
-        float rust = smoothstep(0.6, 0.8, fbm(uv * 2.5 + 4.0));
-        metal = mix(max(metal, 0.8), 0.1, rust);
-        gloss = mix(max(gloss, 0.55) * (0.85 + 0.2 * n), 0.1, rust);
-        albedo = mix(albedo * (0.85 + 0.2 * n), vec3(0.25, 0.12, 0.05), rust);
-        height = n * 0.1 + rust * 0.3;
-#elif SURFACE == 7  // fabric: a fine weave and worn patches
-        float wv = sin(uv.x * 620.0) * sin(uv.y * 620.0) * resolved(620.0, px);
-        albedo *= (0.85 + 0.08 * wv) * (0.85 + 0.2 * fbm(uv * 6.0));
-        gloss = 0.03;
-        height = wv * 0.1;
-#elif SURFACE == 8  // grass
-        float blades = mix(0.5, vnoise(uv * 45.0), resolved(45.0, px));
-        albedo *= (0.55 + 0.6 * fbm(uv * 2.5)) * (0.75 + 0.4 * blades);
-        gloss = 0.04;
-        height = blades * 0.5;
+#if SURFACE == 10  // a baked pattern: albedo and gloss factors, a mix towards stain or rust, height
+    vec4 s = texture(uSurfaceMap, uv * uSurfaceScale);
+    albedo *= s.r * 2.0;
+    albedo = mix(albedo, albedo * uMixTint + uMixColor, s.b);
+    gloss = mix(gloss * s.g * 2.0, 0.1, s.b * uMixLit);
+    metal = mix(metal, 0.1, s.b * uMixLit);
+    height = s.a * 2.0;
+    if (uGrid.x > 0.0) {
+        // Joints stay at least a pixel or so wide: the picture's mips alone would fade them out.
+        float row = floor(uv.y / uGrid.y);
+        float u = uv.x + hash12(vec2(mod(row, uGrid.w), 3.1)) * uGrid.z;
+        vec2 f = fract(vec2(u / uGrid.x, uv.y / uGrid.y));
+        vec2 e = min(f, 1.0 - f) * uGrid.xy;
+        float joint = smoothstep(uGridEdge.x, uGridEdge.x + max(uGridEdge.y, uGridEdge.z * px), min(e.x, e.y));
+        albedo *= mix(uGridLine.x, 1.0, joint);
+        gloss *= mix(uGridLine.y, 1.0, joint);
+        height += joint * uGridLine.z;
+    }
 #elif SURFACE == 9  // water: moving ripples
         albedo = uWaterColor;
         float h = sin(uv.x * 5.0 + uTime * 1.3) * 0.3 + sin(uv.y * 6.3 - uTime * 1.1) * 0.3 + fbm(uv * 3.0 + uTime * 0.2);

@@ -563,3 +563,28 @@ TEST_F(RenderTest, AFarPictureOfOddSizeDrawsFromItsSmallLevels) {
     EXPECT_GT(p.g, 20) << "drawn, not black";
     EXPECT_GT(p.g, 3 * std::max(p.r, p.b));
 }
+
+// A wall of each baked surface, lit head on: about as bright as the same wall plain (the pictures
+// scale the colour by about one) and patterned, never black or flat; tiles show their grout.
+TEST_F(RenderTest, BakedSurfacesKeepTheirColourAndShowTheirPattern) {
+    camera("cam", {0, 0, 0});
+    MeshRenderer* wall = box({0, 0, 3}, {0.6f, 0.6f, 0.6f, 1}, vec3(4, 4, 0.2f));
+    light({0, 0, 1}, LightType::Point, 2, 20);
+    frame();
+    const double plain = mean(40, 20, 120, 70);
+    ASSERT_GT(plain, 60);
+    for (SurfaceKind k : {SurfaceKind::Wood, SurfaceKind::Plaster, SurfaceKind::Wallpaper, SurfaceKind::Tiles, SurfaceKind::Stone,
+                          SurfaceKind::Metal, SurfaceKind::Fabric, SurfaceKind::Grass}) {
+        SCOPED_TRACE(int(k));
+        wall->material().surface = k;
+        frame();
+        const double m = mean(40, 20, 120, 70);
+        // Metal answers mostly with highlights, so head on it is the darkest.
+        EXPECT_GT(m, plain * (k == SurfaceKind::Metal ? 0.15 : 0.5));
+        EXPECT_LT(m, plain * 1.6);
+        int lo = 1 << 30, hi = 0;
+        for (int y = 20; y < 70; ++y)
+            for (int x = 40; x < 120; ++x) lo = std::min(lo, at(x, y).sum()), hi = std::max(hi, at(x, y).sum());
+        EXPECT_GT(hi - lo, 6) << "no pattern";
+    }
+}
