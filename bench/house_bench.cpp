@@ -69,7 +69,7 @@ BENCHMARK(BM_HouseFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 // The player's view after waking, drawn: the whole frame as a phone or desktop would run it, on
 // the software renderer here (so an upper bound by far).
-void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true) {
+void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true, bool passes = false) {
     FreshSettingsDir dir;
     World w;
     try {
@@ -90,6 +90,8 @@ void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true) 
     for (int i = 0; i < 10; ++i) w.runFrame(1.0 / 60.0);  // shaders of this view built
     std::vector<uint8_t> px;
     int width = 0, height = 0;
+    r->device()->setPassTiming(passes);
+    r->device()->passTimes().clear();
     const double cpu0 = processSeconds();
     for (auto _ : s) {
         w.runFrame(1.0 / 60.0);
@@ -101,6 +103,7 @@ void houseFrameDrawn(benchmark::State& s, int targetFps, bool occlusion = true) 
     s.counters["cpu_ms"] = (processSeconds() - cpu0) * 1000 / double(std::max<int64_t>(1, int64_t(s.iterations())));
     s.counters["drawn"] = r->drawnObjects();
     if (targetFps > 0) s.counters["scale"] = r->dynamicResolution().scale();
+    for (const auto& [pass, ms] : r->device()->passTimes()) s.counters[pass] = ms / double(std::max<int64_t>(1, int64_t(s.iterations())));
 }
 void BM_HouseFrameDrawn(benchmark::State& s) { houseFrameDrawn(s, 0); }
 BENCHMARK(BM_HouseFrameDrawn)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,6 +113,9 @@ BENCHMARK(BM_HouseFrameDrawnDynamic)->Arg(3)->Unit(benchmark::kMillisecond)->Use
 // Everything in the view's frustum drawn, hidden or not: what the occlusion test saves.
 void BM_HouseFrameDrawnNoOcclusion(benchmark::State& s) { houseFrameDrawn(s, 0, false); }
 BENCHMARK(BM_HouseFrameDrawnNoOcclusion)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Milliseconds per frame in each pass, the GL drained after each (so the frame itself is slower).
+void BM_HouseFramePasses(benchmark::State& s) { houseFrameDrawn(s, 0, true, true); }
+BENCHMARK(BM_HouseFramePasses)->Arg(0)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Loading with a cold navigation cache: a fresh settings folder each time.
 void BM_HouseLoad(benchmark::State& s) {

@@ -348,12 +348,6 @@ def hand_object(x):
     return o
 
 
-GUN_CLIPS = {
-    "Load": {"length": 0.6, "curves": [{"property": "rotation", "keys": [[0, [10, -15, 0]], [0.25, [35, -15, 0]], [0.6, [10, -15, 0]]]}]},
-    "OpenEmpty": {"length": 0.6, "curves": [{"property": "rotation", "keys": [[0, [10, -15, 0]], [0.3, [40, -15, 0]], [0.6, [40, -15, 0]]]}]},
-    "Shoot": {"length": 0.35, "curves": [{"property": "rotation", "keys": [[0, [10, -15, 0]], [0.06, [-8, -15, 0]], [0.35, [10, -15, 0]]]}]},
-}
-
 # --- Textures with words ----------------------------------------------------------------------------
 
 FONT = {  # 5 × 7, rows top to bottom
@@ -755,8 +749,10 @@ def main():
     wire(doors, DOOR_FIXTURES, found)
     # The sounds the mechanisms play once over their own source.
     doors.update({"电梯开门声音": "电梯门声", "电梯关门声音": "电梯门声", "桑拿房开门": "木门声", "桑拿房关门": "木门声", "桑拿房木板放下": "木头落地"})
-    for k, v in GUN_CLIPS.items():
-        doc["assets"].setdefault("clip", {})[k] = v
+    # The hand guns play the weapons' own clips (tools/grandpa_weapons.py): clip names are scene-wide,
+    # and a second "Shoot" here was silently the one loaded first, then overwritten.
+    for k in ("Load", "OpenEmpty", "Shoot"):
+        doc["assets"].get("clip", {}).pop(k, None)
 
     placed = [(c["name"], c["position"]) for c in items["children"]]
     for i, (a, pa) in enumerate(placed):

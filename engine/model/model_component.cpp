@@ -117,7 +117,7 @@ Built makeBuilt(const std::shared_ptr<ModelMesh>& m) {
             out.height = h;
             out.pixels.assign(px, px + size_t(w) * size_t(h) * 4);
             stbi_image_free(px);
-            ++out.version;
+            // The version stays: decoding again (for another GL device) gives the same picture.
         };
         b.textures.push_back(std::move(tex));
     }

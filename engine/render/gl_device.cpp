@@ -4,6 +4,7 @@
 #include "engine/render/gl_device.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,21 +30,29 @@ struct Quality {
     float shadowSoftness;  // texels
     bool bloom, ao, motion;
     float aoScale;  // of the scene's resolution; the crease shading is soft, so it upsamples unseen
+    int bloomDivisor;  // the bloom's resolution, a fraction of the scene's; its glow is wide either way
 };
 // Resolution scale, shadow map and effects per quality level 0..5.
 constexpr Quality kQuality[6] = {
-    {0.5f, 0, 1, 0, false, false, false, 0.5f},        {0.6f, 512, 4, 1.5f, false, false, false, 0.5f},
-    {0.75f, 1024, 6, 2.0f, true, false, false, 0.5f},  {0.85f, 1024, 8, 2.5f, true, true, false, 0.5f},
-    {1.0f, 2048, 10, 3.0f, true, true, true, 0.75f},   {1.0f, 2048, 12, 3.5f, true, true, true, 1.0f},
+    {0.5f, 0, 1, 0, false, false, false, 0.5f, 8},        {0.6f, 512, 4, 1.5f, false, false, false, 0.5f, 8},
+    {0.75f, 1024, 6, 2.0f, true, false, false, 0.5f, 8},  {0.85f, 1024, 8, 2.5f, true, true, false, 0.5f, 8},
+    {1.0f, 2048, 10, 3.0f, true, true, true, 0.75f, 4},   {1.0f, 2048, 12, 3.5f, true, true, true, 1.0f, 4},
 };
+
+// The composite writes straight into the frame, filtering the scene up, while the scene has at
+// least this share of the frame's pixels; below it, the composite at the scene's resolution and a
+// copy up to the frame cost less (on llvmpipe a full-frame copy is a third of the composite).
+constexpr float kDirectComposite = 0.6f;
 
 vec3 toLinear(vec3 c) { return glm::pow(glm::max(c, vec3(0)), vec3(2.2f)); }
 
-// The bloom's blur: a 9-texel kernel (five filtered fetches) run twice, the second time at twice
-// the spacing, folded into one kernel so each axis takes one pass instead of two (every pass is a
-// wait for all of a software renderer's threads). Returns the centre weight, then (offset, weight)
-// pairs of filtered fetches taken on both sides.
-std::vector<vec2> bloomBlurTaps() {
+// The bloom's blur at a quarter of the scene's resolution: a 9-texel kernel (five filtered
+// fetches) run twice, the second time at twice the spacing, folded into one kernel so each axis
+// takes one pass instead of two (every pass is a wait for all of a software renderer's threads).
+// At an eighth, a Gaussian as wide on screen, less what the coarser texels and their filtering
+// add. Returns the centre weight, then (offset, weight) pairs of filtered fetches taken on both
+// sides.
+std::vector<vec2> bloomBlurTaps(int divisor) {
     auto spread = [](float spacing) {
         const float offsets[3] = {0, 1.3846f, 3.2308f}, weights[3] = {0.2270f, 0.3162f, 0.0703f};
         std::vector<float> k(16, 0);  // by texel distance from the centre
@@ -57,17 +66,34 @@ std::vector<vec2> bloomBlurTaps() {
         return k;
     };
     const std::vector<float> a = spread(1), b = spread(2);
-    std::vector<float> both(32, 0);
+    std::vector<float> k(32, 0);
     for (int i = -15; i <= 15; ++i)
         for (int j = -15; j <= 15; ++j) {
             const int d = i + j;  // one side; the kernel is symmetric
-            if (d >= 0 && d < 32) both[size_t(d)] += a[size_t(std::abs(i))] * b[size_t(std::abs(j))];
+            if (d >= 0 && d < 32) k[size_t(d)] += a[size_t(std::abs(i))] * b[size_t(std::abs(j))];
         }
-    std::vector<vec2> taps{{0, both[0]}};
-    for (size_t t = 1; t + 1 < both.size(); t += 2) {
-        const float w = both[t] + both[t + 1];
+    if (divisor == 8) {
+        double sum = k[0], moment = 0;
+        for (size_t d = 1; d < k.size(); ++d) sum += 2 * k[d], moment += 2 * double(d * d) * k[d];
+        // In quarter texels: the 2x2 mean adds 1/4, filtering up from an eighth 2/3 against 1/6.
+        const double variance = std::max(0.5, (moment / sum - 0.25 - 0.5) / 4);
+        std::vector<float> g(1, 1.0f);
+        for (int d = 1; d < 16; ++d) {
+            const float w = float(std::exp(-double(d * d) / (2 * variance)));
+            if (w < 0.004f) break;
+            g.push_back(w);
+        }
+        float total = g[0];
+        for (size_t d = 1; d < g.size(); ++d) total += 2 * g[d];
+        for (float& w : g) w /= total;
+        g.push_back(0);
+        k = g;
+    }
+    std::vector<vec2> taps{{0, k[0]}};
+    for (size_t t = 1; t < k.size(); t += 2) {
+        const float w1 = k[t], w2 = t + 1 < k.size() ? k[t + 1] : 0, w = w1 + w2;
         if (w < 1e-5f) break;
-        taps.push_back({float(t) + both[t + 1] / w, w});
+        taps.push_back({float(t) + w2 / w, w});
     }
     return taps;
 }
@@ -168,6 +194,14 @@ struct GlDevice::PostState {
     float vignette = 0.4f, grain = 0.25f;
 };
 
+void GlDevice::passDone(const char* name) {
+    if (!passTiming_) return;
+    glFinish();
+    const double now = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (name) passTimes_[name] += now - passStart_;
+    passStart_ = now;
+}
+
 int GlDevice::Program::loc(std::string_view name) {
     auto it = locations.find(name);
     if (it != locations.end()) return it->second;
@@ -258,13 +292,14 @@ GlDevice::LitProgram& GlDevice::litProgram(uint32_t key) {
 }
 
 // Composite variant key: one bit per effect (motion, ambient occlusion, bloom, chromatic
-// aberration, grading, vignette, grain).
+// aberration, grading, vignette, grain), then the bloom carried by the crease shading's texture
+// and the scene filtered up to the frame.
 GlDevice::Program& GlDevice::compositeProgram(uint32_t key) {
     auto it = composite_.find(key);
     if (it != composite_.end()) return it->second;
-    static const char* const names[] = {"MOTION", "AO", "BLOOM", "CA", "GRADING", "VIGNETTE", "GRAIN"};
+    static const char* const names[] = {"MOTION", "AO", "BLOOM", "CA", "GRADING", "VIGNETTE", "GRAIN", "AO_BLOOM", "SCALED"};
     std::string defines;
-    for (int i = 0; i < 7; ++i) defines += std::string("#define ") + names[i] + ((key >> i & 1) ? " 1\n" : " 0\n");
+    for (int i = 0; i < 9; ++i) defines += std::string("#define ") + names[i] + ((key >> i & 1) ? " 1\n" : " 0\n");
     Program p = build(shaders::kFullscreenVertex, shaders::kCompositeFragment, "composite", defines);
     glUseProgram(p.id);
     glUniform1i(p.loc("uScene"), 0);
@@ -287,7 +322,7 @@ GlDevice::~GlDevice() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     for (Target* t : {&scene_, &bloomA_, &bloomB_, &aoTarget_, &post_, &final_, &shadow_}) releaseTarget(*t);
-    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_, &copy_})
+    for (Program* p : {&depth_, &sky_, &prefilter_, &blur_, &ao_, &sprite_, &copy_, &prefilter8_, &blur8_, &aoBloom_})
         if (p->id) glDeleteProgram(p->id);
     for (auto& [k, p] : lit_) glDeleteProgram(p.p.id);
     for (auto& [k, p] : composite_) glDeleteProgram(p.id);
@@ -349,16 +384,18 @@ void GlDevice::releaseTarget(Target& t) {
     t = Target{};
 }
 
-void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
-    if (t.fbo && t.w == w && t.h == h) return;
+void GlDevice::ensureTarget(Target& t, int w, int h, unsigned format, bool depth) {
+    if (t.fbo && t.w == w && t.h == h && t.format == format) return;
     releaseTarget(t);
     t.w = w;
     t.h = h;
+    t.format = format;
     glGenFramebuffers(1, &t.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    if (hdr) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    if (format == GL_RGBA16F) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, w, h, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    else if (format == GL_R8) glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -384,10 +421,18 @@ void GlDevice::ensureTarget(Target& t, int w, int h, bool hdr, bool depth) {
 }
 
 unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
-    if (t && t->decode) std::exchange(t->decode, nullptr)(*t);
-    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) return 0;
+    if (!t) return 0;
+    if (auto it = textures_.find(t.get()); it != textures_.end() && it->second.id && it->second.version == t->version && !it->second.source.expired())
+        return it->second.id;
+    // A picture kept encoded is decoded for its upload only (the GL keeps its own copy; another
+    // device decodes it again); one that does not decode is not tried again.
+    const bool encoded = bool(t->decode);
+    if (encoded && t->pixels.empty()) t->decode(*t);
+    if (t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4) {
+        t->decode = nullptr;
+        return 0;
+    }
     auto& g = textures_[t.get()];
-    if (g.id && g.version == t->version && !g.source.expired()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     g.source = t;
     g.version = t->version;
@@ -410,6 +455,7 @@ unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (encoded) std::vector<uint8_t>().swap(t->pixels);
     return g.id;
 }
 
@@ -847,6 +893,7 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
         }
         occlusion_.finish();
     }
+    passDone("occlusion");
     for (DrawItem* it : inView_) {
         if (occlude && !occlusion_.sphereVisible(it->centre, it->radius)) continue;
         // Lights are chosen for the part of it that can show: a floor under several rooms seen
@@ -864,11 +911,27 @@ void GlDevice::drawCamera(World& world, Camera& camera, const LightSet& lights, 
     std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->viewDistance > b->viewDistance; });
     drawItems(v, lights, opaque, false);
     if (auto* r = world.subsystem<Renderer>()) r->runPasses(RenderPassEvent::AfterOpaque, camera);
-    // Indoors the walls usually cover every pixel: then no sky can show behind them.
-    const bool skyHidden = perspective && vp == vec4(0, 0, 1, 1) && occlusion_.coveredNearerThan(camera.farClip * 0.99f);
-    if (camera.clear == CameraClear::Sky && !skyHidden) drawSky(v);
+    passDone("scene");
+    if (camera.clear == CameraClear::Sky) {
+        // Indoors the walls cover most of the view: the sky is drawn only over the part of the
+        // screen where the occlusion picture has open cells (none at all when walls cover every
+        // one), and there only where the depth is still far.
+        int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0;
+        if (!perspective || vp != vec4(0, 0, 1, 1)) {
+            drawSky(v);
+        } else if (occlusion_.openRect(camera.farClip * 0.99f, cx0, cy0, cx1, cy1)) {
+            const int ow = occlusion_.width(), oh = occlusion_.height();
+            const int sx0 = std::max(0, cx0 * w / ow - 1), sy0 = std::max(0, cy0 * h / oh - 1);
+            const int sx1 = std::min(w, (cx1 * w + ow - 1) / ow + 1), sy1 = std::min(h, (cy1 * h + oh - 1) / oh + 1);
+            glScissor(x + sx0, y + sy0, sx1 - sx0, sy1 - sy0);
+            drawSky(v);
+            glScissor(x, y, w, h);
+        }
+    }
+    passDone("sky");
     drawItems(v, lights, transparent, true);
     drawBillboards(v, sources);
+    passDone("scene");
     glDisable(GL_SCISSOR_TEST);
     callHooks(camera, &Component::onPostRender);
 }
@@ -933,35 +996,44 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(fullscreenVao_);
+    const Quality& q = kQuality[renderer_.qualityLevel()];
     if (post.bloom) {
-        const int bw = std::max(1, scene_.w / 4), bh = std::max(1, scene_.h / 4);
-        ensureTarget(bloomA_, bw, bh, true, false);
-        ensureTarget(bloomB_, bw, bh, true, false);
+        const bool eighth = q.bloomDivisor == 8;
+        const int bw = std::max(1, scene_.w / q.bloomDivisor), bh = std::max(1, scene_.h / q.bloomDivisor);
+        ensureTarget(bloomA_, bw, bh, GL_RGBA16F, false);
+        ensureTarget(bloomB_, bw, bh, GL_RGBA16F, false);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
         glViewport(0, 0, bw, bh);
-        glUseProgram(onDemand(prefilter_, shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom").id);
-        glUniform1i(prefilter_.loc("uSrc"), 0);
-        glUniform2f(prefilter_.loc("uTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
-        glUniform1f(prefilter_.loc("uThreshold"), post.bloomThreshold);
+        Program& pre = eighth ? prefilter8_ : prefilter_;
+        if (!pre.id) pre = build(shaders::kFullscreenVertex, shaders::kBloomPrefilterFragment, "bloom", eighth ? "#define EIGHTH 1\n" : "#define EIGHTH 0\n");
+        glUseProgram(pre.id);
+        glUniform1i(pre.loc("uSrc"), 0);
+        glUniform2f(pre.loc("uTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
+        glUniform1f(pre.loc("uThreshold"), post.bloomThreshold);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scene_.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
-        if (!blur_.id) {
-            const std::vector<vec2> taps = bloomBlurTaps();
-            blur_ = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", "#define BLUR_TAPS " + std::to_string(taps.size()) + "\n");
-            glUseProgram(blur_.id);
-            glUniform2fv(blur_.loc("uTaps"), GLsizei(taps.size()), &taps[0].x);
+        Program& blur = eighth ? blur8_ : blur_;
+        if (!blur.id) {
+            const std::vector<vec2> taps = bloomBlurTaps(q.bloomDivisor);
+            blur = build(shaders::kFullscreenVertex, shaders::kBlurFragment, "blur", "#define BLUR_TAPS " + std::to_string(taps.size()) + "\n");
+            glUseProgram(blur.id);
+            glUniform2fv(blur.loc("uTaps"), GLsizei(taps.size()), &taps[0].x);
         }
-        glUseProgram(blur_.id);
-        glUniform1i(blur_.loc("uSrc"), 0);
+        glUseProgram(blur.id);
+        glUniform1i(blur.loc("uSrc"), 0);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomB_.fbo);
         glBindTexture(GL_TEXTURE_2D, bloomA_.color);
-        glUniform2f(blur_.loc("uStep"), 1.0f / float(bw), 0);
+        glUniform2f(blur.loc("uStep"), 1.0f / float(bw), 0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindFramebuffer(GL_FRAMEBUFFER, bloomA_.fbo);
         glBindTexture(GL_TEXTURE_2D, bloomB_.color);
-        glUniform2f(blur_.loc("uStep"), 0, 1.0f / float(bh));
+        glUniform2f(blur.loc("uStep"), 0, 1.0f / float(bh));
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        passDone("bloom");
+    } else {
+        releaseTarget(bloomA_);
+        releaseTarget(bloomB_);
     }
     mat4 proj(1), viewProj(1);
     float nearC = 0.05f, farC = 300;
@@ -973,34 +1045,47 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         farC = showing->farClip;
         ortho = showing->orthographic;
     }
+    const float bloomWeight = post.bloomIntensity * 0.6f;
     const bool ao = post.ao && showing;
+    // With both on, the crease shading's pass carries the bloom too: one texture less for the
+    // composite to read at every pixel of the frame, for one more read at a quarter of them.
+    const bool aoBloom = ao && post.bloom;
     if (ao) {
-        const float scale = kQuality[renderer_.qualityLevel()].aoScale;
-        const int aw = std::max(1, int(float(scene_.w) * scale)), ah = std::max(1, int(float(scene_.h) * scale));
-        ensureTarget(aoTarget_, aw, ah, false, false);
+        const int aw = std::max(1, int(float(scene_.w) * q.aoScale)), ah = std::max(1, int(float(scene_.h) * q.aoScale));
+        ensureTarget(aoTarget_, aw, ah, aoBloom ? GL_RGBA16F : GL_R8, false);
         glBindFramebuffer(GL_FRAMEBUFFER, aoTarget_.fbo);
         glViewport(0, 0, aw, ah);
-        glUseProgram(onDemand(ao_, shaders::kFullscreenVertex, shaders::kAOFragment, "ao").id);
-        glUniform1i(ao_.loc("uDepth"), 1);
-        setVec3(ao_.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
-        glUniform1f(ao_.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
-        glUniform1f(ao_.loc("uAOIntensity"), post.aoIntensity);
-        glUniform1f(ao_.loc("uAORadius"), post.aoRadius);
+        Program& a = aoBloom ? aoBloom_ : ao_;
+        if (!a.id) a = build(shaders::kFullscreenVertex, shaders::kAOFragment, "ao", aoBloom ? "#define BLOOM 1\n" : "#define BLOOM 0\n");
+        glUseProgram(a.id);
+        glUniform1i(a.loc("uDepth"), 1);
+        glUniform1i(a.loc("uBloom"), 2);
+        setVec3(a.loc("uProj"), vec3(nearC, farC, ortho ? 1.0f : 0.0f));
+        glUniform1f(a.loc("uProjScale"), std::abs(proj[1][1]) * 0.5f);
+        glUniform1f(a.loc("uAOIntensity"), post.aoIntensity);
+        glUniform1f(a.loc("uAORadius"), post.aoRadius);
+        glUniform1f(a.loc("uBloomIntensity"), bloomWeight);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, scene_.depth);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, post.bloom ? bloomA_.color : 0);
         glActiveTexture(GL_TEXTURE0);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        passDone("ao");
+    } else {
+        releaseTarget(aoTarget_);
     }
-    // The effects run at the scene's resolution, then one filtered copy scales them to the frame:
-    // at the lower qualities that is a fraction of the frame's pixels through the costly pass.
     const bool scaled = scene_.w != final_.w || scene_.h != final_.h;
-    if (scaled) ensureTarget(post_, scene_.w, scene_.h, false, false);
-    const Target& out = scaled ? post_ : final_;
+    const bool direct = !scaled || float(scene_.w) * float(scene_.h) >= kDirectComposite * float(final_.w) * float(final_.h);
+    if (direct) releaseTarget(post_);
+    else ensureTarget(post_, scene_.w, scene_.h, GL_RGBA8, false);
+    const Target& out = direct ? final_ : post_;
     glBindFramebuffer(GL_FRAMEBUFFER, out.fbo);
     glViewport(0, 0, out.w, out.h);
     const bool motion = post.motion && showing && hasPrev_;
     const uint32_t key = (motion ? 1u : 0u) | (ao ? 2u : 0u) | (post.bloom ? 4u : 0u) | (post.ca > 0 ? 8u : 0u) |
-                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u);
+                         (post.grading ? 16u : 0u) | (post.vignette > 0 ? 32u : 0u) | (post.grain > 0 ? 64u : 0u) |
+                         (aoBloom ? 128u : 0u) | (scaled && direct ? 256u : 0u);
     Program& p = compositeProgram(key);
     glUseProgram(p.id);
     glActiveTexture(GL_TEXTURE0);
@@ -1012,25 +1097,25 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, ao ? aoTarget_.color : scene_.color);
     glActiveTexture(GL_TEXTURE0);
-    glUniform2f(p.loc("uSceneTexel"), 1.0f / float(scene_.w), 1.0f / float(scene_.h));
     glUniform2f(p.loc("uResolution"), float(out.w), float(out.h));
     glUniform1f(p.loc("uTime"), float(std::fmod(renderer_.world_.time().time(), 3600.0)));
-    glUniform1f(p.loc("uExposure"), renderer_.settings().exposure);
+    vec3 scale(renderer_.settings().exposure);
+    if (post.grading) scale *= post.whiteBalance * post.filter * std::exp2(post.postExposure);
+    setVec3(p.loc("uScale"), scale);
     glUniform1f(p.loc("uMotionScale"), post.motionScale);
     setMat4(p.loc("uInvViewProj"), glm::inverse(viewProj));
     setMat4(p.loc("uPrevViewProj"), prevViewProj_);
-    glUniform1f(p.loc("uBloomIntensity"), post.bloomIntensity * 0.6f);
+    glUniform1f(p.loc("uBloomIntensity"), bloomWeight);
     glUniform1f(p.loc("uCA"), post.ca);
-    setVec3(p.loc("uWhiteBalance"), post.whiteBalance);
-    setVec3(p.loc("uFilter"), post.filter);
-    glUniform1f(p.loc("uContrast"), post.contrast);
+    glUniform2f(p.loc("uContrast"), post.contrast, (1 - post.contrast) * std::log2(0.18f));
     glUniform1f(p.loc("uSaturation"), post.saturation);
-    glUniform1f(p.loc("uPostExposure"), post.postExposure);
     glUniform1f(p.loc("uVignette"), post.vignette);
+    glUniform2f(p.loc("uVignetteAspect"), 1.25f * float(out.w) / float(out.h), 1.25f);
     glUniform1f(p.loc("uGrain"), post.grain);
     glUniform1f(p.loc("uGamma"), 1.0f / (2.2f * std::clamp(renderer_.playerPicture().brightness, 0.25f, 4.0f)));
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (scaled) {
+    passDone("composite");
+    if (!direct) {
         // A drawn copy, not glBlitFramebuffer: the software renderer's blit takes about twice as
         // long for the same filtered scaling.
         glBindFramebuffer(GL_FRAMEBUFFER, final_.fbo);
@@ -1039,6 +1124,7 @@ void GlDevice::composite(const PostState& post, Camera* showing) {
         glUniform1i(copy_.loc("uSrc"), 0);
         glBindTexture(GL_TEXTURE_2D, post_.color);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        passDone("scale");
     }
     glBindVertexArray(0);
     if (showing) {
@@ -1056,9 +1142,9 @@ void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sour
     finalW_ = std::max(1, int(screen.x));
     finalH_ = std::max(1, int(screen.y));
     const Quality& q = kQuality[renderer_.qualityLevel()];
-    ensureTarget(final_, finalW_, finalH_, false, false);
+    ensureTarget(final_, finalW_, finalH_, GL_RGBA8, false);
     const float scale = q.scale * renderer_.dynamicResolution().scale();
-    ensureTarget(scene_, std::max(16, int(float(finalW_) * scale)), std::max(16, int(float(finalH_) * scale)), true, true);
+    ensureTarget(scene_, std::max(16, int(float(finalW_) * scale)), std::max(16, int(float(finalH_) * scale)), GL_RGBA16F, true);
     // Forget the GPU copies of pictures nobody holds any more.
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
@@ -1069,12 +1155,15 @@ void GlDevice::drawFrame(World& world, const std::vector<BillboardSource*>& sour
         }
     }
 
+    passDone(nullptr);
     const std::vector<Camera*> cameras = drawingCameras(world);
     Camera* showing = cameras.empty() ? nullptr : cameras.back();
     gather(world, showing ? showing->object()->position() : vec3(0));
     LightSet lights;
     chooseLights(world, showing ? showing->object()->position() : vec3(0), lights);
+    passDone("gather");
     drawShadowMap(lights);
+    passDone("shadow");
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, scene_.w, scene_.h);

@@ -45,6 +45,10 @@ public:
     int shadowDrawn() const { return shadowDrawn_; }
     // The mesh renderers the last frame drew (all cameras).
     const std::vector<const MeshRenderer*>& drawnRenderers() const { return drawnRenderers_; }
+    // Waits for the GL after each pass and times it (milliseconds, summed over the frames since
+    // the last reset): slows every frame, for finding where a frame goes.
+    void setPassTiming(bool on) { passTiming_ = on; }
+    std::map<std::string, double>& passTimes() { return passTimes_; }
 
 private:
     struct Program {
@@ -70,6 +74,7 @@ private:
     struct Target {
         unsigned fbo = 0, color = 0, depth = 0;
         int w = 0, h = 0;
+        unsigned format = 0;  // of the colour
     };
     struct DrawItem {
         const MeshRenderer* renderer;
@@ -100,7 +105,8 @@ private:
     const GpuMesh& mesh(MeshShape shape, int steps);
     const GpuMesh& mesh(const std::shared_ptr<const MeshData>& data);
     GpuMesh upload(const MeshData& data);
-    void ensureTarget(Target& t, int w, int h, bool hdr, bool depth);
+    // A render target of this colour format (GL_RGBA16F, GL_RGBA8 or GL_R8), with or without depth.
+    void ensureTarget(Target& t, int w, int h, unsigned format, bool depth);
     void releaseTarget(Target& t);
     void gather(World& world, vec3 eye);
     const std::shared_ptr<const MeshData>& customLevel(const MeshRenderer& r, const mat4& model, vec3 eye);
@@ -114,9 +120,11 @@ private:
     PostState gatherPost(World& world, Camera* showing);
     void composite(const PostState& post, Camera* showing);
     int sceneTexelsW() const { return scene_.w; }
+    void passDone(const char* name);
 
     Renderer& renderer_;
     Program depth_, sky_, prefilter_, blur_, ao_, sprite_, copy_;
+    Program prefilter8_, blur8_, aoBloom_;  // the bloom at an eighth; the crease shading carrying it
     std::unordered_map<uint32_t, LitProgram> lit_;
     std::unordered_map<uint32_t, Program> composite_;
     unsigned pass_ = 0;
@@ -144,6 +152,9 @@ private:
     bool hasPrev_ = false;
     BillboardBatch batch_;
     std::vector<float> spriteVerts_;
+    bool passTiming_ = false;
+    double passStart_ = 0;
+    std::map<std::string, double> passTimes_;
 };
 
 }  // namespace engine

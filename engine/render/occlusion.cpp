@@ -255,4 +255,26 @@ bool OcclusionBuffer::visibleBounds(const mat4& model, vec3 lo, vec3 hi, vec3& o
 
 bool OcclusionBuffer::coveredNearerThan(float depth) const { return !levels_.empty() && levels_.back()[0] < depth; }
 
+bool OcclusionBuffer::openRect(float depth, int& x0, int& y0, int& x1, int& y1) const {
+    x0 = w_, y0 = h_, x1 = 0, y1 = 0;
+    if (levels_.empty()) {
+        x0 = y0 = 0, x1 = w_, y1 = h_;
+        return w_ > 0 && h_ > 0;
+    }
+    const std::vector<float>& cells = levels_[0];
+    for (int y = 0; y < h_; ++y) {
+        const float* row = cells.data() + size_t(y) * size_t(w_);
+        int first = -1, last = -1;
+        for (int x = 0; x < w_; ++x)
+            if (!(row[x] < depth)) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        if (first < 0) continue;
+        x0 = std::min(x0, first), x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y), y1 = y + 1;
+    }
+    return x1 > x0;
+}
+
 }  // namespace engine

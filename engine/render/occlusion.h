@@ -30,6 +30,9 @@ public:
     bool visibleBounds(const mat4& model, vec3 lo, vec3 hi, vec3& outLo, vec3& outHi) const;
     // Whether every cell holds a box nearer than `depth` (clip w), so nothing farther can show.
     bool coveredNearerThan(float depth) const;
+    // The cells (x0..x1, y0..y1, ends exclusive, y up as in GL's window) holding nothing nearer
+    // than `depth`: where something farther could show. False when there are none.
+    bool openRect(float depth, int& x0, int& y0, int& x1, int& y1) const;
 
     int width() const { return w_; }
     int height() const { return h_; }

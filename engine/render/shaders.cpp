@@ -331,16 +331,28 @@ layout(location = 0) out vec4 fragColor;
 uniform sampler2D uSrc;
 uniform vec2 uTexel;
 uniform float uThreshold;
-void main() {
-    vec3 c = texture(uSrc, vUV + uTexel * vec2(-1.0, -1.0)).rgb + texture(uSrc, vUV + uTexel * vec2(1.0, -1.0)).rgb +
-             texture(uSrc, vUV + uTexel * vec2(-1.0, 1.0)).rgb + texture(uSrc, vUV + uTexel * vec2(1.0, 1.0)).rgb;
+// The mean of the 4x4 scene texels around uv, cut at the threshold with a soft knee.
+vec3 bright(vec2 uv) {
+    vec3 c = texture(uSrc, uv + uTexel * vec2(-1.0, -1.0)).rgb + texture(uSrc, uv + uTexel * vec2(1.0, -1.0)).rgb +
+             texture(uSrc, uv + uTexel * vec2(-1.0, 1.0)).rgb + texture(uSrc, uv + uTexel * vec2(1.0, 1.0)).rgb;
     c *= 0.25;
     float b = max(c.r, max(c.g, c.b));
     float knee = uThreshold * 0.5;
     float soft = clamp(b - uThreshold + knee, 0.0, 2.0 * knee);
     soft = soft * soft / (4.0 * knee + 1e-4);
     float w = max(soft, b - uThreshold) / max(b, 1e-4);
-    fragColor = vec4(min(c * w, vec3(20.0)), 1.0);
+    return min(c * w, vec3(20.0));
+}
+void main() {
+#if EIGHTH
+    // An 8x8 block as the mean of its four 4x4 blocks, each cut alone: a small lamp keeps the glow
+    // it has at the finer resolution instead of fading under the threshold in a larger mean.
+    vec3 c = (bright(vUV + uTexel * vec2(-2.0, -2.0)) + bright(vUV + uTexel * vec2(2.0, -2.0)) +
+              bright(vUV + uTexel * vec2(-2.0, 2.0)) + bright(vUV + uTexel * vec2(2.0, 2.0))) * 0.25;
+#else
+    vec3 c = bright(vUV);
+#endif
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -365,6 +377,8 @@ uniform sampler2D uSrc;
 void main() { fragColor = vec4(texture(uSrc, vUV).rgb, 1.0); }
 )";
 
+// The crease shading; with BLOOM it also carries the bloom (weighted) in rgb, so the composite
+// reads both from one texture.
 const char* const kAOFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
@@ -373,6 +387,10 @@ uniform vec3 uProj;          // near, far, orthographic
 uniform float uProjScale;    // uv per world unit at distance 1
 uniform float uAOIntensity;
 uniform float uAORadius;
+#if BLOOM
+uniform sampler2D uBloom;
+uniform float uBloomIntensity;
+#endif
 )" FM_NOISE R"(
 float linearDepth(vec2 uv) {
     float d = texture(uDepth, uv).r;
@@ -387,10 +405,12 @@ float creaseOcclusion(vec2 uv) {
     float d0 = linearDepth(uv);
     if (d0 >= uProj.y * 0.99) return 1.0;
     float r = uAORadius * uProjScale / d0;
-    float a = hash12(gl_FragCoord.xy) * 3.14159;
-    // Four directions 45 degrees apart, turned by one random angle per pixel.
+    // Four directions 45 degrees apart, turned by one random angle per pixel (a half turn's
+    // worth, from the tangent of its half: no sine or cosine per pixel).
+    float t = hash12(gl_FragCoord.xy) * 2.0 - 1.0;
+    vec2 cs = vec2(1.0 - t * t, 2.0 * t) / (1.0 + t * t);
     const vec2 kDirs[4] = vec2[4](vec2(1.0, 0.0), vec2(0.70711, 0.70711), vec2(0.0, 1.0), vec2(-0.70711, 0.70711));
-    mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
+    mat2 turn = mat2(cs.x, cs.y, -cs.y, cs.x);
     float occ = 0.0;
     for (int i = 0; i < 4; i++) {
         vec2 o = turn * kDirs[i] * r * (0.5 + 0.5 * float(i & 1));
@@ -403,34 +423,56 @@ float creaseOcclusion(vec2 uv) {
     return 1.0 - clamp(uAOIntensity * 0.7 * occ / 4.0, 0.0, 0.85);
 }
 
-void main() { fragColor = vec4(creaseOcclusion(vUV), 0.0, 0.0, 1.0); }
+void main() {
+#if BLOOM
+    fragColor = vec4(texture(uBloom, vUV).rgb * uBloomIntensity, creaseOcclusion(vUV));
+#else
+    fragColor = vec4(creaseOcclusion(vUV), 0.0, 0.0, 1.0);
+#endif
+}
 )";
 
+// The effects, the tone curve and gamma in one pass. Written straight into the frame when the
+// scene is drawn at (nearly) its size (SCALED: the scene's picture is then filtered up), else at
+// the scene's own resolution for a copy to scale. Uniform-only terms are folded on the CPU; the
+// two powers per channel (contrast and gamma) are taken by cheap log2/exp2 approximations, as
+// the built-in ones cost a software renderer more than all the rest of the pass.
 const char* const kCompositeFragment = R"(
 in vec2 vUV;
 layout(location = 0) out vec4 fragColor;
 uniform sampler2D uScene;
 uniform sampler2D uDepth;
 uniform sampler2D uBloom;
-uniform vec2 uSceneTexel;
+uniform sampler2D uAO;     // with AO_BLOOM: the weighted bloom in rgb, the crease shading in a
 uniform vec2 uResolution;
 uniform float uTime;
-uniform float uExposure;
-uniform sampler2D uAO;
+uniform vec3 uScale;       // exposure, and with grading its white balance, filter and post-exposure
 uniform float uMotionScale;
 uniform mat4 uInvViewProj;
 uniform mat4 uPrevViewProj;
 uniform float uBloomIntensity;
 uniform float uCA;
-uniform vec3 uWhiteBalance;
-uniform vec3 uFilter;
-uniform float uContrast;
+uniform vec2 uContrast;    // k, (1 - k) log2(mid grey): 2^(k log2(c) + that) is contrast about mid grey
 uniform float uSaturation;
-uniform float uPostExposure;
 uniform float uVignette;
+uniform vec2 uVignetteAspect;
 uniform float uGrain;
 uniform float uGamma;  // 1 / (2.2 x the player's brightness)
 )" FM_NOISE R"(
+// To about a tenth of an 8-bit step: the exponent from the bits, a cubic for the mantissa.
+vec3 fastLog2(vec3 x) {
+    ivec3 b = floatBitsToInt(x);
+    vec3 t = intBitsToFloat((b & 0x7fffff) | 0x3f800000) - 1.0;
+    return vec3((b >> 23) - 127) + t * (1.4234853 + t * (-0.5877338 + t * 0.1655588));
+}
+vec3 fastExp2(vec3 x) {
+    x = clamp(x, -125.0, 125.0);
+    vec3 i = floor(x);
+    vec3 f = x - i;
+    vec3 p = 0.9998125 + f * (0.6968362 + f * (0.2241284 + f * 0.0790204));
+    return intBitsToFloat(floatBitsToInt(p) + (ivec3(i) << 23));
+}
+
 vec3 sampleScene(vec2 uv) {
 #if CA
     vec2 off = (uv - 0.5) * uCA * 0.03;
@@ -440,11 +482,11 @@ vec3 sampleScene(vec2 uv) {
 #endif
 }
 
-// The scene's own pixel: the pass runs at the scene's resolution, so no filtering is needed.
 vec3 scenePixel() {
-#if CA
+#if CA || SCALED
     return sampleScene(vUV);
 #else
+    // The pass runs at the scene's resolution: its own pixel, unfiltered.
     return texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
 #endif
 }
@@ -471,28 +513,27 @@ void main() {
 #else
     col = scenePixel();
 #endif
+#if AO_BLOOM
+    vec4 ab = texture(uAO, uv);
+    col = col * ab.a + ab.rgb;
+#else
 #if AO
     col *= texture(uAO, uv).r;
 #endif
 #if BLOOM
     col += texture(uBloom, uv).rgb * uBloomIntensity;
 #endif
-    col *= uExposure;
-#if GRADING
-    {
-        col *= uWhiteBalance * uFilter * exp2(uPostExposure);
-        float mid = log2(0.18);
-        col = exp2((log2(max(col, vec3(1e-6))) - mid) * uContrast + mid);
-        float l = dot(col, vec3(0.2126, 0.7152, 0.0722));
-        col = max(mix(vec3(l), col, uSaturation), vec3(0.0));
-    }
 #endif
-    col = aces(col);
-    col = pow(col, vec3(uGamma));
+    col *= uScale;
+#if GRADING
+    col = fastExp2(fastLog2(max(col, vec3(1e-6))) * uContrast.x + uContrast.y);
+    col = max(mix(vec3(dot(col, vec3(0.2126, 0.7152, 0.0722))), col, uSaturation), vec3(0.0));
+#endif
+    // Black stays black: the floor is far below what any gamma lifts to a visible step.
+    col = fastExp2(fastLog2(max(aces(col), vec3(1e-30))) * uGamma);
 #if VIGNETTE
-    vec2 c = uv - 0.5;
-    c.x *= uResolution.x / uResolution.y;
-    col *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(c) * 1.25);
+    vec2 c = (uv - 0.5) * uVignetteAspect;
+    col *= 1.0 - uVignette * smoothstep(0.25, 1.0, length(c));
 #endif
 #if GRAIN
     float l = dot(col, vec3(0.299, 0.587, 0.114));

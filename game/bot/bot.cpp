@@ -433,6 +433,15 @@ Outcome Bot::run(const std::string& goal) {
     Outcome out;
     w.afterFrame = [this] {
         trackRoom();
+        // A bear trap holds the player wherever he walks: free first, then on with whatever it was.
+        if (!freeing_ && heldByTrap(walker)) {
+            freeing_ = true;
+            struct Done {
+                bool& f;
+                ~Done() { f = false; }
+            } done{freeing_};
+            if (workFree(walker)) note("work free of a bear trap");
+        }
         evader.watch();
     };
     auto failed = [&](const std::string& why) {
@@ -480,6 +489,7 @@ Outcome Bot::run(const std::string& goal) {
                     return failed(w.lastFailure);
                 }
                 evader.armed = true;
+                lastLure_ = -1e9;  // she is back each morning
                 note("morning " + std::to_string(out.mornings));
             }
             if (goal == "survive") {
@@ -490,6 +500,13 @@ Outcome Bot::run(const std::string& goal) {
                 for (;;) {
                     const Task* next = nextTask(p);
                     if (!next) break;
+                    if (goal == "sewer" && lureFirst(p)) {
+                        lastLure_ = w.world.time().time();
+                        note("set the freeze trap in the hall for her");
+                        const bool froze = freezeHer(w);
+                        note(froze ? "she froze in the trap" : "she did not come to the trap: " + w.lastFailure);
+                        continue;
+                    }
                     if (!runTask(w, *next, [this](const std::string& s) { note(s); })) return failed("cannot " + next->what + ": " + w.lastFailure);
                 }
             }
@@ -531,6 +548,23 @@ const Task* Bot::nextTask(const Plan& p) {
     for (size_t i = first + 1; i < p.tasks.size() && p.tasks[i].anyOrder; ++i)
         if (!(p.tasks[i].done && p.tasks[i].done(w)) && !huntedAt(p.tasks[i])) return &p.tasks[i];
     return &p.tasks[first];
+}
+
+// Before the next step, while she is about: the trap is worth its detour while enough of the run
+// is left (the last three steps are the sewer's own), and is not tried again at once when she did
+// not come. What the hand holds is dropped for it only when no step left needs it.
+bool Bot::lureFirst(const Plan& p) {
+    Walker& w = walker;
+    if (w.world.time().time() - lastLure_ < 40) return false;
+    if (w.pickup->有冰冻陷阱) return grandmotherAbout(w.world);
+    std::vector<std::string> needed;
+    size_t left = 0;
+    for (const Task& t : p.tasks)
+        if (!(t.done && t.done(w))) {
+            ++left;
+            needed.insert(needed.end(), t.items.begin(), t.items.end());
+        }
+    return left > 3 && canLure(w, needed);
 }
 
 std::string Bot::routeText() const {

@@ -37,6 +37,9 @@ private:
     void trackRoom();
     std::string routeText() const;
     const Task* nextTask(const Plan& p);
+    bool lureFirst(const Plan& p);
+    double lastLure_ = -1e9;
+    bool freeing_ = false;
     std::vector<std::string> rooms_, route_;
     std::string lastRoom_, lastNote_;
     size_t survived_ = 0;  // the next room of the survival walk

@@ -9,8 +9,11 @@
 #include "game/escapes/car_escape.h"
 #include "game/escapes/main_door.h"
 #include "game/fixtures/door_controller.h"
-#include "game/player/hiding.h"
+#include "game/enemies/grandmother_ai.h"
 #include "game/items/pickup.h"
+#include "game/player/hiding.h"
+#include "game/player/player_control.h"
+#include "game/state/settings_keys.h"
 
 namespace bot {
 
@@ -155,6 +158,95 @@ std::string itemName(const std::string& tag) {
     for (const auto& k : 拾取::种类表())
         if (tag == k.标签) return k.英文;
     return tag;
+}
+
+namespace {
+奶奶AI* grandmother(engine::World& world) {
+    const int kind = world.settings().getInt(设置::奶奶);
+    if (kind != 1 && kind != 2) return nullptr;
+    engine::Object* o = world.findWithTag("奶奶");
+    auto* ai = o ? o->getComponent<奶奶AI>() : nullptr;
+    return ai && ai->enabled() ? ai : nullptr;
+}
+
+engine::vec3 onFloor(float x, float floor, float z) { return plan(x, floor, z) + engine::vec3(0, 0.65f, 0); }
+}  // namespace
+
+bool grandmotherAbout(engine::World& world) {
+    const 奶奶AI* g = grandmother(world);
+    return g && !g->死亡 && !g->受伤;
+}
+
+bool canLure(Walker& w, const std::vector<std::string>& stillNeeded) {
+    if (!grandmotherAbout(w.world)) return false;
+    if (w.pickup->有冰冻陷阱) return true;  // taken already: still to drop
+    if (!findItem(w.world, "freezetrap")) return false;
+    for (const auto& k : 拾取::种类表())
+        if (w.pickup->*k.有 && std::find(stillNeeded.begin(), stillNeeded.end(), std::string(k.标签)) != stillNeeded.end()) return false;
+    return !w.pickup->有弩针;
+}
+
+bool freezeHer(Walker& w, double wait) {
+    const engine::Ref<engine::Object> trap = findItem(w.world, "freezetrap");
+    if (!trap && !w.pickup->有冰冻陷阱) return w.fail("no freeze trap lies ready");
+    if (!w.pickup->有冰冻陷阱) {
+        // From the hall's middle: along its east wall the bedroom door's leaf stands in the way.
+        const engine::vec3 at = trap->position();
+        if (at.x > plan(8.0f) && at.x < plan(12.0f) && at.z > 0 && at.z < plan(14.0f) && std::abs(at.y - w.player->position().y) < 2.0f &&
+            !w.goNear(onFloor(10.0f, 0, at.z / kHouseScale), 0.5f, 20))
+            return false;
+        if (!w.use(trap)) return false;
+        w.runFor(0.2);
+        // A spent trap is not to be taken while its frost lingers (every creature in it keeps it
+        // up longer): a few more tries while it settles.
+        for (int again = 0; again < 4 && !w.pickup->有冰冻陷阱; ++again) {
+            w.runFor(1.0);
+            if (!trap) break;
+            if (!trap->compareTag("freezetrap")) continue;
+            if (!w.look(Walker::aimPoint(*trap))) return false;
+            w.pressE();
+            w.runFor(0.2);
+        }
+        if (!w.pickup->有冰冻陷阱) return w.fail("pressed E at the freeze trap but it is not in hand; the ray meets " + w.underCrosshair());
+    }
+    // The hall's south end: every way she comes by meets it, and the ways between the rooms and
+    // the stairs pass north of it (her statue stands there a while).
+    if (!w.goNear(onFloor(10.5f, 0, 3.2f), 0.5f, 30)) return false;
+    if (!w.look(onFloor(10.5f, 0, 1.4f) - engine::vec3(0, 0.6f, 0))) return false;
+    w.pad.taps = {engine::Key::Space};
+    w.step();
+    w.runFor(0.8);
+    if (w.pickup->有冰冻陷阱) return w.fail("the freeze trap would not drop; the message line reads \"" + w.message() + "\"");
+    // Into the bedroom, off the lines through its door from where she walks.
+    if (!w.goNear(onFloor(19.0f, 0, 9.0f), 0.8f, 30)) return false;
+    for (const double end = w.world.time().time() + wait; grandmotherAbout(w.world) && w.world.time().time() < end;) w.step();
+    return !grandmotherAbout(w.world);
+}
+
+bool heldByTrap(Walker& w) {
+    auto* control = w.player ? w.player->getComponent<玩家控制>() : nullptr;
+    return control && control->被夹住;
+}
+
+bool workFree(Walker& w) {
+    struct Lift {
+        Pad& pad;
+        ~Lift() { pad.finger.reset(); }
+    } lift{w.pad};
+    w.pad.forward = false;
+    for (const double end = w.world.time().time() + 8; heldByTrap(w);) {
+        engine::Object* trap = w.world.findWithTag("解开夹子");
+        if (!trap) return w.fail("held, but no trap holds the player");
+        if (w.world.time().time() > end) return w.fail("cannot work free of the bear trap; the ray meets " + w.underCrosshair());
+        w.aimStep(Walker::aimPoint(*trap), 3.0f);
+        // The release button shows while the eye is on the trap.
+        engine::Object* button = w.world.find("长按解开");
+        auto* rect = button && button->activeInHierarchy() ? button->getComponent<engine::UiRect>() : nullptr;
+        if (rect) w.pad.finger = rect->screenPosition();
+        else w.pad.finger.reset();
+        w.step();
+    }
+    return true;
 }
 
 Plan doorPlan() {
@@ -400,9 +492,10 @@ bool farEnd(Walker& w) {
 Plan sewerPlan() {
     Plan p;
     p.tasks = {
-        named("take the board off the tunnel", {}, "TunnelLock"),
-        // The three vases move the stone out of the tunnel (whether or not the vase lock is in play).
+        // The three vases move the stone out of the tunnel (whether or not the vase lock is in play);
+        // the board beside their stands comes off on the first trip down, on the way to them.
         named("set the grandmother's vase on its stand", {"vas"}, "花瓶锁摆放1"),
+        named("take the board off the tunnel", {}, "TunnelLock"),
         named("set the blue vase on its stand", {"vas2"}, "花瓶锁摆放2"),
         named("set the grandfather's vase on its stand", {"vas3"}, "花瓶锁摆放3"),
         named("fit the wheel crank to the tunnel's gate", {"wheelcrank"}, "WheelCrankCollider"),
@@ -411,6 +504,10 @@ Plan sewerPlan() {
         flagged("cut the iron door's chain", {"chaincutter"}, "ChainCutCollider", &拾取::钳子解锁),
         flagged("turn the iron door's bar", {"woodenstick"}, "ironDoorLock", &拾取::木头解锁),
         flagged("open the iron door", {}, "1_IronDoor_R", &拾取::下水道开门),
+    };
+    p.tasks[0].act = [](Walker& w) {
+        if (w.world.find("TunnelLock") && !w.useNamed("TunnelLock")) return false;
+        return w.useNamed("花瓶锁摆放1");
     };
     // The crossbow waits hidden in the third floor's weapon cabinet until its key opens it.
     Task cabinet;

@@ -45,6 +45,22 @@ bool outOfTheWindow(Walker& w);
 bool breakerBox(Walker& w, bool evenIfOutOfPlay);
 bool inByTheWindow(Walker& w);
 
+// The freeze trap as a lure: the grandmother walks to the noise of anything dropped on a floor, so
+// the trap dropped at the hall's south end brings her onto it, and the frost puts her out of the
+// house for a while. `canLure` says whether that can be done now: she is about, the trap lies
+// ready to be taken, and the hand holds nothing `stillNeeded` (the items of the steps left).
+// `freezeHer` takes the trap, drops it, waits out of her way (at most `wait` seconds) and says
+// whether she froze.
+bool canLure(Walker& w, const std::vector<std::string>& stillNeeded);
+bool freezeHer(Walker& w, double wait = 30);
+// She is in the house and not put out of it (no knock-out under way).
+bool grandmotherAbout(engine::World& world);
+
+// Held by one of her bear traps: eyes on the trap and the release button held (3 s) until it lets
+// go. True when the player is free (at once when nothing holds him).
+bool heldByTrap(Walker& w);
+bool workFree(Walker& w);
+
 Plan doorPlan();
 Plan carPlan();
 Plan sewerPlan();

@@ -1,10 +1,12 @@
-// Meshes as kept and drawn: packed normals, 16- or 32-bit corners, and custom geometry of either
-// width drawing exactly as the primitive it copies.
+// What the renderer keeps of meshes and pictures: packed normals, 16- or 32-bit corners, custom
+// geometry of either width drawing exactly as the primitive it copies, and encoded pictures
+// decoded only for an upload.
 #include <cmath>
 #include <memory>
 
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "support/offscreen_fixture.h"
 
 using namespace engine;
@@ -124,4 +126,60 @@ TEST_F(CustomMeshDrawing, ABoxCopiedIntoNarrowOrWideCornersDrawsAsThePrimitive) 
         EXPECT_EQ(differing, 0) << (custom->indices.wide() ? "wide" : "narrow");
         world.destroy(r->object());
     }
+}
+
+// An encoded picture lets go of its pixels once uploaded, is not decoded again while drawn, and a
+// second device drawing it at the same time decodes it for itself without either re-uploading
+// every frame.
+TEST_F(CustomMeshDrawing, AnEncodedPictureIsDecodedForEachUploadAndThenLetGo) {
+    if (!renderer) return;
+    int decodes = 0;
+    auto picture = std::make_shared<Texture>();
+    picture->name = "green";
+    picture->decode = [&decodes](Texture& t) {
+        ++decodes;
+        t.width = t.height = 2;
+        t.pixels.assign(16, 0);
+        for (int i = 0; i < 4; ++i) t.pixels[size_t(i) * 4 + 1] = t.pixels[size_t(i) * 4 + 3] = 255;
+    };
+    auto greenness = [](const std::vector<uint8_t>& rgba) {
+        long g = 0, other = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4) g += rgba[i + 1], other += rgba[i] + rgba[i + 2];
+        return std::pair{g, other};
+    };
+    MeshRenderer* r = shape(nullptr);
+    r->material().color = {1, 1, 1, 1};
+    r->setTexture(picture);
+    const auto [green, other] = greenness(this->picture());
+    EXPECT_GT(green, 2 * other + 1000) << "drawn with the picture";
+    EXPECT_EQ(decodes, 1);
+    EXPECT_TRUE(picture->pixels.empty()) << "the GL holds the copy";
+    this->picture();
+    EXPECT_EQ(decodes, 1) << "drawn again from the GL's copy";
+
+    World second;
+    second.setAssetsDir(std::string(FM_SOURCE_DIR) + "/assets");
+    auto* other2 = static_cast<Renderer*>(second.addSubsystem(Renderer::createOffscreen(second, kWidth, kHeight)));
+    other2->settings().ambient = Color(0);
+    other2->settings().fog = FogMode::None;
+    Object* cam = second.createObject("cam");
+    cam->addComponent<Camera>()->clear = CameraClear::Color;
+    Object* o = second.createObject("shape");
+    o->setPosition({0, 0, 4});
+    o->setLocalScale(vec3(1.5f));
+    auto* r2 = o->addComponent<MeshRenderer>();
+    r2->setTexture(picture);
+    Object* l = second.createObject("light");
+    l->setPosition({0, 0, 1});
+    l->addComponent<Light>()->type = LightType::Point;
+    for (int frame = 0; frame < 3; ++frame) {
+        second.runFrame(dt);
+        this->picture();
+    }
+    EXPECT_EQ(decodes, 2) << "once for each device, not once a frame";
+    std::vector<uint8_t> rgba;
+    int w2 = 0, h2 = 0;
+    ASSERT_TRUE(other2->readPixels(rgba, w2, h2));
+    const auto [green2, other2px] = greenness(rgba);
+    EXPECT_GT(green2, 2 * other2px + 1000) << "the second device draws the picture too";
 }

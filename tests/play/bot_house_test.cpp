@@ -1,5 +1,5 @@
 // The bot in the real house: each way out from the wake-up with the residents off, the front
-// door and the car with the grandmother on at her easiest over a few seeds, a moved item still found, a missing
+// door, the car and the sewer with the grandmother on at her easiest over a few seeds, a moved item still found, a missing
 // one named; and from the command line, a bot run recorded and replayed to the same hash.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/flags.h"
+#include "engine/core/scene.h"
 #include "game/bot/bot.h"
 #include "game/state/settings_keys.h"
 #include "support/house_support.h"
@@ -72,6 +73,7 @@ TEST_F(BotHouse, EachWayOutFromTheWakeUpWithTheResidentsOff) {
 // sanitized run's time.
 class BotHouseGrandmother : public BotHouse {
 protected:
+    std::string lastReport;
     void escapes(const char* goal, std::initializer_list<uint64_t> seeds) {
         for (uint64_t seed : seeds) {
             SCOPED_TRACE(std::string(goal) + " seed " + std::to_string(seed));
@@ -80,6 +82,7 @@ protected:
             new (&world) engine::World();
             open({{设置::奶奶, 1}, {设置::难度, 4}}, seed);
             const bot::Outcome o = play(goal);
+            lastReport = o.report;
             EXPECT_TRUE(o.reached) << o.report;
             EXPECT_GT(o.mornings, 1) << "she never caught the bot: the run tests too little";
             EXPECT_NE(o.report.find("chased"), std::string::npos) << o.report;
@@ -91,6 +94,13 @@ protected:
 TEST_F(BotHouseGrandmother, TheFrontDoor) { escapes("door", {6, 7, 8}); }
 
 TEST_F(BotHouseGrandmother, TheCar) { escapes("car", {1, 2}); }
+
+// The sewer's way takes nine trips down to the cellar: the freeze trap dropped in the hall draws
+// her onto it and keeps her out of the house for two minutes at a time.
+TEST_F(BotHouseGrandmother, TheSewer) {
+    escapes("sewer", {1});
+    EXPECT_NE(lastReport.find("she froze in the trap"), std::string::npos) << lastReport;
+}
 
 // Every resident on: the bot walks the rooms and runs or hides when chased until the fifth catch
 // ends the game; it must neither crash nor stand stuck.
@@ -114,6 +124,31 @@ TEST_F(BotHouse, AnItemMovedToAnotherRoomIsFetchedFromThere) {
     ASSERT_NE(took, std::string::npos) << o.report;
     const auto study = o.report.rfind("enter the ", took);
     EXPECT_EQ(o.report.substr(study, 15), "enter the study") << o.report;
+}
+
+// One of her bear traps snaps on the bot on its way out of the bedroom: it works free with the
+// release button held on the trap, and walks on.
+TEST_F(BotHouse, ABearTrapOnTheWayIsWorkedFreeOf) {
+    open({});
+    bot::Walker w(world, *pad, [this] {
+        world.runFrame(dt);
+        return true;
+    });
+    ASSERT_TRUE(w.awaken()) << w.lastFailure;
+    const engine::Object* tmpl = world.scene()->findPath("/陷阱模板/夹子");
+    ASSERT_NE(tmpl, nullptr);
+    world.instantiate(*tmpl, w.player->position() - engine::vec3(0, 0.65f, 0), engine::quat(1, 0, 0, 0));
+    bool held = false;
+    w.afterFrame = [&] {
+        if (!held && bot::heldByTrap(w)) {
+            held = true;
+            EXPECT_TRUE(bot::workFree(w)) << w.lastFailure;
+        }
+    };
+    EXPECT_TRUE(w.goNear(fmtest::plan(4.0f, 0.0f, 10.0f) + engine::vec3(0, 0.65f, 0), 1.0f, 40)) << w.lastFailure;
+    EXPECT_TRUE(held) << "the trap never held him";
+    EXPECT_FALSE(bot::heldByTrap(w));
+    EXPECT_EQ(world.findWithTag("解开夹子"), nullptr) << "the trap that held him is gone";
 }
 
 TEST_F(BotHouse, WithoutAHouseKeyItStopsAndSaysSo) {

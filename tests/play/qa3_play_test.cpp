@@ -1,6 +1,13 @@
 // Faults a player met in the real house with every resident on.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -128,6 +135,35 @@ TEST_F(PlayedHouse3, EveryClipMovesPartsOfTheObjectThatPlaysIt) {
     }
     EXPECT_GT(checked, 100);
     EXPECT_EQ(missing, "");
+}
+
+// The files the house is made of, each naming its clips: none may name one another file names too.
+void clipsOf(const std::filesystem::path& file, std::map<std::string, std::string>& owner, std::string& twice) {
+    // A file of assets alone is included by several others: it is read once.
+    if (std::find_if(owner.begin(), owner.end(), [&](const auto& kv) { return kv.second == file.filename().string(); }) != owner.end()) return;
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    if (doc.contains("assets") && doc["assets"].contains("clip"))
+        for (auto& [name, def] : doc["assets"]["clip"].items()) {
+            auto [it, fresh] = owner.emplace(name, file.filename().string());
+            if (!fresh) twice += "\"" + name + "\" in " + it->second + " and " + file.filename().string() + "\n";
+        }
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (o.contains("include")) clipsOf(std::filesystem::path(FM_SOURCE_DIR) / "assets" / o["include"].get<std::string>(), owner, twice);
+        if (o.contains("children"))
+            for (const auto& c : o["children"]) walk(c);
+    };
+    if (doc.contains("objects"))
+        for (const auto& o : doc["objects"]) walk(o);
+}
+
+TEST(HouseClips, NoTwoFilesOfTheHouseNameTheSameClip) {
+    std::map<std::string, std::string> owner;
+    std::string twice;
+    clipsOf(std::filesystem::path(FM_SOURCE_DIR) / "assets/scenes/Scene.json", owner, twice);
+    EXPECT_GT(owner.size(), 100u);
+    EXPECT_EQ(twice, "");
 }
 
 // In a window the frames come uneven (a loaded machine: 15 to 80 ms); headless runs step a fixed
