@@ -55,13 +55,6 @@ float offPath(engine::vec3 p, const std::vector<engine::vec3>& path) {
     return best;
 }
 
-// Within the house's walls (the garage and the lift shaft too); the cellars and the sewer below
-// count as inside. The mesh runs on out through the front door and the garage door into the yard.
-bool inside(engine::vec3 p) {
-    if (p.y < plan(-0.9f)) return true;
-    const float x = p.x / kHouseScale, z = p.z / kHouseScale;
-    return x > -2.7f && x < 30.2f && z > -0.1f && z < 14.1f;
-}
 
 struct Busy {
     bool& b;
@@ -155,7 +148,7 @@ const Hunter* Evader::primary(const std::vector<Hunter>& hs) const {
 float Evader::pursuit(const std::vector<engine::vec3>& path, const Hunter& h, engine::vec3 her, engine::vec3* herAtEnd, float* arrival) const {
     if (path.size() < 2) return 0;
     for (const engine::vec3& c : path)
-        if (!inside(c)) return 0;
+        if (!insideTheHouse(c)) return 0;
     // The doors along the path, by how far along it they stand.
     std::vector<float> doorsAt;
     float total = 0;

@@ -373,6 +373,7 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
     if (!nav) return false;
     const float eye = camera->position().y - player->position().y + 0.6f;
     float best = 1e9f;
+    const bool indoors = insideTheHouse(player->position());
     for (int i = 0; i < 24; ++i) {
         const float a = float(i % 8) * 0.785398f, r = reach * (1.0f + 0.6f * float(i / 8));
         engine::vec3 c(at.x + std::cos(a) * r, at.y - 1.5f, at.z + std::sin(a) * r), onMesh;
@@ -407,6 +408,9 @@ bool Walker::approachPoint(engine::vec3 at, float reach, engine::vec3& out, engi
         if (!nav->calculatePath(player->position(), onMesh, corners, engine::Clearance::Player)) continue;
         float len = 0;
         for (size_t k = 1; k < corners.size(); ++k) len += glm::distance(corners[k - 1], corners[k]);
+        // From inside, a place out in the yard only where there is none indoors: the mesh leads
+        // there through the shut garage door or round by the front door.
+        if (indoors && !insideTheHouse(onMesh)) len += 1e5f;
         if (len < best) {
             best = len;
             out = onMesh;

@@ -25,6 +25,14 @@ inline constexpr float kHouseScale = 1.7f;
 inline float plan(float v) { return v * kHouseScale; }
 inline engine::vec3 plan(float x, float y, float z) { return engine::vec3(x, y, z) * kHouseScale; }
 
+// Within the house's walls (the garage and the lift shaft too); the cellars and the sewer below
+// count as inside. The mesh runs on out through the front door and the garage door into the yard.
+inline bool insideTheHouse(engine::vec3 p) {
+    if (p.y < plan(-0.9f)) return true;
+    const float x = p.x / kHouseScale, z = p.z / kHouseScale;
+    return x > -2.7f && x < 30.2f && z > -0.1f && z < 14.1f;
+}
+
 // Thrown out of a step: the run is over (the loop stopped), the player was caught, or a hunter
 // chases and the walker should hide first.
 struct Interrupt {

@@ -1,5 +1,6 @@
-// The walker on the hall's basement stairs when something stands in the way for a while (she
-// coming up as he goes down): the walk is tried again from the head of the stairs, not given up.
+// The bot's walker in the real house where the mesh alone misleads it: the basement stairs with
+// something in the way for a while (she coming up as he goes down) are tried again from their
+// head, not given up; a fixture by the front door is approached from indoors.
 #include <gtest/gtest.h>
 
 #include "engine/physics/collider.h"
@@ -30,6 +31,23 @@ TEST(BotWalkerStairs, ABlockedFlightIsTriedAgainOnceClear) {
     EXPECT_TRUE(w.takeStairs(-1)) << w.lastFailure << " at " << w.where();
     EXPECT_TRUE(gaveUp) << "the wall never stopped the walk: the test tests nothing";
     EXPECT_EQ(bot::Walker::storeyOf(w.player->position().y), -1) << w.where();
+}
+
+}  // namespace
+
+namespace {
+
+// From the garage the mesh reaches the front door's yard side too (out through the garage door,
+// which stays shut): the place to stand at it is chosen indoors.
+TEST(BotWalkerApproach, TheFrontDoorIsApproachedFromIndoorsEvenFromTheGarage) {
+    NavWalker w;
+    ASSERT_TRUE(w.wake()) << w.lastFailure;
+    ASSERT_TRUE(w.goNear(plan(24.0f, 0.0f, 1.0f) + engine::vec3(0, 0.65f, 0), 1.0f, 60)) << w.lastFailure;
+    engine::Object* door = w.world.findWithTag("exitdoor");
+    ASSERT_NE(door, nullptr);
+    engine::vec3 at;
+    ASSERT_TRUE(w.approachPoint(bot::Walker::aimPoint(*door), 1.6f, at, door));
+    EXPECT_TRUE(bot::insideTheHouse(at)) << "(" << at.x << ", " << at.y << ", " << at.z << ")";
 }
 
 }  // namespace
