@@ -176,6 +176,10 @@ float Evader::pursuit(const std::vector<engine::vec3>& path, const Hunter& h, en
     // Turning round first costs him a moment.
     const engine::vec3 f = w_.camera->forward(), first = path[1] - path[0];
     float stall = glm::dot(engine::vec2(f.x, f.z), engine::vec2(first.x, first.z)) < 0 ? 0.3f : 0.0f;
+    std::vector<engine::vec3> herPath;
+    size_t herNext = 0;
+    float replan = 0;
+    constexpr float kReplan = 0.6f;
     size_t seg = 1, door = 0;
     float along = 0, s = 0, least = 1e9f;
     engine::vec3 me = path[0];
@@ -210,9 +214,25 @@ float Evader::pursuit(const std::vector<engine::vec3>& path, const Hunter& h, en
                 me = path.back();
             }
         }
-        engine::vec3 to = me - her;
-        const float d = glm::length(to);
-        if (d > 1e-3f) her += to / d * std::min(d, v * dt);
+        // She walks the floor to where he is (round the bed, up the stairs), her way looked up again
+        // now and then as he moves on.
+        if (replan <= 0 || herNext >= herPath.size()) {
+            if (pathLength(her, me, &herPath) > 1e3f || herPath.size() < 2) herPath = {her, me};
+            herNext = 1;
+            replan = kReplan;
+        }
+        replan -= dt;
+        for (float go = v * dt; go > 0 && herNext < herPath.size();) {
+            const engine::vec3 to = herPath[herNext] - her;
+            const float d = glm::length(to);
+            if (d <= go) {
+                her = herPath[herNext++];
+                go -= d;
+            } else {
+                her += to / d * go;
+                go = 0;
+            }
+        }
         if (std::abs(me.y - her.y) < 3.0f) least = std::min(least, flat(me, her));
     }
     if (herAtEnd) *herAtEnd = her;
