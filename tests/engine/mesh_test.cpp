@@ -61,12 +61,7 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         if (!renderer) return;
-        renderer->settings().ambient = Color(0);
-        renderer->settings().fog = FogMode::None;
-        // No grain or other effect that changes from frame to frame.
-        auto* v = world.createObject("post")->addComponent<PostProcessVolume>();
-        v->profile.hasVignette = v->profile.hasGrain = v->profile.hasBloom = v->profile.hasAmbientOcclusion = true;
-        v->profile.vignette.enabled = v->profile.grain.enabled = v->profile.bloom.enabled = v->profile.ambientOcclusion.enabled = false;
+        plainPictures();
         Object* cam = world.createObject("cam");
         cam->addComponent<Camera>()->clear = CameraClear::Color;
         Object* l = world.createObject("light");

@@ -49,13 +49,8 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         if (!renderer) return;
-        // Plain pictures: no ambient light, fog or film effects, so colours can be compared.
-        renderer->settings().ambient = Color(0);
-        renderer->settings().fog = FogMode::None;
         renderer->setQualityLevel(5);
-        auto* v = world.createObject("post")->addComponent<PostProcessVolume>();
-        v->profile.hasVignette = v->profile.hasGrain = v->profile.hasBloom = v->profile.hasAmbientOcclusion = true;
-        v->profile.vignette.enabled = v->profile.grain.enabled = v->profile.bloom.enabled = v->profile.ambientOcclusion.enabled = false;
+        plainPictures();
     }
     Camera* camera(const std::string& name, vec3 pos, vec3 euler = vec3(0)) {
         Object* o = world.createObject(name);

@@ -8,6 +8,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/render/components.h"
 #include "engine/render/renderer.h"
 #include "support/world_fixture.h"
 
@@ -27,6 +28,15 @@ protected:
         } catch (const std::exception& e) {
             GTEST_SKIP() << "no off-screen GL here: " << e.what();
         }
+    }
+    // Plain pictures, so colours can be compared: no ambient light, no fog, no film effect that
+    // changes from frame to frame.
+    void plainPictures() {
+        renderer->settings().ambient = engine::Color(0);
+        renderer->settings().fog = engine::FogMode::None;
+        auto* v = world.createObject("post")->addComponent<engine::PostProcessVolume>();
+        v->profile.hasVignette = v->profile.hasGrain = v->profile.hasBloom = v->profile.hasAmbientOcclusion = true;
+        v->profile.vignette.enabled = v->profile.grain.enabled = v->profile.bloom.enabled = v->profile.ambientOcclusion.enabled = false;
     }
     // Steps one frame and reads what it drew into `px`.
     bool drawFrame() {
