@@ -23,6 +23,14 @@ namespace engine {
 
 namespace {
 
+// Tiling pictures: filtered through their mip chain, repeated past their edges.
+void repeatMipmapped() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
 // Lights one object is shaded with: the strongest of those whose range reaches its bounds.
 constexpr int kMaxObjectLights = 4;
 
@@ -476,10 +484,7 @@ unsigned GlDevice::textureId(const std::shared_ptr<Texture>& t) {
         flipped = halvedPicture(flipped.data(), w, h, w, h);
         glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    repeatMipmapped();
     if (encoded) std::vector<uint8_t>().swap(t->pixels);
     return g.id;
 }
@@ -699,13 +704,13 @@ void GlDevice::setFrameUniforms(Program& p, const CameraView& v) {
 }
 
 void GlDevice::prepareSurfaceMaps(const std::vector<const DrawItem*>& items) {
-    bool wanted[10] = {};
+    bool wanted[kSurfaceKinds] = {};
     for (const DrawItem* it : items) {
         const SurfaceKind k = it->renderer->material().surface;
-        if (isBakedSurface(k) && int(k) >= 0 && int(k) < 10 && !surfaceMaps_[int(k)].id) wanted[int(k)] = true;
+        if (isBakedSurface(k) && int(k) >= 0 && int(k) < kSurfaceKinds && !surfaceMaps_[int(k)].id) wanted[int(k)] = true;
     }
     std::vector<std::pair<int, std::future<BakedSurface>>> loads;
-    for (int k = 0; k < 10; ++k)
+    for (int k = 0; k < kSurfaceKinds; ++k)
         if (wanted[k]) loads.emplace_back(k, std::async(std::launch::async, [k] { return loadOrBakeSurface(SurfaceKind(k)); }));
     for (auto& [k, f] : loads) {
         const BakedSurface b = f.get();
@@ -718,10 +723,7 @@ void GlDevice::prepareSurfaceMaps(const std::vector<const DrawItem*>& items) {
             glTexImage2D(GL_TEXTURE_2D, GLint(level), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, b.levels[level].data());
             w = std::max(1, w / 2), h = std::max(1, h / 2);
         }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        repeatMipmapped();
         m.scale = 1.0f / b.period, m.mixTint = b.mixTint, m.mixColor = b.mixColor, m.mixLit = b.mixLit;
         m.grid = b.grid, m.gridLine = b.gridLine, m.gridEdge = b.gridEdge;
     }

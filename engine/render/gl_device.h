@@ -155,7 +155,8 @@ private:
         float mixLit = 0;
         vec4 grid{0}, gridLine{0}, gridEdge{0};
     };
-    SurfaceMap surfaceMaps_[10];  // by SurfaceKind
+    static constexpr int kSurfaceKinds = 10;
+    SurfaceMap surfaceMaps_[kSurfaceKinds];  // by SurfaceKind
     mat4 shadowMatrix_{1};
     bool shadowValid_ = false;
     int shadowLight_ = -1;

@@ -435,11 +435,7 @@ Outcome Bot::run(const std::string& goal) {
         trackRoom();
         // A bear trap holds the player wherever he walks: free first, then on with whatever it was.
         if (!freeing_ && heldByTrap(walker)) {
-            freeing_ = true;
-            struct Done {
-                bool& f;
-                ~Done() { f = false; }
-            } done{freeing_};
+            Busy busy(freeing_);
             if (workFree(walker)) note("work free of a bear trap");
         }
         evader.watch();

@@ -55,12 +55,6 @@ float offPath(engine::vec3 p, const std::vector<engine::vec3>& path) {
     return best;
 }
 
-
-struct Busy {
-    bool& b;
-    explicit Busy(bool& f) : b(f) { b = true; }
-    ~Busy() { b = false; }
-};
 }  // namespace
 
 std::vector<Hunter> huntersIn(engine::World& world) {

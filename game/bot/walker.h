@@ -118,4 +118,11 @@ Errand useTaggedStep(const char* tag, std::function<bool(Walker&)> done);
 Errand openDoorStep(const char* name);
 Errand screwsStep(const char* tag, int count);
 
+// Marks a hook as running for its scope, so what it drives cannot start it again from inside.
+struct Busy {
+    bool& b;
+    explicit Busy(bool& f) : b(f) { b = true; }
+    ~Busy() { b = false; }
+};
+
 }  // namespace bot

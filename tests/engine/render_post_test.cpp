@@ -23,12 +23,9 @@ protected:
     void SetUp() override {
         OffscreenTest::SetUp();
         if (!renderer) return;
-        renderer->settings().ambient = Color(0);
-        renderer->settings().fog = FogMode::None;
-        volume = world.createObject("post")->addComponent<PostProcessVolume>();
-        PostProcessProfile& p = volume->profile;
-        p.hasVignette = p.hasGrain = p.hasBloom = p.hasAmbientOcclusion = p.hasColorGrading = true;
-        p.vignette.enabled = p.grain.enabled = p.bloom.enabled = p.ambientOcclusion.enabled = p.colorGrading.enabled = false;
+        volume = plainPictures();
+        volume->profile.hasColorGrading = true;
+        volume->profile.colorGrading.enabled = false;
         Object* o = world.createObject("cam");
         auto* c = o->addComponent<Camera>();
         c->clear = CameraClear::Color;

@@ -31,12 +31,13 @@ protected:
     }
     // Plain pictures, so colours can be compared: no ambient light, no fog, no film effect that
     // changes from frame to frame.
-    void plainPictures() {
+    engine::PostProcessVolume* plainPictures() {
         renderer->settings().ambient = engine::Color(0);
         renderer->settings().fog = engine::FogMode::None;
         auto* v = world.createObject("post")->addComponent<engine::PostProcessVolume>();
         v->profile.hasVignette = v->profile.hasGrain = v->profile.hasBloom = v->profile.hasAmbientOcclusion = true;
         v->profile.vignette.enabled = v->profile.grain.enabled = v->profile.bloom.enabled = v->profile.ambientOcclusion.enabled = false;
+        return v;
     }
     // Steps one frame and reads what it drew into `px`.
     bool drawFrame() {
